@@ -1,0 +1,454 @@
+// The YM3812 core: register decoding, the 18 operator slots of one sample, the mix, timers.
+//
+// Register map (address port value -> meaning):
+//   01        b5 WSE (waveform select enable); other bits are LSI test bits, kept but unused
+//   02        timer 1 preset (ticks of 4 samples, 80 us)
+//   03        timer 2 preset (ticks of 16 samples, 320 us)
+//   04        b7 IRQ reset (rest of the write ignored) | b6 mask T1 | b5 mask T2 | b1 ST2 | b0 ST1
+//   08        b7 CSM | b6 NTS (key scale note select)
+//   20-35     per operator: b7 AM | b6 VIB | b5 EGT | b4 KSR | b3-0 MULT
+//   40-55     per operator: b7-6 KSL | b5-0 TL
+//   60-75     per operator: b7-4 AR | b3-0 DR
+//   80-95     per operator: b7-4 SL | b3-0 RR
+//   A0-A8     per channel: F-number bits 7-0
+//   B0-B8     per channel: b5 KEY-ON | b4-2 BLOCK | b1-0 F-number bits 9-8
+//   BD        b7 tremolo depth | b6 vibrato depth | b5 rhythm | b4 BD b3 SD b2 TOM b1 TC b0 HH
+//   C0-C8     per channel: b3-1 feedback | b0 connection (1 = additive)
+//   E0-F5     per operator: b1-0 waveform, written only while WSE is set
+// Operator offsets 00-05, 08-0D, 10-15 are slots 0-17; 06, 07, 0E, 0F, 16-1F address nothing.
+// Channel c has its modulator at slot (c / 3) * 6 + c % 3 and its carrier three slots later.
+//
+// Choices where the chip's descriptions disagree:
+// - Modulation comes from the same sample's modulator; the one-sample lag the chip is known
+//   for is modelled where the die has it: channel registers reach the modulators of channels
+//   0-2 one sample late, the feedback field of channels 3-5 likewise, and the carriers of
+//   channels 6-8 enter the mix one sample late.
+// - WSE clear: waveform writes are dropped and stored waveforms kept. The gate looks at WSE
+//   as it is when the write arrives, not as it was at the start of the sample: on a real bus
+//   two writes are always more than a sample apart, so "01h then E0h" must be accepted even
+//   when a caller issues both before the same sample.
+// - Top-cymbal phase constant 100h and noise stepped once per slot (18 times a sample), as
+//   the YM3812 die does; the four-operator successor chip differs here.
+// - Operators at the silence threshold are left out of the sum (they would add -1 in the
+//   negative half of the sine otherwise).
+// - NTS = 0 takes F-number bit 9 into the key scale number, NTS = 1 bit 8 (measured
+//   behaviour; the manual's wording is the other way round).
+// - Status bits 2-1 read high (06h), as boards read; software only tests the top three.
+// - Test register bits other than WSE have no effect.
+#include "platform/opl2/opl2.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "platform/opl2/tables.h"
+
+namespace opl2 {
+namespace {
+
+constexpr int kSlots = 18;
+constexpr int kSilentLevel = 504;  // from here on (outside attack) the envelope is off
+constexpr uint32_t kNoiseSeed = 0x5DEF17;
+constexpr uint32_t kTremoloPeriod = 13440;
+
+constexpr int ModulatorSlot(int channel) { return channel / 3 * 6 + channel % 3; }
+constexpr int ChannelOfSlot(int slot) { return slot / 6 * 3 + slot % 3; }
+constexpr bool IsModulator(int slot) { return slot % 6 < 3; }
+
+// Advances the noise register by `steps` (at most 9) single steps at once: each step shifts
+// in bit 22 xor bit 8, and for up to 9 steps all tapped bits are still original ones.
+constexpr uint32_t StepNoise(uint32_t r, int steps) {
+  const uint32_t mask = (1u << steps) - 1;
+  const uint32_t in = ((r >> (23 - steps)) ^ (r >> (9 - steps))) & mask;
+  return ((r << steps) | in) & 0x7FFFFF;
+}
+
+// Tremolo triangle 0..105..0, one step per 64 samples.
+constexpr int TremoloValue(uint32_t pos) {
+  const int m = static_cast<int>((pos + 63) / 64 % 210);
+  return m <= 105 ? m : 210 - m;
+}
+
+}  // namespace
+
+Opl2::Opl2() { Reset(); }
+
+void Opl2::Reset() {
+  for (Operator& op : op_) op = Operator{};
+  for (ChannelRegs& c : chan_) c = ChannelRegs{};
+  for (ChannelRegs& c : lagged_) c = ChannelRegs{};
+  lag_pending_ = 0;
+  test_ = 0;
+  wse_ = nts_ = csm_ = dam_ = dvb_ = rhythm_ = false;
+  rhythm_keys_ = 0;
+  sample_ = 0;
+  tremolo_pos_ = 0;
+  noise_ = kNoiseSeed;
+  vib_pos_ = 0;
+  tc_bits_ = 0;
+  late_mix_ = 0;
+  csm_pulse_ = false;
+  timer1_preset_ = timer2_preset_ = 0;
+  timer1_count_ = timer2_count_ = 0;
+  timer1_run_ = timer2_run_ = false;
+  timer1_mask_ = timer2_mask_ = false;
+  flags_ = 0;
+  prescaler_ = 0;
+  dirty_ = (1u << kSlots) - 1;
+}
+
+void Opl2::Write(uint8_t reg, uint8_t value) {
+  switch (reg & 0xE0) {
+    case 0x00:
+      switch (reg) {
+        case 0x01:
+          test_ = value;
+          wse_ = value & 0x20;
+          break;
+        case 0x02: timer1_preset_ = value; break;
+        case 0x03: timer2_preset_ = value; break;
+        case 0x04: WriteTimerControl(value); break;
+        case 0x08:
+          csm_ = value & 0x80;
+          if (nts_ != bool(value & 0x40)) dirty_ = (1u << kSlots) - 1;
+          nts_ = value & 0x40;
+          break;
+        default: break;
+      }
+      return;
+    case 0x20:
+    case 0x40:
+    case 0x60:
+    case 0x80:
+    case 0xE0: {
+      const int offset = reg & 0x1F;
+      if ((offset & 7) >= 6 || offset >= 0x16) return;
+      WriteOperator(offset / 8 * 6 + (offset & 7), reg & 0xE0, value);
+      return;
+    }
+    case 0xA0:
+      if (reg == 0xBD) {
+        dam_ = value & 0x80;
+        if (dvb_ != bool(value & 0x40)) dirty_ = (1u << kSlots) - 1;
+        dvb_ = value & 0x40;
+        rhythm_ = value & 0x20;
+        rhythm_keys_ = value & 0x1F;
+        return;
+      }
+      [[fallthrough]];
+    case 0xC0:
+      if ((reg & 0x0F) > 8 || (reg & 0xF0) == 0xD0) return;
+      WriteChannel(reg & 0x0F, reg & 0xF0, value);
+      return;
+    default: return;
+  }
+}
+
+void Opl2::WriteOperator(int slot, uint8_t reg_base, uint8_t value) {
+  Operator& op = op_[slot];
+  switch (reg_base) {
+    case 0x20:
+      op.am = value & 0x80;
+      op.vib = value & 0x40;
+      op.sustain_hold = value & 0x20;
+      op.ksr = value & 0x10;
+      op.mult_x2 = kMultX2[value & 0x0F];
+      break;
+    case 0x40:
+      op.ksl = value >> 6;
+      op.tl = value & 0x3F;
+      break;
+    case 0x60:
+      op.ar = value >> 4;
+      op.dr = value & 0x0F;
+      break;
+    case 0x80:
+      op.sl = value >> 4;
+      op.rr = value & 0x0F;
+      break;
+    case 0xE0:
+      if (wse_) op.waveform = value & 3;
+      return;
+    default: return;
+  }
+  dirty_ |= 1u << slot;
+}
+
+void Opl2::WriteChannel(int channel, uint8_t reg_base, uint8_t value) {
+  ChannelRegs& c = chan_[channel];
+  switch (reg_base) {
+    case 0xA0: c.fnum = static_cast<uint16_t>((c.fnum & 0x300) | value); break;
+    case 0xB0:
+      c.fnum = static_cast<uint16_t>((c.fnum & 0xFF) | ((value & 3) << 8));
+      c.block = (value >> 2) & 7;
+      c.key = value & 0x20;
+      break;
+    case 0xC0:
+      c.feedback = (value >> 1) & 7;
+      c.additive = value & 1;
+      break;
+    default: return;
+  }
+  const int mod = ModulatorSlot(channel);
+  dirty_ |= 1u << (mod + 3);
+  if (channel >= 3) dirty_ |= 1u << mod;
+  if (channel < 6) lag_pending_ |= 1u << channel;
+}
+
+void Opl2::WriteTimerControl(uint8_t value) {
+  if (value & 0x80) {
+    flags_ = 0;
+    return;
+  }
+  timer1_mask_ = value & 0x40;
+  timer2_mask_ = value & 0x20;
+  if (timer1_mask_) flags_ &= ~0x40;
+  if (timer2_mask_) flags_ &= ~0x20;
+  const bool run1 = value & 0x01;
+  const bool run2 = value & 0x02;
+  if (run1 && !timer1_run_) timer1_count_ = timer1_preset_;
+  if (run2 && !timer2_run_) timer2_count_ = timer2_preset_;
+  timer1_run_ = run1;
+  timer2_run_ = run2;
+}
+
+uint8_t Opl2::ReadStatus() const {
+  return static_cast<uint8_t>((flags_ ? 0x80 : 0) | flags_ | 0x06);
+}
+
+void Opl2::StepTimers() {
+  prescaler_ = (prescaler_ + 1) & 15;
+  if ((prescaler_ & 3) == 0 && timer1_run_ && ++timer1_count_ > 255) {
+    timer1_count_ = timer1_preset_;
+    if (!timer1_mask_) flags_ |= 0x40;
+    if (csm_) csm_pulse_ = true;
+  }
+  if (prescaler_ == 0 && timer2_run_ && ++timer2_count_ > 255) {
+    timer2_count_ = timer2_preset_;
+    if (!timer2_mask_) flags_ |= 0x20;
+  }
+}
+
+void Opl2::Refresh(int slot) {
+  Operator& op = op_[slot];
+  const int channel = ChannelOfSlot(slot);
+  const ChannelRegs& r = (IsModulator(slot) && channel < 3) ? lagged_[channel] : chan_[channel];
+  const int fnum = r.fnum;
+  const int block = r.block;
+
+  int f = fnum;
+  if (op.vib) {
+    const int large = fnum >> (dvb_ ? 7 : 8);
+    const int small = large >> 1;
+    static constexpr int kShape[8] = {0, 1, 2, 1, 0, -1, -2, -1};
+    const int s = kShape[vib_pos_];
+    const int delta = s == 0 ? 0 : (s == 1 || s == -1 ? small : large);
+    f = (fnum + (s < 0 ? -delta : delta)) & 0x3FF;
+  }
+  op.increment = static_cast<uint32_t>((((f << block) >> 1) * op.mult_x2) >> 1);
+
+  const int k = std::max(0, kKslRom[fnum >> 6] - 8 * (8 - block));
+  static constexpr int kKslScale[4] = {0, 2, 1, 4};  // field 1 = 3 dB/oct, 2 = 1.5, 3 = 6
+  op.base_att = static_cast<uint16_t>(4 * op.tl + kKslScale[op.ksl] * k);
+
+  const int ksn = 2 * block + ((fnum >> (nts_ ? 8 : 9)) & 1);
+  const int scale = op.ksr ? ksn : ksn >> 2;
+  const auto effective = [scale](int rate) -> uint8_t {
+    return static_cast<uint8_t>(rate ? std::min(63, 4 * rate + scale) : 0);
+  };
+  op.rate_attack = effective(op.ar);
+  op.rate_decay = effective(op.dr);
+  op.rate_release = effective(op.rr);
+  op.rate_sustain = op.sustain_hold ? 0 : op.rate_release;
+  op.sustain_level = op.sl == 15 ? 31 : op.sl;
+}
+
+void Opl2::StepEnvelope(Operator& op, bool key, bool key_on, const uint8_t* env_class) {
+  if (!key_on && op.state != EgState::kAttack && op.level >= kSilentLevel) {
+    op.level = 511;
+  } else {
+    switch (op.state) {
+      case EgState::kAttack: {
+        const int c = env_class[op.rate_attack];
+        if (op.level == 0) {
+          op.state = EgState::kDecay;
+        } else if (c && op.rate_attack < 60) {
+          op.level = static_cast<int16_t>(op.level + ((~op.level) >> (4 - c)));
+        }
+        break;
+      }
+      case EgState::kDecay: {
+        const int c = env_class[op.rate_decay];
+        if ((op.level >> 4) == op.sustain_level) {
+          op.state = EgState::kSustain;
+        } else if (c) {
+          op.level = static_cast<int16_t>(op.level + (1 << (c - 1)));
+        }
+        break;
+      }
+      case EgState::kSustain:
+      case EgState::kRelease: {
+        const int c = env_class[op.state == EgState::kSustain ? op.rate_sustain : op.rate_release];
+        if (!key_on && c) op.level = static_cast<int16_t>(op.level + (1 << (c - 1)));
+        break;
+      }
+    }
+  }
+  if (key_on) {
+    op.state = EgState::kAttack;
+    if (op.rate_attack >= 60) op.level = 0;
+  }
+  if (!key) op.state = EgState::kRelease;
+}
+
+int32_t Opl2::RunOperator(Operator& op, uint32_t phase, bool key, const uint8_t* env_class,
+                          int tremolo, bool* audible) {
+  const Tables& t = GetTables();
+  const bool key_on = key && op.state == EgState::kRelease;
+  *audible = key_on || op.state == EgState::kAttack || op.level < kSilentLevel;
+
+  const int att = std::min(511, op.level + op.base_att + (op.am ? tremolo : 0));
+  const uint16_t w = t.wave[op.waveform][phase & 0x3FF];
+  const int a = std::min(4095, (w & 0x1FFF) + att * 8);
+  const int32_t out = t.magnitude[a] ^ -static_cast<int32_t>(w >> 15);
+
+  op.phase = key_on ? op.increment : (op.phase + op.increment) & 0x7FFFF;
+  StepEnvelope(op, key, key_on, env_class);
+  return out;
+}
+
+int16_t Opl2::Sample() {
+  const uint8_t vib_pos = (sample_ >> 10) & 7;
+  if (vib_pos != vib_pos_) {
+    vib_pos_ = vib_pos;
+    for (int s = 0; s < kSlots; ++s) {
+      if (op_[s].vib) dirty_ |= 1u << s;
+    }
+  }
+  for (uint32_t d = dirty_; d; d &= d - 1) Refresh(std::countr_zero(d));
+  dirty_ = 0;
+
+  const uint8_t* env_class = GetTables().env_class[EnvelopeClassRow(sample_)];
+  const int trem_value = TremoloValue(tremolo_pos_);
+  const int tremolo = dam_ ? trem_value >> 2 : trem_value >> 4;
+  const bool csm = csm_pulse_;
+
+  // Noise bit 22 as the hi-hat (slot 13) and the snare (slot 16) see it.
+  uint32_t noise = StepNoise(StepNoise(noise_, 9), 4);
+  const uint32_t noise_hh = noise >> 22;
+  noise = StepNoise(noise, 3);
+  const uint32_t noise_sd = noise >> 22;
+  noise_ = StepNoise(noise, 2);
+
+  int32_t mix = 0;
+  int32_t late = 0;
+  const int channels = rhythm_ ? 6 : 9;
+  for (int c = 0; c < channels; ++c) {
+    Operator& mod = op_[ModulatorSlot(c)];
+    Operator& car = op_[ModulatorSlot(c) + 3];
+    const ChannelRegs& now = chan_[c];
+    const ChannelRegs& seen = c < 3 ? lagged_[c] : now;
+    const int fb = c < 6 ? lagged_[c].feedback : now.feedback;
+    const uint32_t fb_phase = fb ? static_cast<uint32_t>((mod.out1 + mod.out2) >> (9 - fb)) : 0;
+    bool mod_audible, car_audible;
+    const int32_t m = RunOperator(mod, (mod.phase >> 9) + fb_phase, seen.key || csm, env_class,
+                                  tremolo, &mod_audible);
+    mod.out2 = mod.out1;
+    mod.out1 = static_cast<int16_t>(m);
+    const uint32_t mod_phase = seen.additive ? 0 : static_cast<uint32_t>(m);
+    const int32_t o = RunOperator(car, (car.phase >> 9) + mod_phase, now.key || csm, env_class,
+                                  tremolo, &car_audible);
+    if (car_audible) (c >= 6 ? late : mix) += o;
+    if (seen.additive && mod_audible) mix += m;
+  }
+
+  if (rhythm_) {
+    bool audible;
+    // Bass drum: an ordinary pair on channel 6, only the carrier is heard, at double level.
+    {
+      Operator& mod = op_[12];
+      Operator& car = op_[15];
+      const ChannelRegs& r = chan_[6];
+      const bool key = r.key || (rhythm_keys_ & 0x10) || csm;
+      const uint32_t fb_phase =
+          r.feedback ? static_cast<uint32_t>((mod.out1 + mod.out2) >> (9 - r.feedback)) : 0;
+      const int32_t m = RunOperator(mod, (mod.phase >> 9) + fb_phase, key, env_class, tremolo,
+                                    &audible);
+      mod.out2 = mod.out1;
+      mod.out1 = static_cast<int16_t>(m);
+      const uint32_t mod_phase = r.additive ? 0 : static_cast<uint32_t>(m);
+      const int32_t o =
+          RunOperator(car, (car.phase >> 9) + mod_phase, key, env_class, tremolo, &audible);
+      if (audible) late += 2 * o;
+    }
+    // Hi-hat, snare, tom-tom and top cymbal: no modulation, no feedback, double level.
+    const bool key7 = chan_[7].key || csm;
+    const bool key8 = chan_[8].key || csm;
+    Operator& hh = op_[13];
+    Operator& sd = op_[16];
+    Operator& tom = op_[14];
+    Operator& tc = op_[17];
+    const uint32_t hp = hh.phase >> 9;
+    const uint32_t h2 = (hp >> 2) & 1, h3 = (hp >> 3) & 1, h7 = (hp >> 7) & 1, h8 = (hp >> 8) & 1;
+    uint32_t t3 = tc_bits_ & 1, t5 = tc_bits_ >> 1;
+    uint32_t x = (h2 ^ h7) | (h3 ^ t5) | (t3 ^ t5);
+    const uint32_t hh_phase = (x << 9) | ((x ^ noise_hh) ? 0xD0 : 0x34);
+    int32_t o = RunOperator(hh, hh_phase, key7 || (rhythm_keys_ & 0x01), env_class, tremolo,
+                            &audible);
+    hh.out2 = hh.out1;
+    hh.out1 = static_cast<int16_t>(o);
+    if (audible) mix += 2 * o;
+
+    o = RunOperator(tom, tom.phase >> 9, key8 || (rhythm_keys_ & 0x04), env_class, tremolo,
+                    &audible);
+    tom.out2 = tom.out1;
+    tom.out1 = static_cast<int16_t>(o);
+    if (audible) mix += 2 * o;
+
+    const uint32_t sd_phase = (h8 << 9) | ((h8 ^ noise_sd) << 8);
+    o = RunOperator(sd, sd_phase, key7 || (rhythm_keys_ & 0x08), env_class, tremolo, &audible);
+    if (audible) late += 2 * o;
+
+    const uint32_t tp = tc.phase >> 9;
+    t3 = (tp >> 3) & 1;
+    t5 = (tp >> 5) & 1;
+    tc_bits_ = static_cast<uint8_t>(t3 | (t5 << 1));
+    x = (h2 ^ h7) | (h3 ^ t5) | (t3 ^ t5);
+    o = RunOperator(tc, (x << 9) | 0x100, key8 || (rhythm_keys_ & 0x02), env_class, tremolo,
+                    &audible);
+    if (audible) late += 2 * o;
+  }
+
+  const int32_t total = std::clamp(mix + late_mix_, -32768, 32767);
+  late_mix_ = late;
+
+  for (uint32_t p = lag_pending_; p; p &= p - 1) {
+    const int c = std::countr_zero(p);
+    lagged_[c] = chan_[c];
+    if (c < 3) dirty_ |= 1u << ModulatorSlot(c);
+  }
+  lag_pending_ = 0;
+  sample_ = (sample_ + 1) & 0x3FFF;
+  tremolo_pos_ = tremolo_pos_ + 1 == kTremoloPeriod ? 0 : tremolo_pos_ + 1;
+  csm_pulse_ = false;
+  StepTimers();
+  return static_cast<int16_t>(total);
+}
+
+void Opl2::Generate(int16_t* samples, size_t count) {
+  for (size_t i = 0; i < count; ++i) samples[i] = Sample();
+}
+
+int16_t ToDacFormat(int16_t v) {
+  // Leading-bit count on the ones'-complement magnitude, as the chip's float encoder does.
+  const int magnitude = v ^ (v >> 15);
+  int exponent = 1;
+  for (int e = 7; e >= 1; --e) {
+    if (magnitude >= (1 << (8 + e))) {
+      exponent = e + 1;
+      break;
+    }
+  }
+  return static_cast<int16_t>(v & ~((1 << (exponent - 1)) - 1));
+}
+
+}  // namespace opl2

@@ -1,0 +1,105 @@
+// Parser and player of register scripts.
+#include "platform/opl2/register_script.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/opl2/opl2.h"
+
+namespace opl2 {
+namespace {
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    const size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+template <typename T>
+bool ParseNumber(std::string_view s, int base, T* out) {
+  const char* end = s.data() + s.size();
+  const auto [ptr, ec] = std::from_chars(s.data(), end, *out, base);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+RegisterScript ParseRegisterScript(std::string_view text, std::string_view name) {
+  RegisterScript script;
+  bool ended = false;
+  int line_number = 0;
+  const auto fail = [&](const std::string& reason) {
+    throw ScriptError(std::string(name) + ":" + std::to_string(line_number) + ": " + reason);
+  };
+  while (!text.empty()) {
+    ++line_number;
+    const size_t eol = text.find('\n');
+    std::string_view line = text.substr(0, eol);
+    text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+    line = line.substr(0, line.find('#'));
+    const std::vector<std::string_view> f = Fields(line);
+    if (f.empty()) continue;
+    if (ended) fail("nothing may follow the \"end\" line");
+    if (f[0] == "end") {
+      if (f.size() != 2 || !ParseNumber(f[1], 10, &script.sample_count)) {
+        fail("expected \"end <sample count>\"");
+      }
+      ended = true;
+      continue;
+    }
+    if (f.size() != 3) fail("expected \"<sample> <register hex> <value hex>\"");
+    ScriptWrite w{};
+    if (!ParseNumber(f[0], 10, &w.sample)) fail("bad sample index \"" + std::string(f[0]) + "\"");
+    if (f[1].size() > 2 || !ParseNumber(f[1], 16, &w.reg)) {
+      fail("bad register \"" + std::string(f[1]) + "\" (two hex digits)");
+    }
+    if (f[2].size() > 2 || !ParseNumber(f[2], 16, &w.value)) {
+      fail("bad value \"" + std::string(f[2]) + "\" (two hex digits)");
+    }
+    if (!script.writes.empty() && w.sample < script.writes.back().sample) {
+      fail("sample index " + std::to_string(w.sample) + " is before the previous write's " +
+           std::to_string(script.writes.back().sample));
+    }
+    script.writes.push_back(w);
+  }
+  if (!ended) throw ScriptError(std::string(name) + ": no \"end <sample count>\" line");
+  if (!script.writes.empty() && script.writes.back().sample >= script.sample_count) {
+    throw ScriptError(std::string(name) + ": a write at sample " +
+                      std::to_string(script.writes.back().sample) + " lies past the end (" +
+                      std::to_string(script.sample_count) + " samples)");
+  }
+  return script;
+}
+
+RegisterScript LoadRegisterScript(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ScriptError(path + ": cannot open: " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw ScriptError(path + ": read error");
+  return ParseRegisterScript(text.str(), path);
+}
+
+std::vector<int16_t> RenderRegisterScript(const RegisterScript& script, Opl2& chip) {
+  chip.Reset();
+  std::vector<int16_t> out(script.sample_count);
+  uint32_t done = 0;
+  for (const ScriptWrite& w : script.writes) {
+    chip.Generate(out.data() + done, w.sample - done);
+    done = w.sample;
+    chip.Write(w.reg, w.value);
+  }
+  chip.Generate(out.data() + done, script.sample_count - done);
+  return out;
+}
+
+}  // namespace opl2
