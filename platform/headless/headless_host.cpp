@@ -1,0 +1,131 @@
+#include "platform/headless/headless_host.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+constexpr uint8_t kShiftScan = 0x2A, kCtrlScan = 0x1D, kEnterScan = 0x1C, kEscScan = 0x01;
+constexpr uint8_t kBreak = 0x80, kGreyPrefix = 0xE0;
+constexpr int64_t kIdleStepNs = 1000000;  // about a millisecond, as the SDL host sleeps
+
+int64_t MsToNs(double ms) { return int64_t(ms * 1e6 + 0.5); }
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(Machine& machine) : machine_(machine) { machine_.AttachHost(this); }
+
+void HeadlessHost::ScheduleAction(double atMs, std::function<void()> action) {
+  Event event{MsToNs(atMs), nextOrder_++, std::move(action)};
+  auto at = std::upper_bound(events_.begin(), events_.end(), event, [](const Event& a, const Event& b) {
+    return a.atNs != b.atNs ? a.atNs < b.atNs : a.order < b.order;
+  });
+  events_.insert(at, std::move(event));
+}
+
+void HeadlessHost::ScheduleScanBytes(double atMs, std::vector<uint8_t> bytes) {
+  ScheduleAction(atMs, [this, bytes = std::move(bytes)] { Deliver(bytes); });
+}
+
+void HeadlessHost::ScheduleKey(double atMs, uint8_t scanCode, double holdMs, bool grey) {
+  std::vector<uint8_t> press, release;
+  if (grey) press.push_back(kGreyPrefix), release.push_back(kGreyPrefix);
+  press.push_back(scanCode);
+  release.push_back(uint8_t(scanCode | kBreak));
+  ScheduleScanBytes(atMs, press);
+  ScheduleScanBytes(atMs + holdMs, release);
+}
+
+void HeadlessHost::TypeWhenAsked(const std::string& text) { typed_.push_back(text); }
+
+void HeadlessHost::Deliver(const std::vector<uint8_t>& bytes) {
+  for (uint8_t byte : bytes) machine_.KeyboardInterrupt(byte);
+}
+
+void HeadlessHost::AdvanceClockTo(int64_t ns) {
+  if (ns <= nowNs_) return;
+  if (ns > limitNs_)
+    throw HeadlessTimeout("the scripted run passed its time limit of " + std::to_string(limitNs_ / 1000000) +
+                          " ms of virtual time");
+  const uint64_t target = uint64_t((__int128)ns * kSampleRateHz / 1000000000);
+  int16_t chunk[4096];
+  while (samplesRendered_ < target) {
+    size_t n = size_t(std::min<uint64_t>(target - samplesRendered_, std::size(chunk)));
+    machine_.RenderAudio(captureSound_ ? chunk : nullptr, n);
+    if (captureSound_) sound_.insert(sound_.end(), chunk, chunk + n);
+    samplesRendered_ += n;
+  }
+  nowNs_ = ns;
+}
+
+void HeadlessHost::WaitUntil(int64_t ns) {
+  while (!events_.empty() && events_.front().atNs <= ns) {
+    Event event = std::move(events_.front());
+    events_.erase(events_.begin());
+    AdvanceClockTo(event.atNs);
+    event.run();
+  }
+  AdvanceClockTo(ns);
+}
+
+void HeadlessHost::Idle() { WaitUntil(nowNs_ + kIdleStepNs); }
+
+void HeadlessHost::WaitForKey() {
+  if (typed_.empty()) {
+    Idle();
+    return;
+  }
+  const std::string text = typed_.front();
+  typed_.pop_front();
+  for (char c : text) {
+    uint8_t scan = 0;
+    bool shift = false, ctrl = false;
+    if (c == '\n') {
+      scan = kEnterScan;
+      ctrl = true;
+    } else if (c == '\x1b') {
+      scan = kEscScan;
+    } else if (!ScanCodeForCharacter(c, scan, shift)) {
+      throw std::invalid_argument(std::string("no key types the character code ") + std::to_string(int(uint8_t(c))));
+    }
+    std::vector<uint8_t> bytes;
+    if (shift) bytes.push_back(kShiftScan);
+    if (ctrl) bytes.push_back(kCtrlScan);
+    bytes.push_back(scan);
+    bytes.push_back(uint8_t(scan | kBreak));
+    if (ctrl) bytes.push_back(kCtrlScan | kBreak);
+    if (shift) bytes.push_back(kShiftScan | kBreak);
+    Deliver(bytes);
+  }
+}
+
+Image HeadlessHost::Screenshot() const {
+  Image image;
+  ComposeFrame(machine_.vga, uint64_t(double(nowNs_) * machine_.vga.FrameHz() / 1e9), image);
+  return image;
+}
+
+std::string HeadlessHost::TextRow(int row) const {
+  std::string line;
+  for (int column = 0; column < kTextColumns; ++column)
+    line += char(machine_.vga.textMemory[(row * kTextColumns + column) * 2]);
+  return line;
+}
+
+std::string HeadlessHost::TextScreenDump() const {
+  std::string dump;
+  for (int row = 0; row < kTextRows; ++row) dump += TextRow(row) + "\n";
+  char hex[3];
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      std::snprintf(hex, sizeof hex, "%02X", machine_.vga.textMemory[(row * kTextColumns + column) * 2 + 1]);
+      dump += hex;
+    }
+    dump += "\n";
+  }
+  return dump;
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+// The headless host: the virtual PC on a virtual clock, for tests and tools.
+// Waits and retrace polls take no real time; keys arrive from a script, at
+// virtual times or when the program next waits for a key; the timer interrupt
+// runs at its virtual times on the main thread; screens and sound are captured.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/machine/compose_frame.h"
+#include "platform/machine/host.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/pc.h"
+
+namespace platform {
+
+// Thrown when a scripted run goes on past its time limit (a program waiting for
+// keys that the script never gives, or a loop that never ends).
+class HeadlessTimeout : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class HeadlessHost : public Host {
+ public:
+  explicit HeadlessHost(Machine& machine);
+
+  int64_t NowNs() override { return nowNs_; }
+  void WaitUntil(int64_t ns) override;
+  void Idle() override;
+  void WaitForKey() override;
+
+  // Scan bytes raised at virtual time `atMs` (in the order given).
+  void ScheduleScanBytes(double atMs, std::vector<uint8_t> bytes);
+  // A key pressed at `atMs` and released `holdMs` later; grey keys get their E0h prefix.
+  void ScheduleKey(double atMs, uint8_t scanCode, double holdMs = 50, bool grey = false);
+  // Characters typed as make and break codes (Shift where needed) the next time the
+  // program waits for a key. "\r" is Enter, "\x1b" Esc, "\n" Ctrl+Enter, "\x01" .. "\x1a" Ctrl+letter
+  // is not offered; other characters must be on the US keyboard.
+  void TypeWhenAsked(const std::string& text);
+  // An action run at virtual time `atMs` (screenshots, checks).
+  void ScheduleAction(double atMs, std::function<void()> action);
+
+  void set_capture_sound(bool on) { captureSound_ = on; }
+  const std::vector<int16_t>& Sound() const { return sound_; }
+  void set_time_limit_ms(double ms) { limitNs_ = int64_t(ms * 1e6); }
+
+  // The displayed frame now, as the screen shows it.
+  Image Screenshot() const;
+  // Text memory as 25 lines of 80 characters, then 25 lines of 80 attribute bytes in hex pairs.
+  std::string TextScreenDump() const;
+  std::string TextRow(int row) const;
+
+  uint64_t SamplesRendered() const { return samplesRendered_; }
+
+ private:
+  struct Event {
+    int64_t atNs;
+    uint64_t order;
+    std::function<void()> run;
+  };
+  void AdvanceClockTo(int64_t ns);
+  void Deliver(const std::vector<uint8_t>& bytes);
+
+  Machine& machine_;
+  int64_t nowNs_ = 0;
+  int64_t limitNs_ = int64_t(3600) * 1000000000;  // an hour of virtual time
+  uint64_t samplesRendered_ = 0;
+  bool captureSound_ = false;
+  std::vector<int16_t> sound_;
+  std::vector<Event> events_;  // kept sorted by time, then order
+  uint64_t nextOrder_ = 0;
+  std::deque<std::string> typed_;
+};
+
+// A fresh headless machine installed as Pc() for the guard's lifetime: every test
+// gets hardware of its own.
+struct HeadlessPc {
+  HeadlessPc() : host(machine), install(machine) {}
+  Machine machine;
+  HeadlessHost host;
+  PcInstall install;
+};
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+// Writes a composed frame as a PNG file.
+#pragma once
+
+#include <string>
+
+#include "platform/machine/compose_frame.h"
+
+namespace platform {
+
+// False with `error` set when the file cannot be written.
+bool WritePng(const std::string& path, const Image& image, std::string& error);
+
+}  // namespace platform

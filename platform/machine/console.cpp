@@ -1,0 +1,112 @@
+#include "platform/machine/console.h"
+
+#include <cstdio>
+
+#include "platform/machine/machine.h"
+
+namespace platform {
+
+void Console::Write(std::string_view text) {
+  for (char c : text) Put(uint8_t(c));
+  if (copyToStdout_) std::fflush(stdout);
+}
+
+void Console::WriteLine(std::string_view text) {
+  Write(text);
+  Put(13);
+  Put(10);
+  if (copyToStdout_) std::fflush(stdout);
+}
+
+void Console::Put(uint8_t c) {
+  transcript_ += char(c);
+  // Control bytes other than line feed, tab and backspace would steer the terminal.
+  if (copyToStdout_ && (c >= 32 || c == 10 || c == 9 || c == 8)) std::fputc(c, stdout);
+
+  Vga& vga = machine_.vga;
+  if (vga.mode != VideoMode::kText80x25) return;
+  switch (c) {
+    case 13:
+      vga.cursorColumn = 0;
+      return;
+    case 10:
+      if (++vga.cursorRow >= kTextRows) {
+        vga.cursorRow = kTextRows - 1;
+        ScrollUp();
+      }
+      return;
+    case 8:
+      if (vga.cursorColumn > 0) --vga.cursorColumn;
+      return;
+    case 7:
+      return;
+    default:
+      break;
+  }
+  int at = (vga.cursorRow * kTextColumns + vga.cursorColumn) * 2;
+  vga.textMemory[at] = c;
+  vga.textMemory[at + 1] = attribute_;
+  if (++vga.cursorColumn >= kTextColumns) {
+    vga.cursorColumn = 0;
+    if (++vga.cursorRow >= kTextRows) {
+      vga.cursorRow = kTextRows - 1;
+      ScrollUp();
+    }
+  }
+}
+
+void Console::ScrollUp() {
+  auto& memory = machine_.vga.textMemory;
+  constexpr int kRowBytes = kTextColumns * 2;
+  std::copy(memory.begin() + kRowBytes, memory.end(), memory.begin());
+  for (int i = kTextMemorySize - kRowBytes; i < kTextMemorySize; i += 2) {
+    memory[i] = ' ';
+    memory[i + 1] = attribute_;
+  }
+}
+
+bool Console::KeyPressed() {
+  if (pendingScan_ >= 0) return true;
+  machine_.host().Idle();
+  return !machine_.keyboard.Empty();
+}
+
+void Console::WaitForKey() {
+  while (pendingScan_ < 0 && machine_.keyboard.Empty()) machine_.host().WaitForKey();
+}
+
+uint8_t Console::ReadKey() {
+  if (pendingScan_ >= 0) {
+    uint8_t scan = uint8_t(pendingScan_);
+    pendingScan_ = -1;
+    return scan;
+  }
+  WaitForKey();
+  uint16_t word = machine_.keyboard.Pop();
+  uint8_t character = uint8_t(word & 0xFF);
+  if (character == 0) pendingScan_ = word >> 8;
+  return character;
+}
+
+std::string Console::ReadLine() {
+  std::string line;
+  for (;;) {
+    WaitForKey();
+    uint16_t word = machine_.keyboard.Pop();
+    uint8_t character = uint8_t(word & 0xFF);
+    if (character == 13) break;
+    if (character == 8) {
+      if (!line.empty()) {
+        line.pop_back();
+        Write("\b \b");
+      }
+    } else if (character >= 32) {
+      line += char(character);
+      Put(character);
+    }
+  }
+  WriteLine();
+  return line;
+}
+
+}  // namespace platform

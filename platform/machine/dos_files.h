@@ -1,0 +1,37 @@
+// The DOS file services the program uses: open for reading, read, seek, close.
+// One seam, so that a test can make the Nth read or seek fail.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+class DosFiles {
+ public:
+  DosFiles() = default;
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
+  ~DosFiles();
+
+  // A handle of 1 or more, or 0 with `error` set to the reason (errno).
+  int Open(const std::string& name, int& error);
+  // Bytes read (fewer at the end of the file), or -1 on failure.
+  long Read(int handle, void* buffer, long count);
+  bool Seek(int handle, long position);
+  long Tell(int handle);
+  void Close(int handle);
+
+  // Fault injection for tests: the Nth call from now (1 = the next) fails.
+  void FailRead(int nth) { readFailsIn_ = nth; }
+  void FailSeek(int nth) { seekFailsIn_ = nth; }
+
+ private:
+  static constexpr int kHandles = 8;
+  std::FILE* files_[kHandles] = {};
+  int readFailsIn_ = 0;
+  int seekFailsIn_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,112 @@
+// The virtual PC under the program: devices with their state, reached by port
+// number, interrupt vector and BIOS/DOS service, as DOS code reaches a real PC.
+// It knows nothing of windows, sound cards or tests; a Host connects it to them.
+//
+// Port map (see ports.h for the names)
+//   20h        8259: end of interrupt (recorded)
+//   40h        8253 counter 0: divisor, low byte then high byte; 0 means 65536
+//   60h, 61h   keyboard controller (keyboard.h)
+//   388h/389h  OPL2 address/status and data
+//   3C0h, 3C8h, 3C9h, 3DAh  VGA (vga.h)
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "platform/machine/console.h"
+#include "platform/machine/dos_files.h"
+#include "platform/machine/host.h"
+#include "platform/machine/keyboard.h"
+#include "platform/machine/vga.h"
+#include "platform/opl2/opl2.h"
+
+namespace platform {
+
+using InterruptHandler = void (*)();
+
+constexpr uint32_t kPitClockHz = 1193180;
+constexpr int kSampleRateHz = opl2::kSampleRateHz;
+
+class Machine {
+ public:
+  Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  void AttachHost(Host* host) { host_ = host; }
+  Host& host() { return *host_; }
+
+  // Port I/O.
+  uint8_t InPort(uint16_t port);
+  void OutPort(uint16_t port, uint8_t value);
+
+  // Interrupt vectors; the ones found at start are the virtual BIOS's own handlers.
+  InterruptHandler GetVector(uint8_t n);
+  void SetVector(uint8_t n, InterruptHandler handler);
+  // Puts the BIOS's own timer and keyboard handlers back (the clean way out of a
+  // fatal error: no interrupt reaches the program's handlers afterwards).
+  void RestoreBiosVectors();
+  // The processor's interrupt flag. While interrupts are off on the main thread,
+  // the timer interrupt (run by the host, possibly on its audio thread) waits.
+  void DisableInterrupts();
+  void EnableInterrupts();
+
+  // DOS and BIOS services.
+  void DelayMs(uint32_t ms);
+  // INT 2Fh AX=160Ah: AX and BX as the call leaves them.
+  void IdentifyWindows(uint16_t& ax, uint16_t& bx) const;
+  void Idle() { host_->Idle(); }
+
+  // Host side: one scan byte from the keyboard, delivered through INT 09h.
+  void KeyboardInterrupt(uint8_t scanByte);
+  // Host side: `count` samples of sound (nullptr: keep time without synthesis),
+  // with the timer interrupt called at exactly the samples where the PIT divisor
+  // puts it. Takes the machine lock.
+  void RenderAudio(int16_t* samples, size_t count);
+  // The divisor that the running timer period uses (0 = 65536), for tests.
+  uint32_t TimerPeriodDivisor() const { return periodDivisor_; }
+  uint16_t PitDivisor() const { return pitDivisor_; }
+  uint64_t EndOfInterruptCount() const { return endOfInterrupts_; }
+  uint64_t BiosTimerTicks() const { return biosTicks_; }
+
+  // Test hooks: make INT 2Fh answer as Windows `major` (0: no answer).
+  void set_windows_major(uint8_t major) { windowsMajor_ = major; }
+  // Called with every OPL2 register write, for logs (tools, tests); may be empty.
+  void set_opl_write_observer(void (*observer)(void* context, uint8_t reg, uint8_t value), void* context) {
+    oplObserver_ = observer;
+    oplObserverContext_ = context;
+  }
+
+  Vga vga;
+  Keyboard keyboard;
+  Console console{*this};
+  DosFiles dos;
+  opl2::Opl2 opl;
+
+  void CountBiosTick() { ++biosTicks_; }
+
+ private:
+  uint8_t ReadInputStatus();
+
+  Host* host_ = nullptr;
+  std::array<InterruptHandler, 256> vectors_{};
+  std::recursive_mutex lock_;
+
+  uint16_t pitDivisor_ = 0;
+  bool pitExpectsHigh_ = false;
+  uint32_t periodDivisor_ = 0;  // latched at each tick
+  int64_t unitsToTick_ = 0;     // time to the next tick, in 1 / (kPitClockHz * kSampleRateHz) s
+  uint64_t biosTicks_ = 0;
+  uint64_t endOfInterrupts_ = 0;
+
+  uint8_t oplAddress_ = 0;
+  void (*oplObserver_)(void*, uint8_t, uint8_t) = nullptr;
+  void* oplObserverContext_ = nullptr;
+
+  uint8_t windowsMajor_ = 0;
+  int lastStatusRead_ = -1;  // the last 3DAh value while nothing else happened
+};
+
+}  // namespace platform

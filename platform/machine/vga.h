@@ -1,0 +1,84 @@
+// The VGA of the virtual PC: text memory, frame memory behind the 64 KB window,
+// DAC, attribute controller, font block 0 and the retrace signal.
+//
+// Port map
+//   3C0h  attribute controller: index (bits 0-4, bit 5 palette address source), then data
+//   3C8h  DAC write index; 3C9h DAC data, red, green, blue, index advances after blue
+//   3DAh  input status 1: bit 3 vertical retrace, bit 0 display disabled;
+//         reading it puts the attribute flip-flop back to "index"
+// Attribute registers used here
+//   00h-0Fh palette: text colour -> DAC entry; 10h mode control: bit 3 blink, bit 2 line graphics
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/fonts/rom_font.h"
+
+namespace platform {
+
+enum class VideoMode : uint16_t { kText80x25 = 0x03, kVesa640x480 = 0x101 };
+
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+constexpr int kTextMemorySize = kTextColumns * kTextRows * 2;
+constexpr int kFrameWidth = 640;
+constexpr int kFrameHeight = 480;
+constexpr int kFrameSize = kFrameWidth * kFrameHeight;
+constexpr int kFontSize = 256 * 16;
+
+// The display's frame clock: retraces per second and the retrace's share of a frame.
+constexpr double kTextFrameHz = 70.086;
+constexpr double kPictureFrameHz = 59.94;
+
+struct Vga {
+  Vga();
+
+  VideoMode mode = VideoMode::kText80x25;
+  std::array<uint8_t, kTextMemorySize> textMemory{};
+  std::vector<uint8_t> frameMemory;  // kFrameSize bytes
+  uint16_t window = 0;
+
+  std::array<std::array<uint8_t, 3>, 256> dac{};
+  uint8_t dacWriteIndex = 0;
+  uint8_t dacComponent = 0;
+
+  std::array<uint8_t, 0x15> attribute{};
+  uint8_t attributeIndex = 0;
+  bool attributeExpectsData = false;
+  bool paletteSourceOn = true;  // bit 5 of the last index; clear blanks the display
+
+  std::array<uint8_t, kFontSize> font{};
+  uint8_t cursorStart = 6, cursorEnd = 7;  // scan lines; bit 5 of the start hides it
+  uint8_t cursorColumn = 0, cursorRow = 0;
+
+  // Video BIOS services.
+  void SetTextMode();                 // INT 10h AX=0003h
+  void SetBlink(bool enabled);        // INT 10h AX=1003h, BL=01h/00h
+  void SetCursorShape(uint16_t cx);   // INT 10h AH=01h
+  void LoadFont(const uint8_t* glyphs, size_t size);  // INT 10h AX=1100h, 256 glyphs of 16 rows
+  void RestoreRomFont();              // INT 10h AX=1104h
+  void SetVesaMode();                 // INT 10h AX=4F02h BX=0101h
+  void SelectWindow(uint16_t n) { window = n; }  // INT 10h AX=4F05h
+
+  // A byte at window address `address` of segment A000h; beyond the frame it is dropped.
+  void WindowWrite(uint16_t address, uint8_t value) {
+    uint32_t offset = uint32_t(window) * 65536u + address;
+    if (offset < uint32_t(kFrameSize)) frameMemory[offset] = value;
+  }
+
+  void WriteAttributeController(uint8_t value);
+  void WriteDacIndex(uint8_t value);
+  void WriteDacData(uint8_t value);
+
+  bool BlinkEnabled() const { return attribute[0x10] & 0x08; }
+  bool CursorVisible() const { return (cursorStart & 0x20) == 0 && cursorStart <= cursorEnd; }
+  double FrameHz() const { return mode == VideoMode::kText80x25 ? kTextFrameHz : kPictureFrameHz; }
+};
+
+// The standard 8 x 16 glyphs of code page 437, built in.
+using fonts::kRomFont;
+
+}  // namespace platform

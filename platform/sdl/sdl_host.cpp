@@ -1,0 +1,228 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/sdl/scan_codes.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kAudioBufferSamples = 512;
+constexpr int kDefaultWindowWidth = 960;
+constexpr int kDefaultWindowHeight = 720;
+constexpr int64_t kIdleSleepNs = 1000000;
+
+int64_t SteadyNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void Append(std::vector<uint8_t>& out, const void* data, size_t size) {
+  auto bytes = static_cast<const uint8_t*>(data);
+  out.insert(out.end(), bytes, bytes + size);
+}
+
+}  // namespace
+
+SdlHost::SdlHost(Machine& machine) : machine_(machine) {
+  machine_.AttachHost(this);
+  startTicks_ = SteadyNs();
+}
+
+SdlHost::~SdlHost() { Shutdown(); }
+
+bool SdlHost::Start(const std::string& title, std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot open a window (no display?): ") + SDL_GetError();
+    return false;
+  }
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWindowWidth,
+                             kDefaultWindowHeight, SDL_WINDOW_RESIZABLE);
+  if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!window_ || !renderer_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    Shutdown();
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+
+  SDL_AudioSpec want{}, have{};
+  want.freq = kSampleRateHz;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = kAudioBufferSamples;
+  want.callback = AudioCallback;
+  want.userdata = this;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (audioDevice_) {
+    SDL_PauseAudioDevice(audioDevice_, 0);
+  } else {
+    std::fprintf(stderr, "korvale2: no sound device (%s): running silent\n", SDL_GetError());
+    StartSilentTimer();
+  }
+  PresentIfDue(true);
+  return true;
+}
+
+// Without a sound card the timer interrupt still has to come: a thread keeps
+// the time in samples and runs the machine without synthesis.
+void SdlHost::StartSilentTimer() {
+  silentTimer_ = std::thread([this] {
+    uint64_t done = 0;
+    const int64_t start = SteadyNs();
+    while (!stopTimer_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      const uint64_t due = uint64_t((__int128)(SteadyNs() - start) * kSampleRateHz / 1000000000);
+      if (due > done) machine_.RenderAudio(nullptr, size_t(due - done));
+      done = due;
+    }
+  });
+}
+
+// The audio thread: synthesis and the timer interrupt under the machine lock,
+// which the main thread takes while interrupts are off and for each OPL2 write.
+void SdlHost::AudioCallback(void* self, uint8_t* stream, int length) {
+  auto* host = static_cast<SdlHost*>(self);
+  host->machine_.RenderAudio(reinterpret_cast<int16_t*>(stream), size_t(length) / sizeof(int16_t));
+}
+
+void SdlHost::Shutdown() {
+  if (audioDevice_) {
+    SDL_CloseAudioDevice(audioDevice_);
+    audioDevice_ = 0;
+  }
+  if (silentTimer_.joinable()) {
+    stopTimer_ = true;
+    silentTimer_.join();
+  }
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (SDL_WasInit(0)) SDL_Quit();
+}
+
+int64_t SdlHost::NowNs() { return SteadyNs() - startTicks_; }
+
+void SdlHost::PumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        Shutdown();
+        throw HostClosed();
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          PresentIfDue(true);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const SDL_Keysym& key = event.key.keysym;
+        // Alt+Enter belongs to the window, as in a DOS box: full screen on and off.
+        if (key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT)) {
+          if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+            fullScreen_ = !fullScreen_;
+            SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          }
+          break;
+        }
+        scanBytes_.clear();
+        if (AppendScanBytes(key.scancode, event.type == SDL_KEYUP, scanBytes_))
+          for (uint8_t byte : scanBytes_) machine_.KeyboardInterrupt(byte);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+// Everything the picture depends on, so that a frame is drawn only when it changed.
+bool SdlHost::DisplayChanged(uint64_t frame) {
+  const Vga& vga = machine_.vga;
+  scratch_.clear();
+  scratch_.push_back(uint8_t(vga.mode == VideoMode::kText80x25));
+  scratch_.push_back(uint8_t(vga.paletteSourceOn));
+  Append(scratch_, vga.dac.data(), sizeof vga.dac);
+  if (vga.mode == VideoMode::kText80x25) {
+    Append(scratch_, vga.textMemory.data(), vga.textMemory.size());
+    Append(scratch_, vga.font.data(), vga.font.size());
+    Append(scratch_, vga.attribute.data(), vga.attribute.size());
+    const uint8_t cursor[] = {vga.cursorStart, vga.cursorEnd, vga.cursorColumn, vga.cursorRow,
+                              uint8_t(vga.CursorVisible() ? (frame / 8) % 2 : 0),
+                              uint8_t(vga.BlinkEnabled() ? (frame / 16) % 2 : 0)};
+    Append(scratch_, cursor, sizeof cursor);
+  } else {
+    Append(scratch_, vga.frameMemory.data(), vga.frameMemory.size());
+  }
+  if (scratch_ == shown_) return false;
+  shown_.swap(scratch_);
+  return true;
+}
+
+void SdlHost::PresentIfDue(bool force) {
+  if (!renderer_) return;
+  const int64_t frame = int64_t(double(NowNs()) * machine_.vga.FrameHz() / 1e9);
+  if (frame == lastFrame_ && !force) return;
+  lastFrame_ = frame;
+  const bool changed = DisplayChanged(uint64_t(frame));
+  if (!changed && !force) return;
+
+  ComposeFrame(machine_.vga, uint64_t(frame), image_);
+  if (!texture_ || textureWidth_ != image_.width || textureHeight_ != image_.height) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, image_.width,
+                                 image_.height);
+    textureWidth_ = image_.width;
+    textureHeight_ = image_.height;
+  }
+  SDL_UpdateTexture(texture_, nullptr, image_.rgba.data(), image_.width * 4);
+
+  // Both modes fill a 4:3 screen; the window letterboxes it.
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  SDL_Rect target{0, 0, width, height};
+  if (width * 3 > height * 4) {
+    target.w = height * 4 / 3;
+    target.x = (width - target.w) / 2;
+  } else {
+    target.h = width * 3 / 4;
+    target.y = (height - target.h) / 2;
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlHost::WaitUntil(int64_t ns) {
+  for (;;) {
+    PumpEvents();
+    PresentIfDue();
+    const int64_t now = NowNs();
+    if (now >= ns) return;
+    const double framePeriodNs = 1e9 / machine_.vga.FrameHz();
+    const int64_t nextFrame = int64_t((double(int64_t(double(now) / framePeriodNs)) + 1) * framePeriodNs);
+    const int64_t until = std::min(ns, nextFrame);
+    std::this_thread::sleep_for(std::chrono::nanoseconds(until - now));
+  }
+}
+
+void SdlHost::Idle() {
+  PumpEvents();
+  PresentIfDue();
+  std::this_thread::sleep_for(std::chrono::nanoseconds(kIdleSleepNs));
+}
+
+void SdlHost::WaitForKey() { Idle(); }
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+// The product's host: an SDL2 window showing the VGA, the keyboard as scan
+// codes through INT 09h, and the sound card running the OPL2 and the timer
+// interrupt from its audio callback.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/machine/compose_frame.h"
+#include "platform/machine/host.h"
+#include "platform/machine/machine.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+// The user closed the window: the program ends at once.
+class HostClosed : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the window was closed"; }
+};
+
+class SdlHost : public Host {
+ public:
+  explicit SdlHost(Machine& machine);
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  // Opens the window and the sound; false with `error` set when no window opens.
+  bool Start(const std::string& title, std::string& error);
+  // Stops the sound (or the silent timer thread) first, then closes the window.
+  void Shutdown();
+
+  int64_t NowNs() override;
+  void WaitUntil(int64_t ns) override;
+  void Idle() override;
+  void WaitForKey() override;
+
+ private:
+  void PumpEvents();
+  void PresentIfDue(bool force = false);
+  bool DisplayChanged(uint64_t frame);
+  void StartSilentTimer();
+  static void AudioCallback(void* self, uint8_t* stream, int length);
+
+  Machine& machine_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0, textureHeight_ = 0;
+  uint32_t audioDevice_ = 0;
+  std::thread silentTimer_;
+  std::atomic<bool> stopTimer_{false};
+  int64_t startTicks_ = 0;
+  bool fullScreen_ = false;
+
+  int64_t lastFrame_ = -1;
+  std::vector<uint8_t> shown_;  // the device state behind the picture on screen
+  std::vector<uint8_t> scratch_;
+  Image image_;
+  std::vector<uint8_t> scanBytes_;
+};
+
+}  // namespace platform
