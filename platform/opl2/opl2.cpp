@@ -70,10 +70,13 @@ constexpr int TremoloValue(uint32_t pos) {
 
 }  // namespace
 
-Opl2::Opl2() { Reset(); }
+Opl2::Opl2() : tables_(&GetTables()) { Reset(); }
 
 void Opl2::Reset() {
-  for (Operator& op : op_) op = Operator{};
+  for (Operator& op : op_) {
+    op = Operator{};
+    op.wave = tables_->wave[0];
+  }
   for (ChannelRegs& c : chan_) c = ChannelRegs{};
   for (ChannelRegs& c : lagged_) c = ChannelRegs{};
   lag_pending_ = 0;
@@ -166,7 +169,10 @@ void Opl2::WriteOperator(int slot, uint8_t reg_base, uint8_t value) {
       op.rr = value & 0x0F;
       break;
     case 0xE0:
-      if (wse_) op.waveform = value & 3;
+      if (wse_) {
+        op.waveform = value & 3;
+        op.wave = tables_->wave[op.waveform];
+      }
       return;
     default: return;
   }
@@ -255,65 +261,158 @@ void Opl2::Refresh(int slot) {
   const auto effective = [scale](int rate) -> uint8_t {
     return static_cast<uint8_t>(rate ? std::min(63, 4 * rate + scale) : 0);
   };
-  op.rate_attack = effective(op.ar);
-  op.rate_decay = effective(op.dr);
-  op.rate_release = effective(op.rr);
-  op.rate_sustain = op.sustain_hold ? 0 : op.rate_release;
+  const uint8_t attack = effective(op.ar);
+  op.instant_attack = attack >= 60;
+  op.rate[static_cast<int>(EgState::kAttack)] = op.instant_attack ? 0 : attack;
+  op.rate[static_cast<int>(EgState::kDecay)] = effective(op.dr);
+  op.rate[static_cast<int>(EgState::kRelease)] = effective(op.rr);
+  op.rate[static_cast<int>(EgState::kSustain)] = op.sustain_hold ? 0 : effective(op.rr);
   op.sustain_level = op.sl == 15 ? 31 : op.sl;
+  op.am_mask = op.am ? -1 : 0;
 }
 
-void Opl2::StepEnvelope(Operator& op, bool key, bool key_on, const uint8_t* env_class) {
-  if (!key_on && op.state != EgState::kAttack && op.level >= kSilentLevel) {
-    op.level = 511;
+// A step from the state before the update; key-on has been handled by the caller.
+[[gnu::always_inline]] inline void Opl2::StepEnvelope(Operator& op, bool key,
+                                                      const uint8_t* env_class) {
+  static constexpr int kIncrement[4] = {0, 1, 2, 4};
+  int level = op.level;
+  const EgState state = op.state;
+  if (state == EgState::kAttack) {
+    const int c = env_class[op.rate[static_cast<int>(state)]];
+    if (level == 0) {
+      op.state = EgState::kDecay;
+    } else if (c) {
+      level += (~level) >> (4 - c);
+    }
+  } else if (level >= kSilentLevel) {
+    level = 511;
   } else {
-    switch (op.state) {
-      case EgState::kAttack: {
-        const int c = env_class[op.rate_attack];
-        if (op.level == 0) {
-          op.state = EgState::kDecay;
-        } else if (c && op.rate_attack < 60) {
-          op.level = static_cast<int16_t>(op.level + ((~op.level) >> (4 - c)));
-        }
-        break;
-      }
-      case EgState::kDecay: {
-        const int c = env_class[op.rate_decay];
-        if ((op.level >> 4) == op.sustain_level) {
-          op.state = EgState::kSustain;
-        } else if (c) {
-          op.level = static_cast<int16_t>(op.level + (1 << (c - 1)));
-        }
-        break;
-      }
-      case EgState::kSustain:
-      case EgState::kRelease: {
-        const int c = env_class[op.state == EgState::kSustain ? op.rate_sustain : op.rate_release];
-        if (!key_on && c) op.level = static_cast<int16_t>(op.level + (1 << (c - 1)));
-        break;
-      }
+    const int c = env_class[op.rate[static_cast<int>(state)]];
+    if (state == EgState::kDecay && (level >> 4) == op.sustain_level) {
+      op.state = EgState::kSustain;
+    } else {
+      level += kIncrement[c];
     }
   }
-  if (key_on) {
-    op.state = EgState::kAttack;
-    if (op.rate_attack >= 60) op.level = 0;
-  }
+  op.level = static_cast<int16_t>(level);
   if (!key) op.state = EgState::kRelease;
 }
 
-int32_t Opl2::RunOperator(Operator& op, uint32_t phase, bool key, const uint8_t* env_class,
-                          int tremolo, bool* audible) {
-  const Tables& t = GetTables();
-  const bool key_on = key && op.state == EgState::kRelease;
-  *audible = key_on || op.state == EgState::kAttack || op.level < kSilentLevel;
+[[gnu::always_inline]] inline int32_t Opl2::RunOperator(Operator& op, uint32_t phase, bool key,
+                                                        int tremolo, const uint8_t* env_class,
+                                                        int32_t* heard) {
+  const EgState state = op.state;
+  const int level = op.level;
+  const bool key_on = key & (state == EgState::kRelease);
+  const bool audible = (state == EgState::kAttack) | (level < kSilentLevel) | key_on;
 
-  const int att = std::min(511, op.level + op.base_att + (op.am ? tremolo : 0));
-  const uint16_t w = t.wave[op.waveform][phase & 0x3FF];
+  const int att = std::min(511, level + op.base_att + (tremolo & op.am_mask));
+  const uint16_t w = op.wave[phase & 0x3FF];
   const int a = std::min(4095, (w & 0x1FFF) + att * 8);
-  const int32_t out = t.magnitude[a] ^ -static_cast<int32_t>(w >> 15);
+  const int32_t out = tables_->magnitude[a] ^ -static_cast<int32_t>(w >> 15);
+  *heard = out & -static_cast<int32_t>(audible);
 
-  op.phase = key_on ? op.increment : (op.phase + op.increment) & 0x7FFFF;
-  StepEnvelope(op, key, key_on, env_class);
+  if (key_on) {
+    // Accepted only from release, where this sample takes no envelope step of its own.
+    op.phase = op.increment;
+    op.state = EgState::kAttack;
+    if (op.instant_attack) op.level = 0;
+  } else {
+    op.phase = (op.phase + op.increment) & 0x7FFFF;
+    StepEnvelope(op, key, env_class);
+  }
   return out;
+}
+
+template <int C>
+[[gnu::always_inline]] inline void Opl2::RunChannel(bool csm, int tremolo,
+                                                    const uint8_t* env_class, int32_t* mix,
+                                                    int32_t* late) {
+  constexpr int kMod = ModulatorSlot(C);
+  Operator& mod = op_[kMod];
+  Operator& car = op_[kMod + 3];
+  const ChannelRegs& now = chan_[C];
+  const ChannelRegs& seen = C < 3 ? lagged_[C] : now;
+  const int fb = C < 6 ? lagged_[C].feedback : now.feedback;
+  const int32_t fb_phase = ((mod.out1 + mod.out2) >> (9 - fb)) & -static_cast<int32_t>(fb != 0);
+
+  int32_t heard;
+  const int32_t m = RunOperator(mod, (mod.phase >> 9) + static_cast<uint32_t>(fb_phase),
+                                seen.key | csm, tremolo, env_class, &heard);
+  mod.out2 = mod.out1;
+  mod.out1 = m;
+  // The connection is read at the modulator's slot: it routes the output either into the
+  // carrier's phase or into the mix.
+  const int32_t additive = -static_cast<int32_t>(seen.additive);
+  *mix += heard & additive;
+  const uint32_t mod_phase = static_cast<uint32_t>(m & ~additive);
+  RunOperator(car, (car.phase >> 9) + mod_phase, now.key | csm, tremolo, env_class, &heard);
+  *(C < 6 ? mix : late) += heard;
+}
+
+void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix,
+                     int32_t* late) {
+  // Noise bit 22 as the hi-hat (slot 13) and the snare (slot 16) see it.
+  uint32_t noise = StepNoise(StepNoise(noise_, 9), 4);
+  const uint32_t noise_hh = noise >> 22;
+  noise = StepNoise(noise, 3);
+  const uint32_t noise_sd = noise >> 22;
+
+  const bool key6 = chan_[6].key || csm;
+  const bool key7 = chan_[7].key || csm;
+  const bool key8 = chan_[8].key || csm;
+  int32_t heard;
+
+  // Bass drum: an ordinary pair on channel 6, only the carrier is heard, at double level.
+  {
+    Operator& mod = op_[12];
+    Operator& car = op_[15];
+    const ChannelRegs& r = chan_[6];
+    const bool key = key6 || (rhythm_keys_ & 0x10);
+    const int32_t fb_phase =
+        ((mod.out1 + mod.out2) >> (9 - r.feedback)) & -static_cast<int32_t>(r.feedback != 0);
+    const int32_t m = RunOperator(mod, (mod.phase >> 9) + static_cast<uint32_t>(fb_phase), key,
+                                  tremolo, env_class, &heard);
+    mod.out2 = mod.out1;
+    mod.out1 = m;
+    const uint32_t mod_phase = r.additive ? 0 : static_cast<uint32_t>(m);
+    RunOperator(car, (car.phase >> 9) + mod_phase, key, tremolo, env_class, &heard);
+    *late += 2 * heard;
+  }
+
+  // Hi-hat, snare, tom-tom and top cymbal: no modulation, no feedback, double level. The
+  // hi-hat and cymbal phases mix bits of both operators' phases; the hi-hat sees the cymbal
+  // bits of the previous rhythm sample, since its slot comes first.
+  Operator& hh = op_[13];
+  Operator& tom = op_[14];
+  Operator& sd = op_[16];
+  Operator& tc = op_[17];
+  const uint32_t hp = hh.phase >> 9;
+  const uint32_t tp = tc.phase >> 9;
+  const uint32_t h2 = (hp >> 2) & 1, h3 = (hp >> 3) & 1, h7 = (hp >> 7) & 1, h8 = (hp >> 8) & 1;
+  uint32_t t3 = tc_bits_ & 1, t5 = tc_bits_ >> 1;
+  uint32_t x = (h2 ^ h7) | (h3 ^ t5) | (t3 ^ t5);
+  int32_t o = RunOperator(hh, (x << 9) | ((x ^ noise_hh) ? 0xD0 : 0x34),
+                          key7 || (rhythm_keys_ & 0x01), tremolo, env_class, &heard);
+  hh.out2 = hh.out1;
+  hh.out1 = o;
+  *mix += 2 * heard;
+
+  o = RunOperator(tom, tom.phase >> 9, key8 || (rhythm_keys_ & 0x04), tremolo, env_class, &heard);
+  tom.out2 = tom.out1;
+  tom.out1 = o;
+  *mix += 2 * heard;
+
+  RunOperator(sd, (h8 << 9) | ((h8 ^ noise_sd) << 8), key7 || (rhythm_keys_ & 0x08), tremolo,
+              env_class, &heard);
+  *late += 2 * heard;
+
+  t3 = (tp >> 3) & 1;
+  t5 = (tp >> 5) & 1;
+  tc_bits_ = static_cast<uint8_t>(t3 | (t5 << 1));
+  x = (h2 ^ h7) | (h3 ^ t5) | (t3 ^ t5);
+  RunOperator(tc, (x << 9) | 0x100, key8 || (rhythm_keys_ & 0x02), tremolo, env_class, &heard);
+  *late += 2 * heard;
 }
 
 int16_t Opl2::Sample() {
@@ -327,97 +426,29 @@ int16_t Opl2::Sample() {
   for (uint32_t d = dirty_; d; d &= d - 1) Refresh(std::countr_zero(d));
   dirty_ = 0;
 
-  const uint8_t* env_class = GetTables().env_class[EnvelopeClassRow(sample_)];
   const int trem_value = TremoloValue(tremolo_pos_);
   const int tremolo = dam_ ? trem_value >> 2 : trem_value >> 4;
+  const uint8_t* env_class = tables_->env_class[EnvelopeClassRow(sample_)];
   const bool csm = csm_pulse_;
-
-  // Noise bit 22 as the hi-hat (slot 13) and the snare (slot 16) see it.
-  uint32_t noise = StepNoise(StepNoise(noise_, 9), 4);
-  const uint32_t noise_hh = noise >> 22;
-  noise = StepNoise(noise, 3);
-  const uint32_t noise_sd = noise >> 22;
-  noise_ = StepNoise(noise, 2);
 
   int32_t mix = 0;
   int32_t late = 0;
-  const int channels = rhythm_ ? 6 : 9;
-  for (int c = 0; c < channels; ++c) {
-    Operator& mod = op_[ModulatorSlot(c)];
-    Operator& car = op_[ModulatorSlot(c) + 3];
-    const ChannelRegs& now = chan_[c];
-    const ChannelRegs& seen = c < 3 ? lagged_[c] : now;
-    const int fb = c < 6 ? lagged_[c].feedback : now.feedback;
-    const uint32_t fb_phase = fb ? static_cast<uint32_t>((mod.out1 + mod.out2) >> (9 - fb)) : 0;
-    bool mod_audible, car_audible;
-    const int32_t m = RunOperator(mod, (mod.phase >> 9) + fb_phase, seen.key || csm, env_class,
-                                  tremolo, &mod_audible);
-    mod.out2 = mod.out1;
-    mod.out1 = static_cast<int16_t>(m);
-    const uint32_t mod_phase = seen.additive ? 0 : static_cast<uint32_t>(m);
-    const int32_t o = RunOperator(car, (car.phase >> 9) + mod_phase, now.key || csm, env_class,
-                                  tremolo, &car_audible);
-    if (car_audible) (c >= 6 ? late : mix) += o;
-    if (seen.additive && mod_audible) mix += m;
-  }
-
+  RunChannel<0>(csm, tremolo, env_class, &mix, &late);
+  RunChannel<1>(csm, tremolo, env_class, &mix, &late);
+  RunChannel<2>(csm, tremolo, env_class, &mix, &late);
+  RunChannel<3>(csm, tremolo, env_class, &mix, &late);
+  RunChannel<4>(csm, tremolo, env_class, &mix, &late);
+  RunChannel<5>(csm, tremolo, env_class, &mix, &late);
   if (rhythm_) {
-    bool audible;
-    // Bass drum: an ordinary pair on channel 6, only the carrier is heard, at double level.
-    {
-      Operator& mod = op_[12];
-      Operator& car = op_[15];
-      const ChannelRegs& r = chan_[6];
-      const bool key = r.key || (rhythm_keys_ & 0x10) || csm;
-      const uint32_t fb_phase =
-          r.feedback ? static_cast<uint32_t>((mod.out1 + mod.out2) >> (9 - r.feedback)) : 0;
-      const int32_t m = RunOperator(mod, (mod.phase >> 9) + fb_phase, key, env_class, tremolo,
-                                    &audible);
-      mod.out2 = mod.out1;
-      mod.out1 = static_cast<int16_t>(m);
-      const uint32_t mod_phase = r.additive ? 0 : static_cast<uint32_t>(m);
-      const int32_t o =
-          RunOperator(car, (car.phase >> 9) + mod_phase, key, env_class, tremolo, &audible);
-      if (audible) late += 2 * o;
-    }
-    // Hi-hat, snare, tom-tom and top cymbal: no modulation, no feedback, double level.
-    const bool key7 = chan_[7].key || csm;
-    const bool key8 = chan_[8].key || csm;
-    Operator& hh = op_[13];
-    Operator& sd = op_[16];
-    Operator& tom = op_[14];
-    Operator& tc = op_[17];
-    const uint32_t hp = hh.phase >> 9;
-    const uint32_t h2 = (hp >> 2) & 1, h3 = (hp >> 3) & 1, h7 = (hp >> 7) & 1, h8 = (hp >> 8) & 1;
-    uint32_t t3 = tc_bits_ & 1, t5 = tc_bits_ >> 1;
-    uint32_t x = (h2 ^ h7) | (h3 ^ t5) | (t3 ^ t5);
-    const uint32_t hh_phase = (x << 9) | ((x ^ noise_hh) ? 0xD0 : 0x34);
-    int32_t o = RunOperator(hh, hh_phase, key7 || (rhythm_keys_ & 0x01), env_class, tremolo,
-                            &audible);
-    hh.out2 = hh.out1;
-    hh.out1 = static_cast<int16_t>(o);
-    if (audible) mix += 2 * o;
-
-    o = RunOperator(tom, tom.phase >> 9, key8 || (rhythm_keys_ & 0x04), env_class, tremolo,
-                    &audible);
-    tom.out2 = tom.out1;
-    tom.out1 = static_cast<int16_t>(o);
-    if (audible) mix += 2 * o;
-
-    const uint32_t sd_phase = (h8 << 9) | ((h8 ^ noise_sd) << 8);
-    o = RunOperator(sd, sd_phase, key7 || (rhythm_keys_ & 0x08), env_class, tremolo, &audible);
-    if (audible) late += 2 * o;
-
-    const uint32_t tp = tc.phase >> 9;
-    t3 = (tp >> 3) & 1;
-    t5 = (tp >> 5) & 1;
-    tc_bits_ = static_cast<uint8_t>(t3 | (t5 << 1));
-    x = (h2 ^ h7) | (h3 ^ t5) | (t3 ^ t5);
-    o = RunOperator(tc, (x << 9) | 0x100, key8 || (rhythm_keys_ & 0x02), env_class, tremolo,
-                    &audible);
-    if (audible) late += 2 * o;
+    RunRhythm(csm, tremolo, env_class, &mix, &late);
+  } else {
+    RunChannel<6>(csm, tremolo, env_class, &mix, &late);
+    RunChannel<7>(csm, tremolo, env_class, &mix, &late);
+    RunChannel<8>(csm, tremolo, env_class, &mix, &late);
   }
+  noise_ = StepNoise(StepNoise(noise_, 9), 9);
 
+  // Channels 6-8's carriers reach the accumulator one sample late.
   const int32_t total = std::clamp(mix + late_mix_, -32768, 32767);
   late_mix_ = late;
 

@@ -7,6 +7,8 @@
 
 namespace opl2 {
 
+struct Tables;
+
 constexpr int kSampleRateHz = 49716;  // 3579545 Hz / 72 clocks per sample
 
 class Opl2 {
@@ -55,14 +57,19 @@ class Opl2 {
     // Derived from the fields and the channel's frequency, refreshed when either changes.
     uint32_t increment = 0;  // phase step per sample, 19-bit accumulator units
     uint16_t base_att = 0;   // 4*TL + key scale level, envelope units
-    uint8_t rate_attack = 0, rate_decay = 0, rate_sustain = 0, rate_release = 0;  // 0 = frozen
+    // Effective rate 0..63 per EgState (0 = frozen); an attack at high part 15 is instant
+    // at key-on and otherwise frozen, so it is stored as 0 with `instant_attack` set.
+    uint8_t rate[4] = {0, 0, 0, 0};
+    bool instant_attack = false;
+    int32_t am_mask = 0;  // -1 when AM is on
+    const uint16_t* wave = nullptr;
     uint8_t sustain_level = 0;  // compared with level >> 4
 
     // Running state.
     uint32_t phase = 0;  // 19 bits
     int16_t level = 511;
     EgState state = EgState::kRelease;
-    int16_t out1 = 0, out2 = 0;  // last two outputs, for feedback
+    int32_t out1 = 0, out2 = 0;  // last two outputs, for feedback
   };
 
   void WriteOperator(int slot, uint8_t reg_base, uint8_t value);
@@ -71,11 +78,19 @@ class Opl2 {
   void Refresh(int slot);
   void StepTimers();
   int16_t Sample();
-  // One operator slot: its output for this sample (from the state before the update, with
-  // `phase` as the 10-bit waveform position), then the phase and envelope update.
-  static int32_t RunOperator(Operator& op, uint32_t phase, bool key, const uint8_t* env_class,
-                             int tremolo, bool* audible);
-  static void StepEnvelope(Operator& op, bool key, bool key_on, const uint8_t* env_class);
+  // One operator slot: its output in this sample from the state before the update, with
+  // `phase` as the 10-bit waveform position, then the phase and envelope update. `heard`
+  // receives what the slot adds to the mix: the output, or 0 while the envelope is off.
+  int32_t RunOperator(Operator& op, uint32_t phase, bool key, int tremolo,
+                      const uint8_t* env_class, int32_t* heard);
+  static void StepEnvelope(Operator& op, bool key, const uint8_t* env_class);
+  // Both slots of melodic channel C; adds the modulator (additive) to `mix` and the carrier
+  // to `mix` or, for channels 6-8, to `late`.
+  template <int C>
+  void RunChannel(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix, int32_t* late);
+  void RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix, int32_t* late);
+
+  const Tables* tables_;
 
   Operator op_[18];
   ChannelRegs chan_[9];
