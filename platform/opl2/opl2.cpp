@@ -85,6 +85,7 @@ void Opl2::Reset() {
   rhythm_keys_ = 0;
   sample_ = 0;
   tremolo_pos_ = 0;
+  tremolo_value_ = 0;
   noise_ = kNoiseSeed;
   vib_pos_ = 0;
   tc_bits_ = 0;
@@ -221,7 +222,7 @@ uint8_t Opl2::ReadStatus() const {
   return static_cast<uint8_t>((flags_ ? 0x80 : 0) | flags_ | 0x06);
 }
 
-void Opl2::StepTimers() {
+inline void Opl2::StepTimers() {
   prescaler_ = (prescaler_ + 1) & 15;
   if ((prescaler_ & 3) == 0 && timer1_run_ && ++timer1_count_ > 255) {
     timer1_count_ = timer1_preset_;
@@ -308,8 +309,8 @@ void Opl2::Refresh(int slot) {
 
   const int att = std::min(511, level + op.base_att + (tremolo & op.am_mask));
   const uint16_t w = op.wave[phase & 0x3FF];
-  const int a = std::min(4095, (w & 0x1FFF) + att * 8);
-  const int32_t out = tables_->magnitude[a] ^ -static_cast<int32_t>(w >> 15);
+  const int a = std::min<int>(kMaxAttenuation, (w & kMaxAttenuation) + att * 8);
+  const int32_t out = tables_->output[a | (w & kNegativeHalf)];
   *heard = out & -static_cast<int32_t>(audible);
 
   if (key_on) {
@@ -426,8 +427,7 @@ int16_t Opl2::Sample() {
   for (uint32_t d = dirty_; d; d &= d - 1) Refresh(std::countr_zero(d));
   dirty_ = 0;
 
-  const int trem_value = TremoloValue(tremolo_pos_);
-  const int tremolo = dam_ ? trem_value >> 2 : trem_value >> 4;
+  const int tremolo = dam_ ? tremolo_value_ >> 2 : tremolo_value_ >> 4;
   const uint8_t* env_class = tables_->env_class[EnvelopeClassRow(sample_)];
   const bool csm = csm_pulse_;
 
@@ -460,6 +460,7 @@ int16_t Opl2::Sample() {
   lag_pending_ = 0;
   sample_ = (sample_ + 1) & 0x3FFF;
   tremolo_pos_ = tremolo_pos_ + 1 == kTremoloPeriod ? 0 : tremolo_pos_ + 1;
+  if ((tremolo_pos_ & 63) == 1) tremolo_value_ = static_cast<uint8_t>(TremoloValue(tremolo_pos_));
   csm_pulse_ = false;
   StepTimers();
   return static_cast<int16_t>(total);

@@ -108,7 +108,8 @@ class Opl2 {
   uint8_t rhythm_keys_ = 0;  // BD b4-b0
 
   uint32_t sample_ = 0;      // samples since reset, mod 2^14 (envelope counter and vibrato)
-  uint32_t tremolo_pos_ = 0; // 0..13439
+  uint32_t tremolo_pos_ = 0;  // 0..13439
+  uint8_t tremolo_value_ = 0;  // 0..105..0 triangle at tremolo_pos_
   uint32_t noise_ = 0;
   uint8_t vib_pos_ = 0;      // vibrato position the increments were computed for
   uint8_t tc_bits_ = 0;      // top-cymbal phase bits 3, 5 as bits 0-1

@@ -2,15 +2,12 @@
 #include "platform/opl2/tables.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numbers>
 
 namespace opl2 {
 namespace {
 
-constexpr uint16_t kMutedAttenuation = 4095;
-constexpr uint16_t kNegative = 0x8000;
 
 // Fraction of the hi >= 12 steps that take the larger class, by lo and counter bits 1-0.
 constexpr bool kHighRatePattern[4][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 0}};
@@ -39,17 +36,19 @@ Tables Build() {
     t.log_sin[x] = static_cast<uint16_t>(std::lround(-std::log2(s) * 256.0));
     t.exp[x] = static_cast<uint16_t>(std::lround((std::exp2(x / 256.0) - 1.0) * 1024.0));
   }
-  for (int a = 0; a < 4096; ++a) {
-    t.magnitude[a] = static_cast<uint16_t>(((t.exp[255 - (a & 255)] + 1024) * 2) >> (a >> 8));
+  for (int a = 0; a <= kMaxAttenuation; ++a) {
+    const int magnitude = ((t.exp[255 - (a & 255)] + 1024) * 2) >> (a >> 8);
+    t.output[a] = static_cast<int16_t>(magnitude);
+    t.output[a | kNegativeHalf] = static_cast<int16_t>(~magnitude);
   }
   for (int p = 0; p < 1024; ++p) {
     const bool negative = p & 512;
     const bool falling = p & 256;
     const uint16_t sine = t.log_sin[falling ? 255 - (p & 255) : (p & 255)];
-    t.wave[0][p] = sine | (negative ? kNegative : 0);
-    t.wave[1][p] = negative ? kMutedAttenuation : sine;
+    t.wave[0][p] = sine | (negative ? kNegativeHalf : 0);
+    t.wave[1][p] = negative ? kMaxAttenuation : sine;
     t.wave[2][p] = sine;
-    t.wave[3][p] = falling ? kMutedAttenuation : t.log_sin[p & 255];
+    t.wave[3][p] = falling ? kMaxAttenuation : t.log_sin[p & 255];
   }
   for (int row = 0; row < 60; ++row) {
     const bool advanced = row >= 4;
@@ -66,13 +65,6 @@ Tables Build() {
 const Tables& GetTables() {
   static const Tables tables = Build();
   return tables;
-}
-
-int EnvelopeClassRow(uint32_t n) {
-  const uint32_t counter = (n >> 1) & 0x1FFF;
-  if (!(n & 1)) return static_cast<int>(counter & 3);
-  const int trailing_zeros = counter ? std::countr_zero(counter) : 13;
-  return (trailing_zeros + 1) * 4 + static_cast<int>(counter & 3);
 }
 
 }  // namespace opl2

@@ -1,20 +1,25 @@
 // Lookup tables of the chip, computed once from the formulas of its ROMs.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace opl2 {
+
+inline constexpr uint16_t kMaxAttenuation = 4095;
+inline constexpr uint16_t kNegativeHalf = 0x1000;
 
 struct Tables {
   // Log-sin ROM: attenuation of the first sine quarter in 1/256-octave units.
   uint16_t log_sin[256];
   // Exp ROM: fractional part of 2^(x/256), 10 bits.
   uint16_t exp[256];
-  // Per waveform and 10-bit phase: log attenuation in bits 0-12 and the sign in bit 15.
-  // Muted parts of a waveform hold an attenuation that drives the magnitude to 0.
+  // Per waveform and 10-bit phase: log attenuation in bits 0-11, kNegativeHalf for the
+  // negative half. Muted parts of a waveform hold an attenuation that gives magnitude 0.
   uint16_t wave[4][1024];
-  // Magnitude for a total log attenuation 0..4095.
-  uint16_t magnitude[4096];
+  // Operator output for a total log attenuation 0..4095, or'ed with kNegativeHalf for the
+  // negative half: the ones'-complement value, so that a silent negative half gives -1.
+  int16_t output[8192];
   // Envelope step class (0 = no step, 1/2/3) per effective rate 0..63, for each of the 60
   // counter situations selected by EnvelopeClassRow().
   uint8_t env_class[60][64];
@@ -22,9 +27,14 @@ struct Tables {
 
 const Tables& GetTables();
 
-// Row of Tables::env_class for sample n: depends on whether the envelope counter advanced
-// (odd n), its trailing zeros and its low two bits.
-int EnvelopeClassRow(uint32_t n);
+// Row of Tables::env_class for sample n: depends on whether the envelope counter
+// floor(n / 2) advanced (odd n), its trailing zeros over 13 bits and its low two bits.
+inline int EnvelopeClassRow(uint32_t n) {
+  const uint32_t counter = (n >> 1) & 0x1FFF;
+  if (!(n & 1)) return static_cast<int>(counter & 3);
+  const int trailing_zeros = counter ? std::countr_zero(counter) : 13;
+  return (trailing_zeros + 1) * 4 + static_cast<int>(counter & 3);
+}
 
 // Key scale level ROM indexed by F-number bits 9-6, in 0.75 dB units.
 inline constexpr uint8_t kKslRom[16] = {0, 32, 40, 45, 48, 51, 53, 55, 56, 58, 59, 60, 61, 62, 63, 64};
