@@ -113,6 +113,10 @@ void RunOutro() {
 
 int RunProgram() {
   ViewerState state;
+  return RunProgram(state);
+}
+
+int RunProgram(ViewerState& state) {
   current = &state;
   int exitCode = 0;
   try {

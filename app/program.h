@@ -8,6 +8,9 @@ namespace app {
 // its line goes to the console, an explanation to standard error, and the
 // program's interrupt handlers are taken off before anything is released.
 int RunProgram();
+struct ViewerState;
+// The same on a state the caller keeps, so that a test can look at it afterwards.
+int RunProgram(ViewerState& state);
 
 // True under Windows 4 or later, as the multiplex interrupt tells.
 bool DetectWindows();

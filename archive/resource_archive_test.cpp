@@ -1,0 +1,176 @@
+#include "archive/resource_archive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "archive/archive_writer.h"
+#include "platform/headless/headless_host.h"
+#include "platform/machine/fatal.h"
+
+namespace archive {
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+class ResourceArchiveTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::vector<uint8_t>& bytes) {
+    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return path_;
+  }
+  // Expects Open or LoadEntry to end the program with `code`, naming `reason`.
+  template <typename F>
+  void ExpectRuntimeError(F&& f, int code, const std::string& reason) {
+    try {
+      f();
+      ADD_FAILURE() << "no runtime error";
+    } catch (const platform::RuntimeError& e) {
+      EXPECT_EQ(e.code(), code);
+      EXPECT_NE(e.reason().find(reason), std::string::npos) << e.reason();
+      EXPECT_EQ(e.ConsoleLine().rfind("Runtime error " + std::to_string(code) + " at ", 0), 0u) << e.ConsoleLine();
+    }
+  }
+  void TearDown() override { std::filesystem::remove(path_); }
+
+  platform::HeadlessPc pc_;
+  std::string path_ = ::testing::TempDir() + "archive_test.dat";
+  ResourceArchive archive_;
+};
+
+TEST_F(ResourceArchiveTest, FindsEntriesByName) {
+  Write(BuildArchive({{"MAIN.AL", Bytes("list")},
+                      {"panel2.ans", Bytes("panel")},
+                      {"\x80\xE9.ASC", Bytes("high")},
+                      {"TRAIL ", Bytes("trailing")},
+                      {"DUP", Bytes("first")},
+                      {"DUP", Bytes("second")},
+                      {"EMPTY", {}}}));
+  archive_.Open(path_);
+  EXPECT_EQ(archive_.entryCount, 7);
+  struct Case {
+    const char* requested;
+    int16_t result;
+    const char* content;
+  } cases[] = {
+      {"MAIN.AL", 0, "list"},     {"main.al", 0, "list"},   {"Main.Al", 0, "list"},
+      {"PANEL2.ANS", 0, "panel"},  // stored in lower case, upper-cased by the reader
+      {"\x80\xE9.ASC", 0, "high"}, {"\x80\xC9.ASC", -1, ""},  // bytes from 128 up must match exactly
+      {"TRAIL ", 0, "trailing"},   {"TRAIL", -1, ""},         {"DUP", 0, "first"},
+      {"", -1, ""},                {"NOPE", -1, ""},          {"EMPTY", 0, ""},
+      {"MAIN.AL.........................X", -1, ""},  // longer than 32 never matches
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> buffer{1, 2, 3};
+    int32_t size = 99;
+    EXPECT_EQ(archive_.LoadEntry(c.requested, buffer, size), c.result) << c.requested;
+    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), c.content) << c.requested;
+    EXPECT_EQ(size, int32_t(std::string(c.content).size())) << c.requested;
+  }
+  archive_.Close();
+  EXPECT_EQ(archive_.entryCount, 0);
+  EXPECT_EQ(archive_.dataStart, 0);
+}
+
+TEST_F(ResourceArchiveTest, CountZeroOrNegativeHasNoEntries) {
+  for (int32_t count : {0, -1, int32_t(0x80000000)}) {
+    std::vector<uint8_t> bytes = Bytes("HEADER");
+    AppendInt32(bytes, count);
+    bytes.push_back('x');
+    Write(bytes);
+    ResourceArchive archive;
+    archive.Open(path_);
+    EXPECT_EQ(archive.entryCount, count);
+    EXPECT_EQ(archive.dataStart, 10) << count;
+    std::vector<uint8_t> buffer;
+    int32_t size = 7;
+    EXPECT_EQ(archive.LoadEntry("X", buffer, size), -1) << count;
+    EXPECT_EQ(size, 0);
+    archive.Close();
+  }
+}
+
+TEST_F(ResourceArchiveTest, DataAreaStartsAfterTheDirectory) {
+  std::vector<uint8_t> bytes = BuildArchive({{"A", Bytes("12")}, {"BB", Bytes("345")}});
+  Write(bytes);
+  archive_.Open(path_);
+  EXPECT_EQ(archive_.dataStart, int32_t(bytes.size() - 5));
+  EXPECT_EQ(archive_.directory[1].name, "BB");
+  EXPECT_EQ(archive_.directory[1].offset, 2);
+  EXPECT_EQ(archive_.directory[1].size, 3);
+}
+
+TEST_F(ResourceArchiveTest, MissingFileIsRuntimeError2) {
+  ExpectRuntimeError([&] { archive_.Open(::testing::TempDir() + "no-such-archive.dat"); }, 2, "no-such-archive.dat");
+}
+
+// Each way a file can end too early or break the format ends the program with
+// runtime error 100 and an explanation that names the file and the record.
+TEST_F(ResourceArchiveTest, BadDirectoriesAreRuntimeError100) {
+  const std::vector<uint8_t> good = BuildArchive({{"MAIN.AL", Bytes("abc")}});
+  auto withCount = [](int32_t count) {
+    std::vector<uint8_t> bytes = Bytes("HEADER");
+    AppendInt32(bytes, count);
+    return bytes;
+  };
+  auto record = [&](int32_t length, const std::string& name, int32_t offset, int32_t size) {
+    std::vector<uint8_t> bytes = withCount(1);
+    AppendInt32(bytes, length);
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    AppendInt32(bytes, offset);
+    AppendInt32(bytes, size);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {"short header", Bytes("HEA"), "header"},
+      {"no count", Bytes("HEADER\x01"), "entry count"},
+      {"cut in a record", std::vector<uint8_t>(good.begin(), good.begin() + 16), "record 1 of 1"},
+      {"huge count", withCount(0x7FFFFFFF), "record 1 of 2147483647"},
+      {"name length 33", record(33, std::string(33, 'A'), 0, 0), "name length of 33"},
+      {"name length -1", record(-1, "", 0, 0), "name length of -1"},
+      {"size 65536", record(1, "A", 0, 65536), "size 65536"},
+      {"negative size", record(1, "A", 0, -1), "size -1"},
+      {"negative offset", record(1, "A", -5, 1), "offset -5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(c.bytes);
+    ResourceArchive archive;
+    ExpectRuntimeError([&] { archive.Open(path_); }, 100, c.reason);
+    archive.Close();  // the failed Open leaves the file open, as the program's end would
+  }
+}
+
+TEST_F(ResourceArchiveTest, ShortEntryIsRuntimeError100) {
+  std::vector<uint8_t> bytes = BuildArchive({{"MAIN.AL", Bytes("abcdef")}});
+  bytes.resize(bytes.size() - 2);
+  Write(bytes);
+  archive_.Open(path_);
+  std::vector<uint8_t> buffer;
+  int32_t size = 0;
+  ExpectRuntimeError([&] { archive_.LoadEntry("MAIN.AL", buffer, size); }, 100, "MAIN.AL");
+}
+
+TEST_F(ResourceArchiveTest, FailingSeekOrReadIsRuntimeError100) {
+  Write(BuildArchive({{"MAIN.AL", Bytes("abcdef")}}));
+  archive_.Open(path_);
+  std::vector<uint8_t> buffer;
+  int32_t size = 0;
+  pc_.machine.dos.FailSeek(1);
+  ExpectRuntimeError([&] { archive_.LoadEntry("MAIN.AL", buffer, size); }, 100, "seek");
+  pc_.machine.dos.FailRead(1);
+  ExpectRuntimeError([&] { archive_.LoadEntry("MAIN.AL", buffer, size); }, 100, "MAIN.AL");
+  EXPECT_EQ(archive_.LoadEntry("MAIN.AL", buffer, size), 0);  // the archive stays usable
+  EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "abcdef");
+}
+
+}  // namespace
+}  // namespace archive

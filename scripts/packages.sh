@@ -1,0 +1,22 @@
+# The Debian packages the project needs, sourced by ./run, ./test and .ci/run.
+# Build: compilers, CMake, the libraries, the VGA console font and the Amiga font.
+BUILD_PACKAGES="build-essential cmake ninja-build pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev
+  libfreetype-dev console-data fonts-amiga"
+# Tests and benchmarks: GoogleTest, Google Benchmark, giflib and ImageMagick as peers,
+# Xvfb and xdotool for the real-window tests, clang for the fuzz targets.
+TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev libgif-dev imagemagick xvfb xauth xdotool sox
+  clang libclang-rt-14-dev"
+
+# ensure_packages PACKAGE...: installs the ones that are missing, as root or through sudo.
+ensure_packages() {
+  local missing=()
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing missing packages: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}

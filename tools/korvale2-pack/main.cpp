@@ -1,0 +1,205 @@
+// korvale2-pack: builds, lists and extracts the program's resource archives.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "archive/archive_writer.h"
+#include "archive/resource_archive.h"
+#include "platform/headless/headless_host.h"
+#include "platform/machine/fatal.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: korvale2-pack create OUT.dat FILE...\n"
+    "       korvale2-pack list ARCHIVE\n"
+    "       korvale2-pack extract ARCHIVE [NAME...] [-C DIR]\n"
+    "\n"
+    "create   writes an archive of the files; each entry is named by its file's\n"
+    "         base name in upper case (at most 32 bytes, 65535 bytes of data,\n"
+    "         1598 entries)\n"
+    "list     prints name, size and offset of every entry\n"
+    "extract  writes the named entries (all when none is named) into DIR\n"
+    "         (default: the current directory); entry names that are not plain\n"
+    "         file names are refused, nothing is written outside DIR\n";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "korvale2-pack: %s\n", message.c_str());
+  return 1;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& data, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = path + ": read failed";
+    return false;
+  }
+  return true;
+}
+
+int Create(const std::string& out, const std::vector<std::string>& files) {
+  std::vector<archive::PackEntry> entries;
+  for (const std::string& file : files) {
+    archive::PackEntry entry;
+    entry.name = archive::UpperCaseName(std::filesystem::path(file).filename().string());
+    std::string error;
+    if (!ReadFile(file, entry.data, error)) return Fail(error);
+    entries.push_back(std::move(entry));
+  }
+  if (std::string problem = archive::CheckEntries(entries); !problem.empty()) return Fail(problem);
+  const std::vector<uint8_t> bytes = archive::BuildArchive(entries);
+  // Written beside the target and renamed, so a failure never leaves half an archive.
+  const std::string temporary = out + ".part";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!file) return Fail(out + ": cannot write");
+  }
+  std::error_code code;
+  std::filesystem::rename(temporary, out, code);
+  if (code) return Fail(out + ": " + code.message());
+  std::printf("%s: %zu entries, %zu bytes\n", out.c_str(), entries.size(), bytes.size());
+  return 0;
+}
+
+// Opens the archive with the program's own reader; its runtime errors become
+// messages here.
+bool OpenArchive(const std::string& path, archive::ResourceArchive& archive, std::string& error) {
+  try {
+    archive.Open(path);
+    return true;
+  } catch (const platform::RuntimeError& e) {
+    error = e.reason();
+    return false;
+  }
+}
+
+int List(const std::string& path) {
+  platform::HeadlessPc pc;
+  archive::ResourceArchive archive;
+  std::string error;
+  if (!OpenArchive(path, archive, error)) return Fail(error);
+  std::printf("%-32s %8s %10s\n", "name", "size", "offset");
+  for (const archive::ArchiveEntry& entry : archive.directory)
+    std::printf("%-32s %8d %10d\n", entry.name.c_str(), entry.size, entry.offset);
+  archive.Close();
+  return 0;
+}
+
+// A name that is safe as a file name on its own: no separators, no "." or "..".
+bool PlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name)
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  return true;
+}
+
+bool WriteEntry(const std::filesystem::path& dir, const std::string& name, const std::vector<uint8_t>& data,
+                std::string& error) {
+  const std::string path = (dir / name).string();
+  // O_NOFOLLOW: a link planted under the entry's name never leads outside DIR.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  size_t written = 0;
+  while (written < data.size()) {
+    ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+    if (n <= 0) {
+      error = path + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    written += size_t(n);
+  }
+  if (::close(fd) != 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+int Extract(const std::string& path, const std::vector<std::string>& names, const std::string& dir) {
+  platform::HeadlessPc pc;
+  archive::ResourceArchive archive;
+  std::string error;
+  if (!OpenArchive(path, archive, error)) return Fail(error);
+  std::vector<std::string> wanted;
+  if (names.empty())
+    for (const archive::ArchiveEntry& entry : archive.directory) wanted.push_back(entry.name);
+  else
+    wanted = names;
+
+  int failures = 0;
+  for (const std::string& name : wanted) {
+    const std::string upper = archive::UpperCaseName(name);
+    if (!PlainFileName(upper)) {
+      Fail("entry \"" + upper + "\": not a plain file name, not extracted");
+      ++failures;
+      continue;
+    }
+    std::vector<uint8_t> data;
+    int32_t size = 0;
+    try {
+      if (archive.LoadEntry(upper, data, size) != 0) {
+        Fail(path + ": no entry named \"" + upper + "\"");
+        ++failures;
+        continue;
+      }
+    } catch (const platform::RuntimeError& e) {
+      return Fail(e.reason());
+    }
+    if (!WriteEntry(dir, upper, data, error)) {
+      Fail(error);
+      ++failures;
+      continue;
+    }
+    std::printf("%s\n", upper.c_str());
+  }
+  archive.Close();
+  return failures ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+    std::fputs(kUsage, args.empty() ? stderr : stdout);
+    return args.empty() ? 2 : 0;
+  }
+  const std::string command = args[0];
+  if (command == "create" && args.size() >= 2)
+    return Create(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+  if (command == "list" && args.size() == 2) return List(args[1]);
+  if (command == "extract" && args.size() >= 2) {
+    std::string dir = ".";
+    std::vector<std::string> names;
+    for (size_t i = 2; i < args.size(); ++i) {
+      if (args[i] == "-C") {
+        if (++i == args.size()) return Fail("-C needs a directory");
+        dir = args[i];
+      } else {
+        names.push_back(args[i]);
+      }
+    }
+    if (!std::filesystem::is_directory(dir)) return Fail(dir + ": not a directory");
+    return Extract(args[1], names, dir);
+  }
+  std::fputs(kUsage, stderr);
+  return 2;
+}
