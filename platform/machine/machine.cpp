@@ -169,6 +169,7 @@ void Machine::RenderAudio(int16_t* samples, size_t count) {
       for (size_t i = done; i < done + n; ++i) samples[i] = opl2::ToDacFormat(samples[i]);
     }
     done += n;
+    samplesRendered_ += n;
     unitsToTick_ -= int64_t(n) * kPitClockHz;
     if (unitsToTick_ <= 0) {
       // A new divisor counts from the tick after it was written.

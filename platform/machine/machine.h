@@ -69,6 +69,8 @@ class Machine {
   uint32_t TimerPeriodDivisor() const { return periodDivisor_; }
   uint16_t PitDivisor() const { return pitDivisor_; }
   uint64_t EndOfInterruptCount() const { return endOfInterrupts_; }
+  // Samples rendered so far; inside the timer interrupt, the first sample its writes reach.
+  uint64_t SamplesRendered() const { return samplesRendered_; }
   uint64_t BiosTimerTicks() const { return biosTicks_; }
 
   // Test hooks: make INT 2Fh answer as Windows `major` (0: no answer).
@@ -99,6 +101,7 @@ class Machine {
   uint32_t periodDivisor_ = 0;  // latched at each tick
   int64_t unitsToTick_ = 0;     // time to the next tick, in 1 / (kPitClockHz * kSampleRateHz) s
   uint64_t biosTicks_ = 0;
+  uint64_t samplesRendered_ = 0;
   uint64_t endOfInterrupts_ = 0;
 
   uint8_t oplAddress_ = 0;

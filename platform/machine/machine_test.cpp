@@ -1,0 +1,176 @@
+#include "platform/machine/machine.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/headless/headless_host.h"
+#include "platform/machine/ports.h"
+
+namespace platform {
+namespace {
+
+std::vector<uint64_t>* tickSamples = nullptr;
+void RecordTick() {
+  tickSamples->push_back(Pc().SamplesRendered());
+  Pc().OutPort(kPicCommand, kEndOfInterrupt);
+}
+
+void SetDivisor(uint16_t divisor) {
+  Pc().OutPort(kPitCounter0, uint8_t(divisor & 0xFF));
+  Pc().OutPort(kPitCounter0, uint8_t(divisor >> 8));
+}
+
+// A tick recorded at position p comes before sample p is produced.
+void Render(uint64_t count) {
+  std::vector<int16_t> samples(count);
+  Pc().RenderAudio(samples.data(), count);
+}
+
+class TimerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tickSamples = &ticks_;
+    pc_.machine.SetVector(kTimerVector, RecordTick);
+  }
+  HeadlessPc pc_;
+  std::vector<uint64_t> ticks_;
+};
+
+// A tick that comes `pitClocks` after the start falls on the first sample at or
+// after that time.
+uint64_t TickSample(uint64_t pitClocks) { return (pitClocks * kSampleRateHz + kPitClockHz - 1) / kPitClockHz; }
+
+TEST_F(TimerTest, FiftyTicksASecondAtExactSamples) {
+  SetDivisor(23863);
+  Render(TickSample(65536) + 1);  // the BIOS's period runs out first
+  ASSERT_EQ(ticks_.size(), 1u);
+  ticks_.clear();
+  Render(kSampleRateHz);
+  ASSERT_EQ(ticks_.size(), 50u);
+  for (uint64_t k = 1; k <= 50; ++k) EXPECT_EQ(ticks_[k - 1], TickSample(65536 + k * 23863)) << "tick " << k;
+}
+
+TEST_F(TimerTest, ADivisorChangeCountsFromTheNextTick) {
+  SetDivisor(11932);  // 100 Hz
+  Render(TickSample(65536) + 10);
+  ticks_.clear();
+  const uint64_t first = pc_.machine.SamplesRendered();
+  Render(100);
+  SetDivisor(23863);  // written in the middle of a 100 Hz period
+  Render(3000);
+  ASSERT_GE(ticks_.size(), 3u);
+  const uint64_t gap1 = ticks_[1] - ticks_[0], gap2 = ticks_[2] - ticks_[1];
+  EXPECT_NEAR(double(ticks_[0] - first + 10), 497.2, 10.0);  // the period in progress keeps 100 Hz
+  EXPECT_NEAR(double(gap1), 994.3, 1.0);
+  EXPECT_NEAR(double(gap2), 994.3, 1.0);
+  EXPECT_EQ(pc_.machine.TimerPeriodDivisor(), 23863u);
+}
+
+TEST_F(TimerTest, DivisorZeroMeans65536) {
+  SetDivisor(0);
+  Render(TickSample(3 * 65536) + 1);
+  EXPECT_EQ(ticks_.size(), 3u);
+}
+
+TEST(MachineTest, BiosTimerCountsAndAcknowledges) {
+  HeadlessPc pc;
+  pc.host.WaitUntil(1000000000);  // a second of virtual time: 18.2 BIOS ticks
+  EXPECT_EQ(pc.machine.BiosTimerTicks(), 18u);
+  EXPECT_EQ(pc.machine.EndOfInterruptCount(), 18u);
+}
+
+TEST(MachineTest, ConsoleReadsKeysAsTheBiosDelivers) {
+  HeadlessPc pc;
+  Console& console = pc.machine.console;
+  pc.host.ScheduleKey(1, 0x3B);                // F1: no character
+  pc.host.ScheduleKey(2, 0x48, 10, true);      // grey Up
+  pc.host.ScheduleScanBytes(3, {0x2A, 0x1E, 0x9E, 0xAA});  // Shift+A
+  pc.host.ScheduleScanBytes(4, {0x1D, 0x1C, 0x9C, 0x9D});  // Ctrl+Enter
+  pc.host.WaitUntil(20000000);
+  const int expected[] = {0, 0x3B, 0, 0x48, 'A', 10};
+  for (int e : expected) EXPECT_EQ(console.ReadKey(), e);
+  EXPECT_FALSE(console.KeyPressed());
+}
+
+TEST(MachineTest, ReadLineEchoesAndTakesBack) {
+  HeadlessPc pc;
+  pc.host.TypeWhenAsked("abx\bc\r");
+  EXPECT_EQ(pc.machine.console.ReadLine(), "abc");
+  EXPECT_EQ(pc.host.TextRow(0).substr(0, 4), "abc ");
+  EXPECT_EQ(pc.machine.vga.cursorRow, 1);
+}
+
+TEST(MachineTest, ConsoleScrollsAtTheBottomInItsColours) {
+  HeadlessPc pc;
+  Console& console = pc.machine.console;
+  console.SetForeground(14);
+  console.SetBackground(12);  // only the low three bits count: red
+  for (int i = 0; i < 26; ++i) console.WriteLine("line " + std::to_string(i));
+  EXPECT_EQ(pc.host.TextRow(0).substr(0, 6), "line 2");
+  EXPECT_EQ(pc.host.TextRow(23).substr(0, 7), "line 25");
+  EXPECT_EQ(pc.machine.vga.textMemory[23 * 160 + 1], 0x4E);
+  EXPECT_EQ(pc.machine.vga.textMemory[24 * 160 + 1], 0x4E);  // the new bottom row
+}
+
+TEST(MachineTest, TheProgramsKeyboardHandlerStarvesTheBiosBuffer) {
+  HeadlessPc pc;
+  pc.machine.SetVector(kKeyboardVector, [] { Pc().OutPort(kPicCommand, kEndOfInterrupt); });
+  pc.host.ScheduleKey(1, 0x1E);
+  pc.host.WaitUntil(100000000);
+  EXPECT_TRUE(pc.machine.keyboard.Empty());
+}
+
+TEST(MachineTest, PollingTheRetraceCostsNoTimeButFollowsTheFrameClock) {
+  HeadlessPc pc;
+  const double period = 1e9 / kTextFrameHz;
+  pc.host.WaitUntil(int64_t(period * 2.5));
+  while (Pc().InPort(kInputStatus) & 0x08) {}
+  while (!(Pc().InPort(kInputStatus) & 0x08)) {}
+  EXPECT_NEAR(double(pc.host.NowNs()), period * 3, 2.0);  // the start of the next retrace
+  while (Pc().InPort(kInputStatus) & 0x08) {}
+  while (!(Pc().InPort(kInputStatus) & 0x08)) {}
+  EXPECT_NEAR(double(pc.host.NowNs()), period * 4, 2.0);  // called in a retrace: the following one
+}
+
+TEST(MachineTest, DacAndAttributeControllerPorts) {
+  HeadlessPc pc;
+  Pc().OutPort(kDacWriteIndex, 254);
+  for (uint8_t v : {1, 2, 3, 4, 5, 0xFF}) Pc().OutPort(kDacData, v);
+  EXPECT_EQ(pc.machine.vga.dac[254], (std::array<uint8_t, 3>{1, 2, 3}));
+  EXPECT_EQ(pc.machine.vga.dac[255], (std::array<uint8_t, 3>{4, 5, 63}));
+  Pc().OutPort(kAttributeController, 0x06);  // index, palette source off
+  Pc().InPort(kInputStatus);                 // flip-flop back to index
+  Pc().OutPort(kAttributeController, 0x07);
+  Pc().OutPort(kAttributeController, 0x2A);  // data for register 7
+  Pc().OutPort(kAttributeController, 0x30);
+  EXPECT_EQ(pc.machine.vga.attribute[7], 0x2A);
+  EXPECT_EQ(pc.machine.vga.attribute[6], 0x14);
+  EXPECT_TRUE(pc.machine.vga.paletteSourceOn);
+}
+
+TEST(MachineTest, MultiplexAnswersOnlyWhenAsked) {
+  HeadlessPc pc;
+  uint16_t ax = 0x160A, bx = 0;
+  pc.machine.IdentifyWindows(ax, bx);
+  EXPECT_EQ(ax, 0x160A);
+  pc.machine.set_windows_major(4);
+  pc.machine.IdentifyWindows(ax, bx);
+  EXPECT_EQ(ax, 0);
+  EXPECT_EQ(bx >> 8, 4);
+}
+
+TEST(MachineTest, FramePixelsPastTheVisibleFrameAreDropped) {
+  HeadlessPc pc;
+  Vga& vga = pc.machine.vga;
+  vga.SetVesaMode();
+  vga.SelectWindow(4);
+  vga.WindowWrite(45055, 7);  // offset 307199, the last visible pixel
+  vga.WindowWrite(45056, 9);  // one past it
+  vga.SelectWindow(200);
+  vga.WindowWrite(0, 9);
+  EXPECT_EQ(vga.frameMemory.back(), 7);
+}
+
+}  // namespace
+}  // namespace platform
