@@ -1,5 +1,7 @@
 #include "platform/machine/compose_frame.h"
 
+#include <cstring>
+
 namespace platform {
 
 namespace {
@@ -15,42 +17,51 @@ Rgba DacColour(const Vga& vga, uint8_t index) {
   return {widen(e[0]), widen(e[1]), widen(e[2])};
 }
 
-void Put(uint8_t* p, Rgba c) {
-  p[0] = c.r;
-  p[1] = c.g;
-  p[2] = c.b;
-  p[3] = 0xFF;
+// One pixel as the four bytes R, G, B, A in memory order.
+uint32_t Pack(Rgba c) {
+  const uint8_t bytes[4] = {c.r, c.g, c.b, 0xFF};
+  uint32_t word;
+  std::memcpy(&word, bytes, 4);
+  return word;
 }
+
+void Store(uint8_t* p, uint32_t word) { std::memcpy(p, &word, 4); }
 
 void ComposeText(const Vga& vga, uint64_t frame, Image& out) {
   out.width = kTextColumns * kCellWidth;
   out.height = kTextRows * kCellHeight;
   out.rgba.resize(size_t(out.width) * out.height * 4);
 
-  Rgba colour[16];
+  uint32_t colour[16];
   for (int i = 0; i < 16; ++i)
-    colour[i] = vga.paletteSourceOn ? DacColour(vga, vga.attribute[i] & 0x3F) : Rgba{0, 0, 0};
+    colour[i] = Pack(vga.paletteSourceOn ? DacColour(vga, vga.attribute[i] & 0x3F) : Rgba{0, 0, 0});
   const bool blink = vga.BlinkEnabled();
   const bool lineGraphics = vga.attribute[0x10] & 0x04;
   // The VGA blinks characters every 32 frames and the cursor every 16.
   const bool blinkOn = (frame / 16) % 2 == 0;
   const bool cursorOn = (frame / 8) % 2 == 0;
+  const size_t rowBytes = size_t(out.width) * 4;
 
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column) {
       const uint8_t ch = vga.textMemory[(row * kTextColumns + column) * 2];
       const uint8_t attr = vga.textMemory[(row * kTextColumns + column) * 2 + 1];
-      Rgba fg = colour[attr & 0x0F];
-      Rgba bg = colour[blink ? (attr >> 4) & 0x07 : attr >> 4];
+      uint32_t fg = colour[attr & 0x0F];
+      const uint32_t bg = colour[blink ? (attr >> 4) & 0x07 : attr >> 4];
       if (blink && (attr & 0x80) && !blinkOn) fg = bg;
       const bool ninthRepeats = lineGraphics && ch >= 0xC0 && ch <= 0xDF;
       const bool cursorHere = vga.CursorVisible() && cursorOn && row == vga.cursorRow && column == vga.cursorColumn;
-      for (int y = 0; y < kCellHeight; ++y) {
-        uint8_t bits = vga.font[ch * 16 + y];
-        bool cursorLine = cursorHere && y >= (vga.cursorStart & 0x1F) && y <= (vga.cursorEnd & 0x1F);
-        uint8_t* p = &out.rgba[((size_t(row) * kCellHeight + y) * out.width + size_t(column) * kCellWidth) * 4];
-        for (int x = 0; x < 8; ++x) Put(p + x * 4, (cursorLine || (bits & (0x80 >> x))) ? fg : bg);
-        Put(p + 8 * 4, (cursorLine || (ninthRepeats && (bits & 1))) ? fg : bg);
+      const uint8_t* glyph = &vga.font[ch * 16];
+      uint8_t* p = &out.rgba[size_t(row) * kCellHeight * rowBytes + size_t(column) * kCellWidth * 4];
+      for (int y = 0; y < kCellHeight; ++y, p += rowBytes) {
+        const bool cursorLine = cursorHere && y >= (vga.cursorStart & 0x1F) && y <= (vga.cursorEnd & 0x1F);
+        // Nine dots: the glyph's eight, then the 8th again for the line-drawing codes.
+        unsigned bits = unsigned(glyph[y]) << 1 | (ninthRepeats ? glyph[y] & 1 : 0);
+        if (cursorLine) bits = 0x1FF;
+        for (int x = 0; x < kCellWidth; ++x) {
+          const uint32_t mask = 0u - ((bits >> (8 - x)) & 1u);
+          Store(p + x * 4, bg ^ ((fg ^ bg) & mask));
+        }
       }
     }
   }
@@ -60,9 +71,9 @@ void ComposePicture(const Vga& vga, Image& out) {
   out.width = kFrameWidth;
   out.height = kFrameHeight;
   out.rgba.resize(size_t(kFrameSize) * 4);
-  Rgba palette[256];
-  for (int i = 0; i < 256; ++i) palette[i] = vga.paletteSourceOn ? DacColour(vga, uint8_t(i)) : Rgba{0, 0, 0};
-  for (int i = 0; i < kFrameSize; ++i) Put(&out.rgba[size_t(i) * 4], palette[vga.frameMemory[i]]);
+  uint32_t palette[256];
+  for (int i = 0; i < 256; ++i) palette[i] = Pack(vga.paletteSourceOn ? DacColour(vga, uint8_t(i)) : Rgba{0, 0, 0});
+  for (int i = 0; i < kFrameSize; ++i) Store(&out.rgba[size_t(i) * 4], palette[vga.frameMemory[i]]);
 }
 
 }  // namespace
