@@ -13,7 +13,6 @@ namespace platform {
 
 namespace {
 
-constexpr int kAudioBufferSamples = 512;
 constexpr int kDefaultWindowWidth = 960;
 constexpr int kDefaultWindowHeight = 720;
 constexpr int64_t kIdleSleepNs = 1000000;
@@ -90,7 +89,11 @@ void SdlHost::StartSilentTimer() {
 // which the main thread takes while interrupts are off and for each OPL2 write.
 void SdlHost::AudioCallback(void* self, uint8_t* stream, int length) {
   auto* host = static_cast<SdlHost*>(self);
+  const int64_t start = SteadyNs();
   host->machine_.RenderAudio(reinterpret_cast<int16_t*>(stream), size_t(length) / sizeof(int16_t));
+  const int64_t took = SteadyNs() - start;
+  if (took > host->longestCallbackNs_) host->longestCallbackNs_ = took;
+  ++host->audioCallbacks_;
 }
 
 void SdlHost::Shutdown() {

@@ -38,6 +38,12 @@ class SdlHost : public Host {
   // Stops the sound (or the silent timer thread) first, then closes the window.
   void Shutdown();
 
+  // The audio callback's work so far: how often it ran and its longest run, to
+  // compare with the buffer's duration (a real device drops out when it is longer).
+  uint64_t AudioCallbacks() const { return audioCallbacks_; }
+  double LongestAudioCallbackMs() const { return longestCallbackNs_ / 1e6; }
+  static constexpr int kAudioBufferSamples = 512;
+
   int64_t NowNs() override;
   void WaitUntil(int64_t ns) override;
   void Idle() override;
@@ -59,6 +65,8 @@ class SdlHost : public Host {
   std::thread silentTimer_;
   std::atomic<bool> stopTimer_{false};
   int64_t startTicks_ = 0;
+  std::atomic<uint64_t> audioCallbacks_{0};
+  std::atomic<int64_t> longestCallbackNs_{0};
   bool fullScreen_ = false;
 
   int64_t lastFrame_ = -1;

@@ -1,0 +1,82 @@
+// sdl-audio-check: plays a test tone through the SDL host's sound path while the
+// main thread is busy, and reports whether the audio callback kept up: its
+// longest run against the buffer's duration, and the timer ticks per second.
+//
+//   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=tone.raw sdl-audio-check [SECONDS]
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/machine/compose_frame.h"
+#include "platform/machine/pc.h"
+#include "platform/machine/ports.h"
+#include "platform/sdl/sdl_host.h"
+
+namespace {
+
+uint64_t ticks = 0;
+void CountTick() {
+  ++ticks;
+  platform::Pc().OutPort(platform::kPicCommand, platform::kEndOfInterrupt);
+}
+
+void Opl(uint8_t reg, uint8_t value) {
+  platform::Pc().OutPort(platform::kOplAddress, reg);
+  platform::Pc().OutPort(platform::kOplData, value);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+  if (argc > 2 || seconds <= 0) {
+    std::fprintf(stderr, "usage: sdl-audio-check [SECONDS]\n");
+    return 2;
+  }
+  platform::Machine machine;
+  platform::SdlHost host(machine);
+  platform::PcInstall install(machine);
+  std::string error;
+  if (!host.Start("sdl-audio-check", error)) {
+    std::fprintf(stderr, "sdl-audio-check: %s\n", error.c_str());
+    return 1;
+  }
+  // A 440 Hz sine on channel 0 and the timer at 50 ticks a second.
+  const uint8_t tone[][2] = {{0x01, 0x20}, {0x20, 0x01}, {0x40, 0x3F}, {0x60, 0xF0}, {0x80, 0x0F},
+                             {0x23, 0x21}, {0x43, 0x08}, {0x63, 0xF0}, {0x83, 0x0F}, {0xC0, 0x01},
+                             {0xA0, 0x44}, {0xB0, 0x32}};
+  for (const auto& w : tone) Opl(w[0], w[1]);
+  machine.DisableInterrupts();
+  machine.SetVector(platform::kTimerVector, CountTick);
+  machine.OutPort(platform::kPitCounter0, 0x37);
+  machine.OutPort(platform::kPitCounter0, 0x5D);
+  machine.EnableInterrupts();
+
+  // The busy main thread: composes frames, takes the interrupt lock and writes
+  // the chip, as the program does at its busiest, with no sleep between.
+  const auto start = std::chrono::steady_clock::now();
+  const uint64_t ticksAtStart = ticks;
+  platform::Image image;
+  uint64_t passes = 0;
+  while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
+    platform::ComposeFrame(machine.vga, passes, image);
+    machine.DisableInterrupts();
+    Opl(0x43, uint8_t(0x08 + (passes & 3)));
+    machine.EnableInterrupts();
+    if (++passes % 16 == 0) host.Idle();
+  }
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double bufferMs = 1000.0 * platform::SdlHost::kAudioBufferSamples / platform::kSampleRateHz;
+  const double tickRate = double(ticks - ticksAtStart) / elapsed;
+  std::printf("%.1f s busy, %llu main-thread passes\n", elapsed, static_cast<unsigned long long>(passes));
+  std::printf("audio callbacks: %llu, longest %.3f ms of a %.2f ms buffer (%.1f%%)\n",
+              static_cast<unsigned long long>(host.AudioCallbacks()), host.LongestAudioCallbackMs(), bufferMs,
+              100.0 * host.LongestAudioCallbackMs() / bufferMs);
+  std::printf("timer: %.2f ticks a second (50 expected)\n", tickRate);
+  host.Shutdown();
+  const bool ok = host.LongestAudioCallbackMs() < bufferMs / 2 && std::fabs(tickRate - 50.0) < 1.0;
+  std::printf("%s\n", ok ? "no drop-outs" : "DROP-OUTS LIKELY");
+  return ok ? 0 : 1;
+}
