@@ -1,0 +1,35 @@
+// The key script of korvale2-headless: timed key events, text typed when the
+// program asks, screenshots, the sound file and the time limit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace headless_tool {
+
+struct KeyScript {
+  struct ScanEvent {
+    double atMs;
+    std::vector<uint8_t> bytes;
+  };
+  struct Capture {
+    double atMs;
+    std::string path;
+    bool textDump;  // the text screen as text instead of a PNG
+  };
+  std::vector<ScanEvent> scans;
+  std::vector<std::string> typed;  // one entry per "type" line, in order
+  std::vector<Capture> captures;
+  std::string soundPath;  // empty: no sound file
+  double limitMs = -1;    // below 0: the host's own limit
+};
+
+// The script's format, for --help.
+extern const char* const kScriptHelp;
+
+// False with `error` naming the line and the problem.
+bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error);
+
+}  // namespace headless_tool
