@@ -1,0 +1,53 @@
+// Starting, stopping and showing the viewer's music.
+#include "music/music_control.h"
+
+#include <algorithm>
+
+namespace music {
+
+namespace {
+constexpr uint8_t kPanelBackground = 1;  // blue
+constexpr uint8_t kPanelChosen = 11;     // light cyan
+constexpr uint8_t kPanelOther = 9;       // light blue
+}  // namespace
+
+void StartMusic(MusicState& state, archive::ResourceArchive& archive, const std::string& name) {
+  if (!state.MusicWanted) {
+    state.MusicRunning = false;
+    return;
+  }
+  // Callers stop the music first; should one not, the player must let go of the old
+  // buffer before LoadEntry replaces it.
+  StopMusic(state);
+  int32_t size = 0;
+  if (archive.LoadEntry(name, state.MusicModule, size) != 0) {
+    state.MusicRunning = false;
+    return;
+  }
+  state.MusicModuleSize = uint16_t(size);
+  state.MusicWorkArea = std::make_unique<PlayerWorkArea>();
+  const uint16_t bytes = uint16_t(std::min<size_t>(state.MusicModuleSize, state.MusicModule.size()));
+  StartPlayer(OwnTimer, state.MusicModule.data(), bytes, state.MusicWorkArea.get());
+  state.MusicRunning = true;
+}
+
+void StopMusic(MusicState& state) {
+  if (!state.MusicRunning || !state.MusicWanted) return;
+  StopPlayer();
+  state.MusicWorkArea.reset();
+  state.MusicModule = std::vector<uint8_t>();
+  state.MusicRunning = false;
+}
+
+void ShowMusicPanel(textscreen::TextCanvas& canvas, int current) {
+  for (int i = 1; i <= 3; ++i) {
+    canvas.MoveTo(16, 15 + i);
+    canvas.SetBackground(kPanelBackground);
+    canvas.SetForeground(i == current ? kPanelChosen : kPanelOther);
+    canvas.WriteString("msx.F");
+    canvas.PutChar(uint8_t('0' + i));
+  }
+  canvas.ShowRect(16, 15, 22, 18);
+}
+
+}  // namespace music

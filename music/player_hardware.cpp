@@ -1,0 +1,31 @@
+// The AdLib, timer and interrupt-controller operations of the player.
+#include "music/player_hardware.h"
+
+#include "platform/machine/pc.h"
+#include "platform/machine/ports.h"
+
+namespace music {
+
+namespace {
+constexpr int kReadsAfterAddress = 6;
+constexpr int kReadsAfterData = 22;
+}  // namespace
+
+void OplWrite(uint8_t reg, uint8_t value) {
+  platform::Machine& pc = platform::Pc();
+  pc.OutPort(platform::kOplAddress, reg);
+  for (int i = 0; i < kReadsAfterAddress; ++i) pc.InPort(platform::kOplAddress);
+  pc.OutPort(platform::kOplData, value);
+  for (int i = 0; i < kReadsAfterData; ++i) pc.InPort(platform::kOplAddress);
+}
+
+uint8_t OplReadStatus() { return platform::Pc().InPort(platform::kOplAddress); }
+
+void SetTimerDivisor(uint16_t divisor) {
+  platform::Pc().OutPort(platform::kPitCounter0, uint8_t(divisor & 0xFF));
+  platform::Pc().OutPort(platform::kPitCounter0, uint8_t(divisor >> 8));
+}
+
+void AcknowledgeInterrupt() { platform::Pc().OutPort(platform::kPicCommand, platform::kEndOfInterrupt); }
+
+}  // namespace music
