@@ -1,0 +1,229 @@
+// The GIF decoder: header, colour tables, blocks, and the LZW codes of each image.
+#include "picture/gif_decoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/machine/pc.h"
+
+namespace picture {
+
+namespace {
+
+constexpr uint8_t kImageIntroducer = 0x2C;
+constexpr uint8_t kExtensionIntroducer = 0x21;
+constexpr uint8_t kTrailer = 0x3B;
+constexpr uint8_t kTableFlag = 0x80;
+constexpr uint8_t kInterlaceFlag = 0x40;
+constexpr uint8_t kTableSizeBits = 0x07;
+constexpr uint8_t kMaxMinimumCodeSize = kMaxCodeWidth - 1;
+constexpr std::array<uint8_t, 9> kBitMask = {0x00, 0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F, 0x7F, 0xFF};
+
+uint16_t TableEntries(uint8_t flags) { return uint16_t(2u << (flags & kTableSizeBits)); }
+
+uint16_t Word(const uint8_t* bytes) { return uint16_t(bytes[0] | bytes[1] << 8); }
+
+}  // namespace
+
+Palette PicturePalette{};
+GifDecoder ProgramGifDecoder;
+
+void DecodeGif(const uint8_t* data, uint16_t size) {
+  ProgramGifDecoder.DecodeGif(data, size, ProgramPictureScreen, PicturePalette);
+}
+
+void GifDecoder::DecodeGif(const uint8_t* data, uint16_t size, PictureScreen& screen, Palette& palette) {
+  screen_ = &screen;
+  palette_ = &palette;
+  source = data;
+  sourcePosition = 0;
+  sourceSize = size;
+  screen.ResetFrame();
+  stagingCount = 0;
+  stagingPosition = 0;
+
+  // A short input leaves the rest of the header as it was: zeros in a fresh decoder.
+  ReadBlock(header.data(), uint16_t(header.size()));
+  globalTablePresent = header[10] & kTableFlag;
+  tableEntries[0] = TableEntries(header[10]);
+  if (std::memcmp(header.data(), "GIF87a", 6) != 0 && std::memcmp(header.data(), "GIF89a", 6) != 0) {
+    platform::Pc().console.WriteLine(std::string_view(reinterpret_cast<const char*>(header.data()), 6));
+    return;
+  }
+
+  currentTable = 0;
+  if (globalTablePresent) ReadColourTable(0);
+  finished = false;
+  while (!finished) {
+    switch (ReadRawByte()) {
+      case kImageIntroducer: {
+        ReadBlock(imageDescriptor.data(), uint16_t(imageDescriptor.size()));
+        const uint8_t flags = imageDescriptor[8];
+        localTablePresent = flags & kTableFlag;
+        tableEntries[1] = TableEntries(flags);
+        interlaced = flags & kInterlaceFlag;
+        screen.BeginImage(Word(&imageDescriptor[4]), Word(&imageDescriptor[6]), interlaced);
+        if (localTablePresent) {
+          currentTable = 1;
+          ReadColourTable(1);
+        }
+        ConvertColourTable(currentTable);
+        DecodeImageData();
+        currentTable = 0;
+        break;
+      }
+      case kExtensionIntroducer:
+        SkipExtension();
+        break;
+      case 0x00:
+      case kTrailer:
+        finished = true;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void GifDecoder::FillStaging() {
+  const uint16_t count = uint16_t(std::min(kStagingSize, sourceSize - sourcePosition));
+  if (count > 0) std::memcpy(staging.data(), source + sourcePosition, count);
+  sourcePosition = uint16_t(sourcePosition + count);
+  stagingCount = count;
+}
+
+// Past the end of the input every byte reads as 0.
+uint8_t GifDecoder::ReadRawByte() {
+  if (stagingPosition >= stagingCount) {
+    FillStaging();
+    if (stagingCount == 0) return 0;
+    stagingPosition = 0;
+  }
+  return staging[stagingPosition++];
+}
+
+// Past the end of the input the rest of `dest` keeps its old contents.
+void GifDecoder::ReadBlock(uint8_t* dest, uint16_t n) {
+  const uint16_t first = uint16_t(std::clamp(stagingCount - stagingPosition, 0, int(n)));
+  std::memcpy(dest, staging.data() + stagingPosition, first);
+  stagingPosition = uint16_t(stagingPosition + first);
+  if (stagingPosition < stagingCount) return;
+  FillStaging();
+  if (stagingCount == 0) return;
+  const uint16_t rest = std::min(uint16_t(n - first), stagingCount);
+  std::memcpy(dest + first, staging.data(), rest);
+  stagingPosition = rest;
+}
+
+// A length byte of 0 ends the data; a later call takes the next byte as a length again.
+uint16_t GifDecoder::ReadDataByte() {
+  if (subBlockLeft == 0) subBlockLeft = ReadRawByte();
+  if (subBlockLeft >= 1) {
+    --subBlockLeft;
+    return ReadRawByte();
+  }
+  return kEndOfData;
+}
+
+// Codes are packed lowest bit first; at the end of the data the bits gathered so far
+// are dropped and the end code comes back.
+uint16_t GifDecoder::ReadCode(uint8_t width) {
+  uint16_t result = 0;
+  int remaining = width;
+  while (remaining > 0) {
+    if (bitsLeft <= 0) {
+      const uint16_t v = ReadDataByte();
+      bitBuffer = v;
+      if (v > 4096) return endCode;
+      bitsLeft = 8;
+    }
+    const int take = std::min(remaining, int(bitsLeft));
+    result = uint16_t(result | (bitBuffer & kBitMask[take]) << (width - remaining));
+    bitBuffer = uint16_t(bitBuffer >> take);
+    remaining -= take;
+    bitsLeft = int8_t(bitsLeft - take);
+  }
+  return result;
+}
+
+void GifDecoder::ResetCodes() {
+  codeWidth = uint8_t(minimumCodeSize + 1);
+  clearCode = uint16_t(1u << minimumCodeSize);
+  endCode = uint16_t(clearCode + 1);
+  nextCode = firstFreeCode = uint16_t(clearCode + 2);
+}
+
+void GifDecoder::DecodeImageData() {
+  subBlockLeft = 0;
+  stackDepth = 0;
+  bitsLeft = 0;
+  minimumCodeSize = ReadRawByte();
+  // The image's data sub-blocks stay unread: the block loop takes them as introducers.
+  if (minimumCodeSize == 0 || minimumCodeSize > kMaxMinimumCodeSize) return;
+
+  codeTable.fill(CodeEntry{0, 0});
+  ResetCodes();
+  code = ReadCode(codeWidth);
+  while (code != endCode) {
+    if (code == clearCode) {
+      // The code after a clear code goes out as a pixel untested, even when it is
+      // itself a clear or end code. Its pixel also becomes the suffix of the end
+      // code's entry, which is where a following code equal to next code finds the
+      // first pixel of the old code's string.
+      ResetCodes();
+      code = ReadCode(codeWidth);
+      codeTable[nextCode - 1].suffix = uint8_t(code);
+      oldCode = code;
+      if (interlaced)
+        screen_->PutPixelInterlaced(uint8_t(code));
+      else
+        screen_->PutPixelLinear(uint8_t(code));
+    } else {
+      inCode = code;
+      if (code >= nextCode) {  // not yet in the table: the old string plus its first pixel
+        code = oldCode;
+        Push(codeTable[nextCode - 1].suffix);
+      }
+      while (code >= firstFreeCode && stackDepth < kOutputStackSize) {
+        Push(codeTable[code].suffix);
+        code = codeTable[code].prefix;
+      }
+      Push(uint8_t(code));
+      SendStack();
+      if (nextCode < kCodeTableSize) {
+        codeTable[nextCode] = CodeEntry{oldCode, uint8_t(code)};
+        ++nextCode;
+      }
+      oldCode = inCode;
+      if (nextCode >= (1u << codeWidth) && codeWidth < kMaxCodeWidth) ++codeWidth;
+    }
+    code = ReadCode(codeWidth);
+  }
+  // One more code is read and dropped. When the bits left over hold it, the length
+  // byte 0 that closes the data stays unread and the block loop ends the picture on it.
+  ReadCode(codeWidth);
+}
+
+void GifDecoder::SendStack() {
+  if (interlaced) {
+    while (stackDepth > 0) screen_->PutPixelInterlaced(outputStack[--stackDepth]);
+  } else {
+    while (stackDepth > 0) screen_->PutPixelLinear(outputStack[--stackDepth]);
+  }
+}
+
+void GifDecoder::SkipExtension() {
+  std::array<uint8_t, 255> scratch;
+  ReadRawByte();  // the label, whatever it is
+  for (uint8_t length = ReadRawByte(); length != 0; length = ReadRawByte()) ReadBlock(scratch.data(), length);
+}
+
+void GifDecoder::ReadColourTable(uint8_t t) { ReadBlock(colourTables[t].data(), uint16_t(3 * tableEntries[t])); }
+
+// The table itself stays as read, so every image on the global table gets the same colours.
+void GifDecoder::ConvertColourTable(uint8_t t) {
+  for (int i = 0; i < 3 * tableEntries[t]; ++i) (*palette_)[i] = uint8_t(colourTables[t][i] >> 2);
+}
+
+}  // namespace picture

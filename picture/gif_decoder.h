@@ -1,0 +1,107 @@
+// The GIF decoder: GIF87a/GIF89a pictures from memory into the picture screen's
+// pixel writers and the colours of PicturePalette.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "picture/picture_screen.h"
+
+namespace picture {
+
+// 256 colours of red, green, blue, six bits each.
+using Palette = std::array<uint8_t, 256 * 3>;
+
+// The colours the picture should have: filled by the decoder, faded in by the intro.
+extern Palette PicturePalette;
+
+constexpr uint16_t kEndOfData = 4097;  // what ReadDataByte gives once the image data ends
+constexpr int kStagingSize = 32768;
+constexpr int kCodeTableSize = 4097;  // codes 0 to 4096
+constexpr int kOutputStackSize = 1025;
+constexpr uint8_t kMaxCodeWidth = 12;
+
+struct CodeEntry {
+  uint16_t prefix;
+  uint8_t suffix;
+};
+
+// All of the decoder's state, fixed in size: the program keeps one
+// (ProgramGifDecoder) for its whole run; tests make fresh ones. Nothing is allocated
+// while decoding.
+//
+// The decoder validates nothing. The end of the input reads as zero bytes; an image
+// ends only at its end code or at the end of its data. Where malformed data would
+// take it outside its own tables, it stays inside them instead:
+// - no table entry is added once next code has passed 4096, the last entry;
+// - a code's string is cut at the size of the output stack: the walk down its
+//   prefix chain stops when the stack is full (a stream of bogus codes can even
+//   make that chain a loop), and the pixels pushed so far come out;
+// - a minimum code size above 11, whose codes would not fit the table, is taken
+//   like a minimum code size of 0: the image gets no pixels.
+// A stream that does not begin with a clear code is decoded as it comes: its first
+// code adds a table entry whose prefix is whatever old code holds.
+struct GifDecoder {
+  // Draws the images of `data` through `screen` (already in the picture mode) and
+  // leaves their colours in `palette`.
+  void DecodeGif(const uint8_t* data, uint16_t size, PictureScreen& screen, Palette& palette);
+
+  const uint8_t* source = nullptr;
+  uint16_t sourceSize = 0;
+  uint16_t sourcePosition = 0;
+  std::array<uint8_t, kStagingSize> staging{};
+  uint16_t stagingCount = 0;
+  uint16_t stagingPosition = 0;
+  std::array<uint8_t, 13> header{};
+  std::array<uint8_t, 9> imageDescriptor{};
+  bool globalTablePresent = false;
+  bool localTablePresent = false;
+  bool interlaced = false;  // also the pixel sink: PutPixelInterlaced, else PutPixelLinear
+  std::array<uint16_t, 2> tableEntries{};
+  std::array<std::array<uint8_t, 256 * 3>, 2> colourTables{};  // [0] global, [1] local, as read
+  uint8_t currentTable = 0;
+  bool finished = false;
+  uint8_t minimumCodeSize = 0;
+  uint8_t codeWidth = 0;
+  uint16_t clearCode = 0;
+  uint16_t endCode = 0;
+  uint16_t nextCode = 0;
+  uint16_t firstFreeCode = 0;
+  uint16_t oldCode = 0;
+  uint16_t code = 0;
+  uint16_t inCode = 0;
+  std::array<CodeEntry, kCodeTableSize> codeTable{};
+  std::array<uint8_t, kOutputStackSize> outputStack{};
+  uint16_t stackDepth = 0;
+  uint16_t subBlockLeft = 0;
+  uint16_t bitBuffer = 0;
+  int8_t bitsLeft = 0;
+
+ private:
+  void FillStaging();
+  uint8_t ReadRawByte();
+  void ReadBlock(uint8_t* dest, uint16_t n);
+  uint16_t ReadDataByte();
+  uint16_t ReadCode(uint8_t width);
+  void ResetCodes();
+  void DecodeImageData();
+  void SkipExtension();
+  void ReadColourTable(uint8_t t);
+  void ConvertColourTable(uint8_t t);
+  void Push(uint8_t pixel) {
+    if (stackDepth < kOutputStackSize) outputStack[stackDepth++] = pixel;
+  }
+  // Pops the stack to the image's pixel writer: the string comes out first pixel first.
+  void SendStack();
+
+  PictureScreen* screen_ = nullptr;  // only during DecodeGif
+  Palette* palette_ = nullptr;
+};
+
+extern GifDecoder ProgramGifDecoder;
+
+// The program's decoder into ProgramPictureScreen and PicturePalette. The display
+// must already be in the picture mode; the caller keeps and frees `data`.
+void DecodeGif(const uint8_t* data, uint16_t size);
+
+}  // namespace picture
