@@ -1,7 +1,7 @@
 // The YM3812 core: register decoding, the 18 operator slots of one sample, the mix, timers.
 //
 // Register map (address port value -> meaning):
-//   01        b5 WSE (waveform select enable); other bits are LSI test bits, kept but unused
+//   01        b5 WSE (waveform select enable); the other bits are LSI test bits, ignored
 //   02        timer 1 preset (ticks of 4 samples, 80 us)
 //   03        timer 2 preset (ticks of 16 samples, 320 us)
 //   04        b7 IRQ reset (rest of the write ignored) | b6 mask T1 | b5 mask T2 | b1 ST2 | b0 ST1
@@ -31,10 +31,11 @@
 //   the YM3812 die does; the four-operator successor chip differs here.
 // - Operators at the silence threshold are left out of the sum (they would add -1 in the
 //   negative half of the sine otherwise).
-// - NTS = 0 takes F-number bit 9 into the key scale number, NTS = 1 bit 8 (measured
-//   behaviour; the manual's wording is the other way round).
+// - NTS = 0 takes F-number bit 9 into the key scale number, NTS = 1 bit 8, as the chip
+//   measures, though it is often described the other way round.
 // - Status bits 2-1 read high (06h), as boards read; software only tests the top three.
-// - Test register bits other than WSE have no effect.
+// - Test register bits other than WSE have no effect, and the CSM key pulse comes from timer-1
+//   overflows only.
 #include "platform/opl2/opl2.h"
 
 #include <algorithm>
@@ -80,7 +81,6 @@ void Opl2::Reset() {
   for (ChannelRegs& c : chan_) c = ChannelRegs{};
   for (ChannelRegs& c : lagged_) c = ChannelRegs{};
   lag_pending_ = 0;
-  test_ = 0;
   wse_ = nts_ = csm_ = dam_ = dvb_ = rhythm_ = false;
   rhythm_keys_ = 0;
   sample_ = 0;
@@ -104,10 +104,7 @@ void Opl2::Write(uint8_t reg, uint8_t value) {
   switch (reg & 0xE0) {
     case 0x00:
       switch (reg) {
-        case 0x01:
-          test_ = value;
-          wse_ = value & 0x20;
-          break;
+        case 0x01: wse_ = value & 0x20; break;
         case 0x02: timer1_preset_ = value; break;
         case 0x03: timer2_preset_ = value; break;
         case 0x04: WriteTimerControl(value); break;
@@ -244,12 +241,12 @@ void Opl2::Refresh(int slot) {
 
   int f = fnum;
   if (op.vib) {
-    const int large = fnum >> (dvb_ ? 7 : 8);
-    const int small = large >> 1;
+    // 0, +small, +large, +small, 0, -small, -large, -small over the eight positions, taken
+    // from the F-number's top bits (twice as deep with DVB).
     static constexpr int kShape[8] = {0, 1, 2, 1, 0, -1, -2, -1};
+    const int depth[3] = {0, fnum >> (dvb_ ? 8 : 9), fnum >> (dvb_ ? 7 : 8)};
     const int s = kShape[vib_pos_];
-    const int delta = s == 0 ? 0 : (s == 1 || s == -1 ? small : large);
-    f = (fnum + (s < 0 ? -delta : delta)) & 0x3FF;
+    f = (fnum + (s < 0 ? -depth[-s] : depth[s])) & 0x3FF;
   }
   op.increment = static_cast<uint32_t>((((f << block) >> 1) * op.mult_x2) >> 1);
 

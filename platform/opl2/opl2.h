@@ -39,7 +39,6 @@ class Opl2 {
     uint8_t feedback = 0;
     bool key = false;
     bool additive = false;  // CON
-    bool operator==(const ChannelRegs&) const = default;
   };
 
   struct Operator {
@@ -75,8 +74,10 @@ class Opl2 {
   void WriteOperator(int slot, uint8_t reg_base, uint8_t value);
   void WriteChannel(int channel, uint8_t reg_base, uint8_t value);
   void WriteTimerControl(uint8_t value);
+  // Recomputes an operator's derived values from its fields and its channel's frequency.
   void Refresh(int slot);
   void StepTimers();
+  // One sample: the 18 slots from the state before this sample's update, then the mix.
   int16_t Sample();
   // One operator slot: its output in this sample from the state before the update, with
   // `phase` as the 10-bit waveform position, then the phase and envelope update. `heard`
@@ -100,21 +101,20 @@ class Opl2 {
   uint32_t lag_pending_ = 0;  // channels written since the last sample (bit per channel)
   uint32_t dirty_ = 0;        // operators whose derived values must be refreshed (bit per slot)
 
-  uint8_t test_ = 0;  // 01h
   bool wse_ = false;
   bool nts_ = false;
   bool csm_ = false;
   bool dam_ = false, dvb_ = false, rhythm_ = false;
   uint8_t rhythm_keys_ = 0;  // BD b4-b0
 
-  uint32_t sample_ = 0;      // samples since reset, mod 2^14 (envelope counter and vibrato)
-  uint32_t tremolo_pos_ = 0;  // 0..13439
+  uint32_t sample_ = 0;        // samples since reset, mod 2^14 (envelope counter, vibrato)
+  uint32_t tremolo_pos_ = 0;   // 0..13439
   uint8_t tremolo_value_ = 0;  // 0..105..0 triangle at tremolo_pos_
-  uint32_t noise_ = 0;
-  uint8_t vib_pos_ = 0;      // vibrato position the increments were computed for
-  uint8_t tc_bits_ = 0;      // top-cymbal phase bits 3, 5 as bits 0-1
-  int32_t late_mix_ = 0;     // slots 15-17 of the previous sample
-  bool csm_pulse_ = false;
+  uint32_t noise_ = 0;         // 23-bit noise register
+  uint8_t vib_pos_ = 0;        // vibrato position the increments were computed for
+  uint8_t tc_bits_ = 0;        // top-cymbal phase bits 3, 5 as bits 0-1
+  int32_t late_mix_ = 0;       // slots 15-17 of the previous sample
+  bool csm_pulse_ = false;     // key-on pulse for the next sample
 
   uint8_t timer1_preset_ = 0, timer2_preset_ = 0;
   uint16_t timer1_count_ = 0, timer2_count_ = 0;

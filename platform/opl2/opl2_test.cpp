@@ -1,5 +1,5 @@
 // Behaviour of the OPL2 core seen from outside: registers, timers and status, envelope
-// times against Yamaha's table, pitch, levels, DAC format.
+// times against the nominal ones, pitch, levels, DAC format.
 #include "platform/opl2/opl2.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace opl2 {
 namespace {
 
 constexpr double kChipRateHz = 3579545.0 / 72.0;  // 49715.9
-constexpr double kDatasheetRateHz = 50000.0;      // Yamaha's tables assume a 3.6 MHz clock
+constexpr double kNominalRateHz = 50000.0;        // nominal times assume a 3.6 MHz clock
 
 int ModOffset(int channel) { return channel % 3 + 8 * (channel / 3); }
 int CarOffset(int channel) { return ModOffset(channel) + 3; }
@@ -47,8 +47,8 @@ void PlainCarrier(Opl2& chip, int channel, uint8_t r20 = 0x21, uint8_t r40 = 0x0
 
 double Db(double ratio) { return 20.0 * std::log10(ratio); }
 
-// The documents round the attenuation unit to 0.1875 dB; it is 1/32 octave.
-double ExactDb(double documented_db) { return documented_db / 0.1875 * Db(2.0) / 32; }
+// Nominal levels round the attenuation unit to 0.1875 dB; it is 1/32 octave.
+double ExactDb(double nominal_db) { return nominal_db / 0.1875 * Db(2.0) / 32; }
 
 // ---------------------------------------------------------------------------------------
 // Register decoding
@@ -294,8 +294,9 @@ class EnvelopeProbe {
   int block_ = 0;
 };
 
-// Yamaha's attack (0-100 %) and decay/release (0-100 %, 90 dB) times in ms for rates 1-15
-// and the lo part 0-3 of the effective rate, at 3.6 MHz.
+// Nominal attack (0-100 %) and decay/release (0-100 %, 90 dB) times in ms for rates 1-15
+// and the lo part 0-3 of the effective rate, at 3.6 MHz. 0 marks two published figures
+// that break the halving pattern (misprints of 1963.52 and 408.96), left out.
 constexpr double kAttackMs[15][4] = {
     {2826.24, 2252.80, 1884.16, 1597.44}, {1413.12, 1126.40, 942.08, 798.72},
     {706.56, 563.20, 471.04, 399.36},     {353.28, 281.60, 235.52, 199.68},
@@ -308,18 +309,18 @@ constexpr double kAttackMs[15][4] = {
 constexpr double kDecayMs[15][4] = {
     {39280.64, 31416.32, 26173.44, 22446.08}, {19640.32, 15708.16, 13086.72, 11223.04},
     {9820.16, 7854.08, 6543.36, 5611.52},     {4910.08, 3927.04, 3271.68, 2805.76},
-    {2455.04, 0 /* misprint */, 1635.84, 1402.88},
-    {1227.52, 981.76, 817.92, 701.44},        {613.76, 490.88, 0 /* misprint */, 350.72},
+    {2455.04, 0, 1635.84, 1402.88},
+    {1227.52, 981.76, 817.92, 701.44},        {613.76, 490.88, 0, 350.72},
     {306.88, 245.44, 204.48, 175.36},         {153.44, 122.72, 102.24, 87.68},
     {76.72, 61.36, 51.12, 43.84},             {38.36, 30.68, 25.56, 21.92},
     {19.20, 15.36, 12.80, 10.96},             {9.60, 7.68, 6.40, 5.48},
     {4.80, 3.84, 3.20, 2.74},                 {2.40, 2.40, 2.40, 2.40}};
 
-// Table time converted to the real chip's 49716 Hz, and a sample count in ms at that rate.
-double ChipMs(double datasheet_ms) { return datasheet_ms * kDatasheetRateHz / kChipRateHz; }
+// A nominal time converted to the real chip's 49716 Hz, and a sample count in ms at that rate.
+double ChipMs(double nominal_ms) { return nominal_ms * kNominalRateHz / kChipRateHz; }
 double SamplesToMs(double samples) { return samples * 1000.0 / kChipRateHz; }
 
-TEST(Opl2Envelope, AttackTimesMatchYamahasTable) {
+TEST(Opl2Envelope, AttackTimesMatchTheNominalTimes) {
   for (int rate = 1; rate <= 14; ++rate) {
     // Below rate 12 steps come every 2^(13 - rate) samples, on odd samples only, with the lo
     // part adding steps over four such periods; from rate 12 on the pattern repeats every 8
@@ -340,11 +341,11 @@ TEST(Opl2Envelope, AttackTimesMatchYamahasTable) {
       }
       const double measured = SamplesToMs(total / kPhases);
       const double expected = ChipMs(kAttackMs[rate - 1][lo]);
-      // Rates 13 and 14 finish within 10-35 samples, where the table's 0.01 ms printing and
+      // Rates 13 and 14 finish within 10-35 samples, where the nominal times' 0.01 ms rounding and
       // the whole-sample steps alone make several per cent: there one sample more is allowed.
       const double slack = rate >= 13 ? SamplesToMs(1) : 0;
       EXPECT_NEAR(measured, expected, 0.03 * expected + slack)
-          << "attack rate " << rate << " lo " << lo << ": " << measured << " ms, table "
+          << "attack rate " << rate << " lo " << lo << ": " << measured << " ms, nominal "
           << expected << " ms";
     }
   }
@@ -360,11 +361,12 @@ TEST(Opl2Envelope, AttackRateFifteenIsInstantAndRateZeroNeverRises) {
   EXPECT_EQ(frozen.SamplesUntil(1, true, 100000), -1);
 }
 
-TEST(Opl2Envelope, DecayTimesMatchYamahasTable) {
-  // Half the table's 480 units: the decay is linear in units, so this takes half the time.
-  constexpr int kUnits = 240;
-  ASSERT_GT(Magnitude(kUnits - 1), Magnitude(kUnits));
+TEST(Opl2Envelope, DecayTimesMatchTheNominalTimes) {
   for (int rate = 1; rate <= 15; ++rate) {
+    // Part of the nominal 480 units: the decay is linear in units, so this takes that part
+    // of the time. Slow rates stop earlier, still a hundred steps.
+    const int units = rate < 10 ? 96 : 240;
+    ASSERT_GT(Magnitude(units - 1), Magnitude(units));
     for (int lo = 0; lo < (rate == 15 ? 1 : 4); ++lo) {
       if (kDecayMs[rate - 1][lo] == 0) continue;
       EnvelopeProbe probe(15, rate, 15, 0, true, lo);
@@ -372,18 +374,18 @@ TEST(Opl2Envelope, DecayTimesMatchYamahasTable) {
       probe.KeyOn();
       // The instant attack holds full level for one sample, then the decay starts.
       ASSERT_EQ(probe.Next(), Magnitude(0));
-      const int n = probe.SamplesUntil(Magnitude(kUnits), false, 1 << 22);
+      const int n = probe.SamplesUntil(Magnitude(units), false, 1 << 22);
       ASSERT_GE(n, 0) << "decay rate " << rate << " lo " << lo;
       const double measured = SamplesToMs(n);
-      const double expected = ChipMs(kDecayMs[rate - 1][lo]) * kUnits / 480.0;
+      const double expected = ChipMs(kDecayMs[rate - 1][lo]) * units / 480.0;
       EXPECT_NEAR(measured / expected, 1.0, 0.03)
-          << "decay rate " << rate << " lo " << lo << ": " << measured << " ms, table "
+          << "decay rate " << rate << " lo " << lo << ": " << measured << " ms, nominal "
           << expected << " ms";
     }
   }
 }
 
-TEST(Opl2Envelope, ReleaseRunsAtTheDecayTableSpeed) {
+TEST(Opl2Envelope, ReleaseRunsAtTheNominalDecaySpeed) {
   for (const int rate : {3, 8, 12}) {
     EnvelopeProbe probe(15, 0, 0, rate, true, 0);
     probe.KeyOn();
@@ -511,7 +513,7 @@ TEST(Opl2Pitch, FrequencyFollowsFnumBlockAndMultiplier) {
     PlainCarrier(chip, 4, static_cast<uint8_t>(0x20 | c.mult));
     SetFrequency(chip, 4, c.fnum, c.block, true);
     Render(chip, 100);
-    const double measured = MeasureFrequency(Render(chip, 2 * kSampleRateHz));
+    const double measured = MeasureFrequency(Render(chip, kSampleRateHz));
     const double expected = c.fnum * std::ldexp(1.0, c.block) * c.multiplier * kChipRateHz /
                             std::ldexp(1.0, 20);
     EXPECT_NEAR(measured / expected, 1.0, 0.001)

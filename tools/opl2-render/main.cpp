@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   std::vector<int16_t> samples;
   try {
     const opl2::RegisterScript script = opl2::LoadRegisterScript(paths[0]);
-    static opl2::Opl2 chip;
+    opl2::Opl2 chip;
     samples = opl2::RenderRegisterScript(script, chip);
   } catch (const opl2::ScriptError& e) {
     std::fprintf(stderr, "opl2-render: %s\n", e.what());
