@@ -41,6 +41,15 @@ bool SdlHost::Start(const std::string& title, std::string& error) {
     error = std::string("cannot open a window (no display?): ") + SDL_GetError();
     return false;
   }
+  // Without a display SDL falls back to drivers that show nothing; only a user who
+  // asks for one by name gets it.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+    error = "cannot open a window: no display (DISPLAY or WAYLAND_DISPLAY is not set)";
+    Shutdown();
+    return false;
+  }
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWindowWidth,
                              kDefaultWindowHeight, SDL_WINDOW_RESIZABLE);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);

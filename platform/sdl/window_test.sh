@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The real binary in a real window under Xvfb, answered with real key presses:
+# Esc at the music question, and N without an archive. Skips without Xvfb/xdotool.
+set -u
+korvale2=$1
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+done
+work=$(mktemp -d)
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+export DISPLAY=$display SDL_AUDIODRIVER=dummy
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+failures=0
+
+# answer KEY EXPECTED_EXIT PATTERN: starts the program, types KEY into its window.
+answer() {
+  local key=$1 expected=$2 pattern=$3
+  (cd "$work" && exec "$korvale2" >"$work/out" 2>"$work/err") &
+  local pid=$! window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --name '^Korvale2$' 2>/dev/null | head -1)
+    [ -n "$window" ] && grep -q "Adlib-muze" "$work/out" 2>/dev/null && break
+    sleep 0.1
+  done
+  if [ -z "$window" ]; then echo "FAIL: no window"; kill $pid; failures=$((failures + 1)); return; fi
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key "$key"
+  local code=0
+  for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  if kill -0 $pid 2>/dev/null; then kill $pid; echo "FAIL: $key did not end the program"; failures=$((failures + 1)); return; fi
+  wait $pid; code=$?
+  if [ "$code" -ne "$expected" ] || ! grep -q "$pattern" "$work/out"; then
+    echo "FAIL: $key: exit $code, output:"; cat "$work/out" "$work/err"; failures=$((failures + 1))
+  fi
+}
+
+answer Escape 0 "^ESC pressed\.\.\.$"
+answer n 2 "^Runtime error 2 at [0-9A-F]\{4\}:[0-9A-F]\{4\}\.$"
+grep -q "korvale2.dat" "$work/err" || { echo "FAIL: no explanation on stderr"; failures=$((failures + 1)); }
+
+echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
+[ "$failures" -eq 0 ]
