@@ -38,7 +38,9 @@ class ResourceArchiveTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove(path_); }
 
   platform::HeadlessPc pc_;
-  std::string path_ = ::testing::TempDir() + "archive_test.dat";
+  // One file per test: CTest runs the tests of this file side by side.
+  std::string path_ = ::testing::TempDir() + "archive_test_" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dat";
   ResourceArchive archive_;
 };
 
