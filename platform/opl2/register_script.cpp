@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -81,6 +82,8 @@ RegisterScript ParseRegisterScript(std::string_view text, std::string_view name)
 }
 
 RegisterScript LoadRegisterScript(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw ScriptError(path + ": is a directory");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ScriptError(path + ": cannot open: " + std::strerror(errno));
   std::ostringstream text;

@@ -62,13 +62,22 @@ TEST(RegisterScript, ErrorsNameTheFileAndLine) {
   }
 }
 
-TEST(RegisterScript, MissingFileIsNamed) {
-  try {
-    LoadRegisterScript("/nonexistent/dir/song.txt");
-    ADD_FAILURE() << "no error";
-  } catch (const ScriptError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("/nonexistent/dir/song.txt: cannot open", 0), 0u)
-        << e.what();
+TEST(RegisterScript, UnreadableFilesAreNamed) {
+  struct Case {
+    const char* path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/nonexistent/dir/song.txt", "/nonexistent/dir/song.txt: cannot open"},
+      {"/", "/: is a directory"},
+  };
+  for (const Case& c : cases) {
+    try {
+      LoadRegisterScript(c.path);
+      ADD_FAILURE() << "no error for " << c.path;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
   }
 }
 
