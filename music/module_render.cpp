@@ -1,0 +1,98 @@
+// Offline rendering of a module on the headless machine.
+#include "music/module_render.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "music/module_player.h"
+#include "platform/headless/headless_host.h"
+#include "platform/machine/ports.h"
+
+namespace music {
+
+namespace {
+
+constexpr double kChunkSeconds = 0.1;
+
+// The interrupt vector has no context pointer: the run in progress is kept here.
+struct Run {
+  const RenderOptions* options = nullptr;
+  platform::InterruptHandler playerEntry = nullptr;
+  uint64_t ticks = 0;
+  int loops = 0;
+  uint64_t stopSample = 0;  // set when the last loop wraps
+};
+Run* current = nullptr;
+
+// Wraps the player's INT 08h handler to count ticks and the song's wraps to order 0: a
+// row tick (TickCountdown back at Speed) that leaves the song at order 0, row 0.
+void CountingTimerEntry() {
+  Run& run = *current;
+  ++run.ticks;
+  run.playerEntry();
+  const PlayerWorkArea* w = Player().Work;
+  if (w && w->TickCountdown == w->Speed && w->OrderPos == 0 && w->Row == 0) {
+    ++run.loops;
+    if (run.options->loops > 0 && run.loops == run.options->loops)
+      run.stopSample = platform::Pc().SamplesRendered();
+  }
+}
+
+void ObserveWrite(void* context, uint8_t reg, uint8_t value) {
+  const Run& run = *static_cast<const Run*>(context);
+  run.options->onWrite(run.ticks, reg, value);
+}
+
+}  // namespace
+
+RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOptions& options) {
+  platform::HeadlessPc pc;
+  pc.host.set_capture_sound(true);
+  Run run;
+  run.options = &options;
+  current = &run;
+  if (options.onWrite) pc.machine.set_opl_write_observer(ObserveWrite, &run);
+
+  Player() = PlayerStatics{};
+  PlayerWorkArea work{};
+  StartPlayer(OwnTimer, module.data(), uint16_t(std::min<size_t>(module.size(), kMaxModuleSize)), &work);
+  run.playerEntry = pc.machine.GetVector(platform::kTimerVector);
+  pc.machine.SetVector(platform::kTimerVector, CountingTimerEntry);
+
+  const double limit = options.seconds > 0 ? options.seconds : options.maxSeconds;
+  const uint64_t limitSamples = uint64_t(std::llround(limit * platform::kSampleRateHz));
+  pc.host.set_time_limit_ms(limit * 1000 + 1000);
+  RenderResult result;
+  for (double t = kChunkSeconds;; t += kChunkSeconds) {
+    pc.host.WaitUntil(int64_t(std::min(t, limit) * 1e9) + 1);
+    const uint64_t rendered = pc.host.SamplesRendered();
+    if (run.stopSample) break;
+    if (rendered >= limitSamples) {
+      result.reachedMax = options.seconds <= 0;
+      break;
+    }
+    if (options.onProgress) {
+      double done = t / limit;
+      if (options.loops > 0) {
+        const double length = std::max<uint8_t>(1, Player().Module.Byte(kSongLengthOffset));
+        done = std::max(done, (run.loops + work.OrderPos / length) / options.loops);
+      }
+      options.onProgress(std::min(1.0, done));
+    }
+  }
+  // The player's entry goes back first, so that StopPlayer restores the BIOS handler.
+  pc.machine.SetVector(platform::kTimerVector, run.playerEntry);
+  StopPlayer();
+  pc.machine.set_opl_write_observer(nullptr, nullptr);
+  current = nullptr;
+
+  const std::vector<int16_t>& sound = pc.host.Sound();
+  const uint64_t end = std::min<uint64_t>(run.stopSample ? run.stopSample : limitSamples, sound.size());
+  result.samples.assign(sound.begin(), sound.begin() + long(end));
+  result.loops = run.loops;
+  result.ticks = run.ticks;
+  if (options.onProgress) options.onProgress(1.0);
+  return result;
+}
+
+}  // namespace music

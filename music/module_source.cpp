@@ -1,0 +1,625 @@
+// Module source text: the parser, the packer that writes module bytes, the reader of
+// module bytes and the writer of source text.
+#include "music/module_source.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <map>
+
+namespace music {
+
+namespace {
+
+constexpr size_t kMaxTitle = kTitleSize - 1;
+constexpr size_t kMaxName = kInstrumentNameSize - 1;
+constexpr int kMaxPatternNumber = 254;
+constexpr const char* kNoteNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
+
+bool AllDots(std::string_view s) { return !s.empty() && s.find_first_not_of('.') == std::string_view::npos; }
+
+bool ParseNumber(std::string_view s, int base, int& value) {
+  if (s.empty()) return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
+  return ec == std::errc() && end == s.data() + s.size() && value >= 0;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = char(std::toupper(uint8_t(c)));
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Splits on spaces and tabs; a quoted string (with \" \\ \xHH) is one token, kept quoted.
+class LineScanner {
+ public:
+  explicit LineScanner(std::string_view line) : line_(line) {}
+
+  bool AtEnd() {
+    SkipSpace();
+    return pos_ >= line_.size();
+  }
+  std::string_view Word() {
+    SkipSpace();
+    const size_t start = pos_;
+    while (pos_ < line_.size() && !IsSpace(line_[pos_])) ++pos_;
+    return line_.substr(start, pos_ - start);
+  }
+  // False with `problem` set when the next token is not a well-formed quoted string.
+  bool Quoted(std::string& out, std::string& problem) {
+    SkipSpace();
+    out.clear();
+    if (pos_ >= line_.size() || line_[pos_] != '"') {
+      problem = "expected a name in double quotes";
+      return false;
+    }
+    ++pos_;
+    while (pos_ < line_.size() && line_[pos_] != '"') {
+      char c = line_[pos_++];
+      if (c == '\\') {
+        if (pos_ >= line_.size()) break;
+        c = line_[pos_++];
+        if (c == 'x') {
+          const int hi = pos_ < line_.size() ? HexDigit(line_[pos_]) : -1;
+          const int lo = pos_ + 1 < line_.size() ? HexDigit(line_[pos_ + 1]) : -1;
+          if (hi < 0 || lo < 0) {
+            problem = "\\x needs two hex digits";
+            return false;
+          }
+          c = char(hi * 16 + lo);
+          pos_ += 2;
+        } else if (c != '"' && c != '\\') {
+          problem = std::string("unknown escape \\") + c;
+          return false;
+        }
+      }
+      out += c;
+    }
+    if (pos_ >= line_.size()) {
+      problem = "the name has no closing quote";
+      return false;
+    }
+    ++pos_;
+    return true;
+  }
+
+ private:
+  static bool IsSpace(char c) { return c == ' ' || c == '\t'; }
+  void SkipSpace() {
+    while (pos_ < line_.size() && IsSpace(line_[pos_])) ++pos_;
+  }
+  std::string_view line_;
+  size_t pos_ = 0;
+};
+
+// The line without its comment: from a ';' outside quotes to the end.
+std::string_view StripComment(std::string_view line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (quoted && line[i] == '\\') {
+      ++i;
+    } else if (line[i] == '"') {
+      quoted = !quoted;
+    } else if (!quoted && line[i] == ';') {
+      return line.substr(0, i);
+    }
+  }
+  return line;
+}
+
+class Parser {
+ public:
+  Parser(const std::string& name, ModuleSong& song, std::vector<std::string>& warnings)
+      : name_(name), song_(song), warnings_(warnings) {}
+
+  bool Run(std::string_view text, std::string& error) {
+    size_t start = 0;
+    while (start <= text.size() && ok_) {
+      size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      ++lineNumber_;
+      Line(StripComment(line));
+      start = end + 1;
+    }
+    if (ok_) Finish();
+    if (!ok_) error = error_;
+    return ok_;
+  }
+
+ private:
+  void Fail(const std::string& problem) {
+    if (!ok_) return;
+    ok_ = false;
+    error_ = name_ + ":" + std::to_string(lineNumber_) + ": " + problem;
+  }
+  void FailAt(int line, const std::string& problem) {
+    lineNumber_ = line;
+    Fail(problem);
+  }
+  void Warn(int line, const std::string& problem) {
+    warnings_.push_back(name_ + ":" + std::to_string(line) + ": " + problem);
+  }
+
+  bool Number(LineScanner& scan, const char* what, int low, int high, int& value) {
+    const std::string_view word = scan.Word();
+    if (word.empty()) {
+      Fail(std::string("expected ") + what);
+      return false;
+    }
+    if (!ParseNumber(word, 10, value) || value < low || value > high) {
+      Fail(std::string(what) + " must be a number from " + std::to_string(low) + " to " + std::to_string(high) +
+           ", not '" + std::string(word) + "'");
+      return false;
+    }
+    return true;
+  }
+  bool NothingMore(LineScanner& scan) {
+    if (scan.AtEnd()) return true;
+    Fail("unexpected '" + std::string(scan.Word()) + "' at the end of the line");
+    return false;
+  }
+
+  void Line(std::string_view line) {
+    LineScanner probe(line);
+    if (probe.AtEnd()) return;
+    const std::string_view first = probe.Word();
+    if (std::isdigit(uint8_t(first[0]))) return RowLine(line);
+    LineScanner scan(line);
+    scan.Word();
+    if (first == "title") return Title(scan);
+    if (first == "instrument") return Instrument(scan);
+    if (first == "order") return Order(scan);
+    if (first == "length") return Length(scan);
+    if (first == "pattern") return Pattern(scan);
+    Fail("unknown statement '" + std::string(first) + "' (title, instrument, order, length, pattern or a row)");
+  }
+
+  void Title(LineScanner& scan) {
+    std::string problem;
+    if (!scan.Quoted(song_.title, problem)) return Fail(problem);
+    if (song_.title.size() > kMaxTitle)
+      return Fail("the title has " + std::to_string(song_.title.size()) + " bytes, at most 47 fit");
+    NothingMore(scan);
+  }
+
+  void Instrument(LineScanner& scan) {
+    int n = 0;
+    if (!Number(scan, "the instrument number", 1, kInstrumentCount, n)) return;
+    SourceInstrument& instrument = song_.instruments[n - 1];
+    if (instrument.defined)
+      return Fail("instrument " + std::to_string(n) + " is already defined on line " +
+                  std::to_string(instrumentLines_[n - 1]));
+    std::string problem;
+    if (!scan.Quoted(instrument.name, problem)) return Fail(problem);
+    if (instrument.name.size() > kMaxName)
+      return Fail("the name has " + std::to_string(instrument.name.size()) + " bytes, at most 22 fit");
+    int count = 0;
+    for (std::string_view word = scan.Word(); !word.empty(); word = scan.Word()) {
+      if (word == "|") continue;
+      int value = 0;
+      if (word.size() != 2 || !ParseNumber(word, 16, value))
+        return Fail("register bytes are two hex digits, not '" + std::string(word) + "'");
+      if (count == kInstrumentRegisterCount) return Fail("an instrument has 11 register bytes, this one has more");
+      instrument.registers[count++] = uint8_t(value);
+    }
+    if (count != kInstrumentRegisterCount)
+      return Fail("an instrument has 11 register bytes, this one has " + std::to_string(count));
+    instrument.defined = true;
+    instrumentLines_[n - 1] = lineNumber_;
+  }
+
+  void Order(LineScanner& scan) {
+    if (scan.AtEnd()) return Fail("expected pattern numbers after 'order'");
+    while (!scan.AtEnd()) {
+      int p = 0;
+      if (!Number(scan, "a pattern number", 0, kMaxPatternNumber, p)) return;
+      if (song_.orders.size() == kOrderListSize) return Fail("the order list holds at most 128 positions");
+      song_.orders.push_back(uint8_t(p));
+      orderLines_.push_back(lineNumber_);
+    }
+  }
+
+  void Length(LineScanner& scan) {
+    if (song_.songLength >= 0) return Fail("the length is already given");
+    int n = 0;
+    if (!Number(scan, "the length", 0, 255, n) || !NothingMore(scan)) return;
+    if (n > kOrderListSize) Warn(lineNumber_, "a length above 128 plays positions past the order list");
+    song_.songLength = n;
+  }
+
+  void Pattern(LineScanner& scan) {
+    int p = 0;
+    if (!Number(scan, "the pattern number", 0, kMaxPatternNumber, p) || !NothingMore(scan)) return;
+    if (size_t(p) < patternLines_.size() && patternLines_[p] != 0)
+      return Fail("pattern " + std::to_string(p) + " is already defined on line " + std::to_string(patternLines_[p]));
+    if (song_.patterns.size() <= size_t(p)) {
+      song_.patterns.resize(p + 1);
+      patternLines_.resize(p + 1, 0);
+    }
+    patternLines_[p] = lineNumber_;
+    pattern_ = p;
+    lastRow_ = -1;
+  }
+
+  void RowLine(std::string_view line) {
+    if (pattern_ < 0) return Fail("a row line before the first 'pattern'");
+    std::vector<std::string_view> cells;
+    size_t start = 0;
+    for (;;) {
+      const size_t bar = line.find('|', start);
+      cells.push_back(line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+      if (bar == std::string_view::npos) break;
+      start = bar + 1;
+    }
+    if (LineScanner(cells.back()).AtEnd() && cells.size() > 1) cells.pop_back();  // after the last '|'
+
+    LineScanner first(cells[0]);
+    int row = 0;
+    if (!Number(first, "the row number", 0, kRowsPerPattern - 1, row)) return;
+    if (row <= lastRow_)
+      return Fail("row " + std::to_string(row) + " comes after row " + std::to_string(lastRow_) +
+                  "; rows go in rising order");
+    lastRow_ = row;
+    const size_t rowNumberEnd = cells[0].find_first_of(" \t", cells[0].find_first_not_of(" \t"));
+    cells[0] = rowNumberEnd == std::string_view::npos ? std::string_view() : cells[0].substr(rowNumberEnd);
+    if (cells.size() > kChannelCount) return Fail("a row has at most 9 cells, this one has " + std::to_string(cells.size()));
+    for (size_t c = 0; c < cells.size() && ok_; ++c)
+      song_.patterns[pattern_].cells[c][row] = Cell(cells[c], int(c));
+  }
+
+  std::optional<EventBytes> Cell(std::string_view text, int channel) {
+    const std::string where = "channel " + std::to_string(channel) + ": ";
+    LineScanner scan(text);
+    std::vector<std::string_view> fields;
+    while (!scan.AtEnd()) fields.push_back(scan.Word());
+    if (fields.empty()) return std::nullopt;
+    if (fields.size() == 1 && fields[0][0] == '$') return RawCell(fields[0], where);
+    if (fields.size() != 4) {
+      Fail(where + "a cell has 4 fields (note, instrument, effect, parameter), this one has " +
+           std::to_string(fields.size()));
+      return std::nullopt;
+    }
+    TrackEvent e;
+    const std::string_view note = fields[0], instrument = fields[1], effect = fields[2], param = fields[3];
+    bool any = false;
+    if (note != "---" && !AllDots(note)) {
+      if (!NoteField(note, e)) {
+        Fail(where + "'" + std::string(note) + "' is not a note (C-4, C#4 .. B-7, or --- for none)");
+        return std::nullopt;
+      }
+      any = true;
+    }
+    if (!AllDots(instrument)) {
+      int n = 0;
+      if (!ParseNumber(instrument, 10, n) || n > kInstrumentCount) {
+        Fail(where + "the instrument must be a number from 1 to 26 or '..', not '" + std::string(instrument) + "'");
+        return std::nullopt;
+      }
+      if (n != 0) {
+        instrumentUses_.push_back({lineNumber_, n});
+        e.instrument = uint8_t(n);
+        any = true;
+      }
+    }
+    const bool hasEffect = !AllDots(effect);
+    if (hasEffect) {
+      if (effect.size() != 1 || HexDigit(effect[0]) < 0) {
+        Fail(where + "the effect is one hex digit 0..F or '.', not '" + std::string(effect) + "'");
+        return std::nullopt;
+      }
+      e.effect = uint8_t(HexDigit(effect[0]));
+      any = true;
+    }
+    if (!AllDots(param)) {
+      int value = 0;
+      if (!ParseNumber(param, 10, value) || value > 127) {
+        Fail(where + "the parameter must be a number from 0 to 127, not '" + std::string(param) + "'");
+        return std::nullopt;
+      }
+      if (!hasEffect) {
+        Fail(where + "a parameter needs an effect");
+        return std::nullopt;
+      }
+      e.param = uint8_t(value);
+    }
+    if (!any) return std::nullopt;
+    if (e.note != 0 && e.instrument == 0 && e.effect != 8)
+      Warn(lineNumber_, where + "a note without an instrument is not heard");
+    return EncodeEvent(e);
+  }
+
+  static bool NoteField(std::string_view s, TrackEvent& e) {
+    if (s.size() != 3 || s[2] < '0' || s[2] > '7') return false;
+    for (int n = 0; n < 12; ++n) {
+      if (std::toupper(uint8_t(s[0])) == kNoteNames[n][0] && s[1] == kNoteNames[n][1]) {
+        e.note = uint8_t(n + 1);
+        e.octave = uint8_t(s[2] - '0');
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::optional<EventBytes> RawCell(std::string_view s, const std::string& where) {
+    int value = 0;
+    if (s.size() != 7 || !ParseNumber(s.substr(1), 16, value)) {
+      Fail(where + "raw event bytes are '$' and six hex digits, not '" + std::string(s) + "'");
+      return std::nullopt;
+    }
+    if (value & 0x800000) {
+      Fail(where + "the first raw byte is the parameter, 00..7F");
+      return std::nullopt;
+    }
+    return EventBytes{uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+  }
+
+  void Finish() {
+    for (const auto& [line, n] : instrumentUses_)
+      if (!song_.instruments[n - 1].defined) return FailAt(line, "instrument " + std::to_string(n) + " is not defined");
+    if (song_.orders.empty()) return FailAt(lineNumber_, "the song has no 'order' statement");
+    if (song_.patterns.empty()) return FailAt(lineNumber_, "the song has no pattern");
+    for (size_t i = 0; i < song_.orders.size(); ++i)
+      if (song_.orders[i] >= song_.patterns.size())
+        return FailAt(orderLines_[i], "order position " + std::to_string(i) + " names pattern " +
+                                          std::to_string(song_.orders[i]) + ", past the last pattern " +
+                                          std::to_string(song_.patterns.size() - 1));
+  }
+
+  const std::string& name_;
+  ModuleSong& song_;
+  std::vector<std::string>& warnings_;
+  bool ok_ = true;
+  std::string error_;
+  int lineNumber_ = 0;
+  int pattern_ = -1;
+  int lastRow_ = -1;
+  std::array<int, kInstrumentCount> instrumentLines_{};
+  std::vector<int> orderLines_;
+  std::vector<int> patternLines_;
+  std::vector<std::pair<int, int>> instrumentUses_;  // line, instrument
+};
+
+std::vector<uint8_t> PackTrack(const std::array<std::optional<EventBytes>, kRowsPerPattern>& rows) {
+  std::vector<uint8_t> out;
+  int empty = 0;
+  for (const auto& cell : rows) {
+    if (!cell) {
+      ++empty;
+      continue;
+    }
+    if (empty) out.push_back(uint8_t(kSkipItem | empty));
+    empty = 0;
+    out.insert(out.end(), cell->begin(), cell->end());
+  }
+  if (empty) out.push_back(uint8_t(kSkipItem | empty));
+  return out;
+}
+
+void PutString(std::vector<uint8_t>& bytes, size_t at, const std::string& s) {
+  bytes[at] = uint8_t(s.size());
+  std::copy(s.begin(), s.end(), bytes.begin() + long(at) + 1);
+}
+
+void PutWord(std::vector<uint8_t>& bytes, uint16_t value) {
+  bytes.push_back(uint8_t(value & 0xFF));
+  bytes.push_back(uint8_t(value >> 8));
+}
+
+std::string LengthPrefixed(const ModuleView& view, uint16_t at, size_t capacity) {
+  const size_t length = std::min<size_t>(view.Byte(at), capacity);
+  std::string s;
+  for (size_t i = 0; i < length; ++i) s += char(view.Byte(uint16_t(at + 1 + i)));
+  return s;
+}
+
+std::string Quote(const std::string& s) {
+  std::string out = "\"";
+  for (char ch : s) {
+    const uint8_t c = uint8_t(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c < 0x20 || c >= 0x7F) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+// The readable form of a cell, or the raw one for what the fields cannot say.
+std::string CellText(const std::optional<EventBytes>& cell, const ModuleSong& song) {
+  if (!cell) return "... .. . ...";
+  const TrackEvent e = DecodeEvent((*cell)[0], (*cell)[1], (*cell)[2]);
+  const bool readable = (e.note == 0 ? e.octave == 0 : e.note <= 12) &&
+                        (e.instrument == 0 || (e.instrument <= kInstrumentCount && song.instruments[e.instrument - 1].defined));
+  char text[16];
+  if (!readable) {
+    std::snprintf(text, sizeof text, "$%02X%02X%02X     ", (*cell)[0], (*cell)[1], (*cell)[2]);
+    return text;
+  }
+  std::string note = e.note ? std::string(kNoteNames[e.note - 1]) + char('0' + e.octave) : "---";
+  char instrument[4] = "..";
+  if (e.instrument) std::snprintf(instrument, sizeof instrument, "%02d", e.instrument);
+  if (e.effect == 0 && e.param == 0 && (e.note || e.instrument))
+    std::snprintf(text, sizeof text, "%s %s . ...", note.c_str(), instrument);
+  else
+    std::snprintf(text, sizeof text, "%s %s %X %03d", note.c_str(), instrument, e.effect, e.param);
+  return text;
+}
+
+}  // namespace
+
+bool ParseModuleSource(std::string_view text, const std::string& name, ModuleSong& song, std::string& error,
+                       std::vector<std::string>& warnings) {
+  song = ModuleSong{};
+  return Parser(name, song, warnings).Run(text, error);
+}
+
+bool BuildModule(const ModuleSong& song, std::vector<uint8_t>& module, std::string& error) {
+  if (song.orders.empty() || song.patterns.empty() || song.patterns.size() > kMaxPatternNumber + 1u ||
+      song.orders.size() > kOrderListSize) {
+    error = "a song needs 1 to 128 order positions and 1 to 255 patterns";
+    return false;
+  }
+  std::vector<uint8_t> bytes(kPatternTableOffset, 0);
+  PutString(bytes, 0, song.title.substr(0, kMaxTitle));
+  for (int i = 0; i < kInstrumentCount; ++i) {
+    const SourceInstrument& instrument = song.instruments[i];
+    if (!instrument.defined) continue;
+    const uint16_t at = uint16_t(kInstrumentTableOffset + i * kInstrumentRecordSize);
+    PutString(bytes, at, instrument.name.substr(0, kMaxName));
+    std::copy(instrument.registers.begin(), instrument.registers.end(), bytes.begin() + at + kInstrumentNameSize);
+  }
+  bytes[kSongLengthOffset] = uint8_t(song.songLength < 0 ? song.orders.size() : song.songLength);
+  bytes[kLastPatternOffset] = uint8_t(song.patterns.size() - 1);
+  std::copy(song.orders.begin(), song.orders.end(), bytes.begin() + kOrderListOffset);
+
+  std::map<std::vector<uint8_t>, uint16_t> numbers;
+  std::vector<const std::vector<uint8_t>*> tracks;  // by number
+  for (const SourcePattern& pattern : song.patterns) {
+    for (int c = 0; c < kChannelCount; ++c) {
+      auto [it, added] = numbers.emplace(PackTrack(pattern.cells[c]), uint16_t(tracks.size()));
+      if (added) tracks.push_back(&it->first);
+      PutWord(bytes, it->second);
+    }
+  }
+  if (tracks.size() > size_t(kTrackNumberLimit)) {
+    error = "the song has " + std::to_string(tracks.size()) + " different tracks, at most 576 fit";
+    return false;
+  }
+  PutWord(bytes, uint16_t(tracks.size()));
+  for (size_t t = 0; t < tracks.size(); ++t) {
+    PutWord(bytes, uint16_t(t));
+    bytes.insert(bytes.end(), tracks[t]->begin(), tracks[t]->end());
+  }
+  if (bytes.size() > kMaxModuleSize) {
+    error = "the module would take " + std::to_string(bytes.size()) + " bytes, at most 65535 fit";
+    return false;
+  }
+  module = std::move(bytes);
+  return true;
+}
+
+ModuleSong ReadModule(const uint8_t* data, size_t size, std::vector<std::string>& warnings) {
+  const ModuleView view{data, uint16_t(std::min<size_t>(size, kMaxModuleSize))};
+  ModuleSong song;
+  song.title = LengthPrefixed(view, 0, kMaxTitle);
+  for (int i = 0; i < kInstrumentCount; ++i) {
+    SourceInstrument& instrument = song.instruments[i];
+    const uint16_t at = uint16_t(kInstrumentTableOffset + i * kInstrumentRecordSize);
+    instrument.name = LengthPrefixed(view, at, kMaxName);
+    bool nonZero = !instrument.name.empty();
+    for (int r = 0; r < kInstrumentRegisterCount; ++r) {
+      instrument.registers[r] = view.Byte(uint16_t(at + kInstrumentNameSize + r));
+      nonZero = nonZero || instrument.registers[r] != 0;
+    }
+    instrument.defined = nonZero;
+  }
+
+  const int songLength = view.Byte(kSongLengthOffset);
+  int count = std::max(songLength, 1);
+  for (int i = 0; i < kOrderListSize; ++i)
+    if (view.Byte(uint16_t(kOrderListOffset + i))) count = std::max(count, i + 1);
+  count = std::min(count, kOrderListSize);
+  for (int i = 0; i < count; ++i) song.orders.push_back(view.Byte(uint16_t(kOrderListOffset + i)));
+  if (songLength != count) song.songLength = songLength;
+
+  int lastPattern = view.Byte(kLastPatternOffset);
+  if (lastPattern > kMaxPatternNumber) {
+    warnings.push_back("LastPattern is 255; patterns 0 to 254 are written");
+    lastPattern = kMaxPatternNumber;
+  }
+  for (uint8_t p : song.orders)
+    if (p > lastPattern)
+      warnings.push_back("the order list names pattern " + std::to_string(p) + ", past the last pattern " +
+                         std::to_string(lastPattern));
+
+  std::vector<uint16_t> trackTable(kTrackNumberLimit, 0);
+  WalkTracks(view, [&](uint16_t number, uint16_t start) {
+    if (number < kTrackNumberLimit) trackTable[number] = start;
+  });
+  song.patterns.resize(lastPattern + 1);
+  for (int p = 0; p <= lastPattern; ++p) {
+    for (int c = 0; c < kChannelCount; ++c) {
+      const uint16_t t = view.Word(uint16_t(kPatternTableOffset + kPatternTableEntrySize * p + 2 * c));
+      uint16_t pos = t < kTrackNumberLimit ? trackTable[t] : 0;
+      uint8_t skip = 0;
+      for (int row = 0; row < kRowsPerPattern; ++row) {
+        if (skip & kSkipRowsMask) {
+          --skip;
+          continue;
+        }
+        const uint8_t b0 = view.Byte(pos);
+        if (b0 & kSkipItem) {
+          if (b0 == kSkipItem)
+            warnings.push_back("pattern " + std::to_string(p) + ", channel " + std::to_string(c) +
+                               ": a skip byte of 80h (127 empty rows whose effect goes on) is written as empty rows");
+          skip = uint8_t(b0 - 1);
+          pos = uint16_t(pos + 1);
+          continue;
+        }
+        const EventBytes event{b0, view.Byte(uint16_t(pos + 1)), view.Byte(uint16_t(pos + 2))};
+        pos = uint16_t(pos + 3);
+        song.patterns[p].cells[c][row] = event;
+        const uint8_t n = DecodeEvent(event[0], event[1], event[2]).instrument;
+        if (n >= 1 && n <= kInstrumentCount) song.instruments[n - 1].defined = true;
+      }
+    }
+  }
+  return song;
+}
+
+std::string WriteModuleSource(const ModuleSong& song) {
+  std::string out;
+  char line[160];
+  if (!song.title.empty()) out += "title " + Quote(song.title) + "\n\n";
+
+  bool anyInstrument = false;
+  for (int i = 0; i < kInstrumentCount; ++i) {
+    const SourceInstrument& instrument = song.instruments[i];
+    if (!instrument.defined) continue;
+    if (!anyInstrument) out += ";                                 modulator        carrier          fb/con\n";
+    anyInstrument = true;
+    const auto& r = instrument.registers;
+    std::snprintf(line, sizeof line,
+                  "instrument %2d %-26s %02X %02X %02X %02X %02X | %02X %02X %02X %02X %02X | %02X\n", i + 1,
+                  Quote(instrument.name).c_str(), r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10]);
+    out += line;
+  }
+  if (anyInstrument) out += "\n";
+
+  for (size_t i = 0; i < song.orders.size(); i += 16) {
+    out += "order";
+    for (size_t j = i; j < std::min(song.orders.size(), i + 16); ++j) out += " " + std::to_string(song.orders[j]);
+    out += "\n";
+  }
+  if (song.songLength >= 0) out += "length " + std::to_string(song.songLength) + "\n";
+
+  for (size_t p = 0; p < song.patterns.size(); ++p) {
+    const SourcePattern& pattern = song.patterns[p];
+    bool any = false;
+    for (int row = 0; row < kRowsPerPattern; ++row) {
+      bool rowUsed = false;
+      for (int c = 0; c < kChannelCount; ++c) rowUsed = rowUsed || pattern.cells[c][row].has_value();
+      if (!rowUsed) continue;
+      if (!any) out += "\npattern " + std::to_string(p) + "\n";
+      any = true;
+      std::snprintf(line, sizeof line, "%02d", row);
+      out += line;
+      for (int c = 0; c < kChannelCount; ++c) out += " " + CellText(pattern.cells[c][row], song) + " |";
+      out += "\n";
+    }
+    if (!any && p + 1 == song.patterns.size()) out += "\npattern " + std::to_string(p) + "\n";
+  }
+  return out;
+}
+
+}  // namespace music

@@ -1,0 +1,53 @@
+// The text source of a module (see tools/amd-compile/FORMAT.md): parsing it, packing it
+// into module bytes, and reading module bytes back into it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "music/module_format.h"
+
+namespace music {
+
+struct SourceInstrument {
+  bool defined = false;
+  std::string name;  // at most 22 bytes
+  std::array<uint8_t, kInstrumentRegisterCount> registers{};
+};
+
+using EventBytes = std::array<uint8_t, 3>;
+
+struct SourcePattern {
+  // [channel][row]: the event of that row, or none for an empty row.
+  std::array<std::array<std::optional<EventBytes>, kRowsPerPattern>, kChannelCount> cells;
+};
+
+struct ModuleSong {
+  std::string title;  // at most 47 bytes
+  std::array<SourceInstrument, kInstrumentCount> instruments;
+  std::vector<uint8_t> orders;  // 1..128 pattern numbers
+  int songLength = -1;          // -1: as many as there are orders
+  std::vector<SourcePattern> patterns;  // patterns 0 .. LastPattern
+};
+
+// Parses source text into `song`. False with `error` set ("NAME:LINE: problem") at the
+// first error; `warnings` collects lines that compile but are likely mistakes.
+bool ParseModuleSource(std::string_view text, const std::string& name, ModuleSong& song, std::string& error,
+                       std::vector<std::string>& warnings);
+
+// The module's bytes: identical tracks are stored once, runs of empty rows as skip items.
+// False with `error` set when the song does not fit the format.
+bool BuildModule(const ModuleSong& song, std::vector<uint8_t>& module, std::string& error);
+
+// The song as the player reads it from `data` (reads past the end are 0). `warnings`
+// names what the source cannot say the same way.
+ModuleSong ReadModule(const uint8_t* data, size_t size, std::vector<std::string>& warnings);
+
+// The song as source text.
+std::string WriteModuleSource(const ModuleSong& song);
+
+}  // namespace music
