@@ -1,9 +1,18 @@
+// The program's entry and outer sequence: console dialogue, set-up, intro,
+// viewer and outro.
 #include "app/program.h"
 
+#include <cmath>
 #include <cstdio>
 #include <new>
+#include <numbers>
 
+#include "app/keyboard_handler.h"
+#include "app/viewer.h"
 #include "app/viewer_state.h"
+#include "music/music_control.h"
+#include "picture/intro_picture.h"
+#include "picture/palette.h"
 #include "platform/machine/fatal.h"
 #include "platform/machine/pc.h"
 
@@ -12,6 +21,16 @@ namespace app {
 namespace {
 
 constexpr const char* kArchiveName = "korvale2.dat";
+constexpr const char* kIntroModule = "KORVALE.AMD";
+constexpr const char* kPanelName = "PANEL2.ANS";
+constexpr const char* kFirstList = "MAIN.AL";
+constexpr int32_t kCanvasWidth = 80, kCanvasRows = 175;
+constexpr int16_t kMenuLeft = 5, kMenuTop = 1, kMenuRight = 21, kMenuBottom = 14;
+constexpr int32_t kListMessageColumn = 7, kListMessageRow = 2;
+constexpr uint32_t kTextModeSettleMs = 400;
+constexpr uint16_t kHiddenCursor = 0x2000;
+constexpr int16_t kAllBlack = -63, kAllWhite = 63;
+constexpr int kFadeSteps = 64;
 constexpr platform::ErrorSite kHeapSite{0x0001, 0x00CB};
 
 constexpr uint8_t kLightGrey = 7, kWhite = 15, kYellow = 14, kBlack = 0;
@@ -99,13 +118,65 @@ bool RunIntro() {
   Con().WriteLine();
   if (!AskMusicQuestion()) return false;
 
+  state.Canvas = std::make_unique<textscreen::TextCanvas>();
+  state.Canvas->Init(kCanvasWidth, kCanvasRows);
   state.Archive = std::make_unique<archive::ResourceArchive>();
   state.Archive->Open(kArchiveName);
+  state.Menu = std::make_unique<textscreen::ListMenu>();
+  state.Menu->Init(kMenuLeft, kMenuTop, kMenuRight, kMenuBottom);
+
+  picture::ShowIntroPicture(*state.Archive);
+  music::StartMusic(state, *state.Archive, kIntroModule);
+  picture::FadeIntroPicture();  // ends all white
+
+  platform::Vga& vga = platform::Pc().vga;
+  vga.SetTextMode();
+  vga.SetBlink(false);  // attribute bit 7 gives the bright backgrounds
+  vga.SetCursorShape(kHiddenCursor);
+  platform::Pc().DelayMs(kTextModeSettleMs);
+  picture::WaitRetraceStart();
+  picture::SetTextPalette(kAllBlack);
+
+  LoadAnsiItem(state, kPanelName, 0, 0);
+  state.Canvas->MoveTo(kListMessageColumn, kListMessageRow);  // where a missing list says so
+  LoadListItem(state, kFirstList);
+  state.Menu->Draw(*state.Canvas);
+  music::ShowMusicPanel(*state.Canvas, 1);
+  state.Canvas->ShowRect(0, 0, 79, 24);
+  for (int16_t level = kAllWhite; level >= 0; --level) {
+    picture::WaitRetraceStart();
+    picture::SetTextPalette(level);
+  }
+  InstallKeyboardHandler();
   return true;
 }
 
+int16_t OutroPaletteOffset(int n) {
+  const long double pi = std::numbers::pi_v<long double>;
+  const long double x = pi + (static_cast<long double>(n) / 63.0L) * (pi / 2.0L);
+  return int16_t(std::lrint(-63.0L * std::sin(x)));
+}
+
+// The music plays on through the effect and the white frame; the keyboard is
+// given back only after the text mode is reset.
 void RunOutro() {
   ViewerState& state = Viewer();
+  textscreen::TextCanvas& canvas = *state.Canvas;
+  canvas.SplitApart(-1.0f);
+  for (int n = 0; n > -kFadeSteps; --n) {
+    picture::WaitRetraceStart();
+    canvas.SplitApart(static_cast<float>(static_cast<long double>(n) / -63.0L));
+    picture::SetTextPalette(OutroPaletteOffset(n));
+  }
+  canvas.SplitApart(1001.0f);
+  picture::SetTextPalette(kAllWhite);  // one white frame
+  picture::WaitRetraceStart();
+  picture::SetTextPalette(kAllBlack);
+  music::StopMusic(state);
+  platform::Pc().vga.SetTextMode();
+  RestoreKeyboardHandler();
+  canvas.Done();
+  state.Canvas.reset();
   state.Archive->Close();
   state.Archive.reset();
   Con().WriteLine("Arts: Kervo, Pulmak, Vestro & Ornik  Msx: Ornik  Code: Ru_Tosko");
@@ -118,6 +189,7 @@ int RunProgram() {
 
 int RunProgram(ViewerState& state) {
   current = &state;
+  Keyboard() = KeyboardState{};
   int exitCode = 0;
   try {
     Con().SetForeground(kYellow);
@@ -125,7 +197,10 @@ int RunProgram(ViewerState& state) {
     if (DetectWindows()) ShowWindowsWarning();
     Con().SetForeground(kWhite);
     Con().SetBackground(kBlack);
-    if (RunIntro()) RunOutro();
+    if (RunIntro()) {
+      RunViewer(state);
+      RunOutro();
+    }
   } catch (const platform::RuntimeError& error) {
     ReportRuntimeError(error);
     exitCode = error.code();
@@ -133,6 +208,12 @@ int RunProgram(ViewerState& state) {
     platform::RuntimeError error(platform::kErrorHeapOverflow, kHeapSite, "out of memory");
     ReportRuntimeError(error);
     exitCode = error.code();
+  } catch (...) {
+    // The host ends the run (its window was closed, a script ran out of time):
+    // the handlers go before the caller releases the module they play.
+    platform::Pc().RestoreBiosVectors();
+    current = nullptr;
+    throw;
   }
   current = nullptr;
   return exitCode;

@@ -2,6 +2,8 @@
 // viewer and outro, on whatever machine Pc() is.
 #pragma once
 
+#include <cstdint>
+
 namespace app {
 
 // Runs the whole program and returns its exit code. A runtime error ends it here:
@@ -19,5 +21,9 @@ bool DetectWindows();
 // at the music question.
 bool RunIntro();
 void RunOutro();
+
+// The palette offset of outro step n (0, -1, ... -63): -63 sin(pi + n/63 pi/2)
+// at extended precision, rounded halves to even; 0 first, -63 last.
+int16_t OutroPaletteOffset(int n);
 
 }  // namespace app

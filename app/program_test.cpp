@@ -1,21 +1,44 @@
+// The program's outer sequence: the dialogue, the set-up, the fades of intro and
+// outro, and the way out of a fatal error.
 #include "app/program.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <string>
 
+#include "app/keyboard_handler.h"
 #include "app/viewer_state.h"
 #include "archive/archive_writer.h"
 #include "platform/headless/headless_host.h"
+#include "platform/machine/ports.h"
 
 namespace app {
 namespace {
 
 constexpr const char* kQuestion = "Uwaga: Czy chcesz slyszec Adlib-muze? [T,Y|N]: ";
 constexpr const char* kCredits = "Arts: Kervo, Pulmak, Vestro & Ornik  Msx: Ornik  Code: Ru_Tosko\r\n";
+// What the picture decoder says about an archive without the intro picture: the
+// six bytes of the empty header it could not recognise.
+const std::string kNoPicture = std::string(6, '\0') + "\r\n";
+// The intro is over well before this: picture fades and hold, 400 ms, the panel fade.
+constexpr double kViewerReadyMs = 7000;
+
+void QuitFromTheList(platform::HeadlessPc& pc) { pc.host.ScheduleKey(kViewerReadyMs, kKeyEsc); }
+
+std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// A panel with a title on row 0 and a line on row 20, and a list of three entries.
+std::vector<archive::PackEntry> PanelEntries() {
+  return {{"PANEL2.ANS", Bytes("\x1b[1;33;44mKORVALE PANEL\x1b[0;20H\x1b[32m====")},
+          {"MAIN.AL", Bytes("Pierwszy\"ONE.ANS\r\nDrugi\"TWO.ASC\r\nTrzeci\"THREE.AL")}};
+}
 
 // Each test runs the program in a folder of its own, with or without an archive.
 class ProgramTest : public ::testing::Test {
@@ -53,11 +76,13 @@ TEST_F(ProgramTest, EveryAnswerOfTheMusicQuestion) {
     platform::HeadlessPc pc;
     WriteArchive(archive::BuildArchive({}));
     pc.host.TypeWhenAsked(c.typed);
+    QuitFromTheList(pc);
     ViewerState state;
     state.MusicWanted = !c.music;
     EXPECT_EQ(RunProgram(state), 0) << c.typed;
     EXPECT_EQ(state.MusicWanted, c.music) << c.typed;
-    const std::string expected = std::string("Korvale2 by Morvik\r\n\r\n") + kQuestion + c.echo + "\r\n" + kCredits;
+    const std::string expected =
+        std::string("Korvale2 by Morvik\r\n\r\n") + kQuestion + c.echo + "\r\n" + kNoPicture + kCredits;
     EXPECT_EQ(pc.machine.console.Transcript(), expected) << c.typed;
   }
 }
@@ -67,11 +92,12 @@ TEST_F(ProgramTest, AWrongAnswerComplainsAndAsksAgain) {
   pc_.host.TypeWhenAsked("x");
   pc_.host.TypeWhenAsked("q");  // only continues, and is discarded
   pc_.host.TypeWhenAsked("n");
+  QuitFromTheList(pc_);
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(Transcript(), std::string("Korvale2 by Morvik\r\n\r\n") + kQuestion + "X\r\n" +
                               "Zla odpowiedz... do wyboru: T lub Y na Tak lub N na Nie.\r\n"
                               "Sprobuj jeszcze raz! :P\r\n" +
-                              kQuestion + "N\r\n" + kCredits);
+                              kQuestion + "N\r\n" + kNoPicture + kCredits);
   EXPECT_FALSE(state_.MusicWanted);
 }
 
@@ -80,6 +106,7 @@ TEST_F(ProgramTest, AKeyWithoutACharacterIsAWrongAnswer) {
   pc_.host.ScheduleKey(5, 0x3B);   // F1, after the prompt
   pc_.host.ScheduleKey(20, 0x31);  // N, only continues
   pc_.host.ScheduleKey(40, 0x15);  // Y
+  QuitFromTheList(pc_);
   EXPECT_EQ(Run(), 0);
   EXPECT_NE(Transcript().find(std::string(kQuestion) + std::string(1, '\0') + "\r\nZla odpowiedz"), std::string::npos);
   EXPECT_TRUE(state_.MusicWanted);
@@ -89,6 +116,7 @@ TEST_F(ProgramTest, KeysTypedBeforeThePromptAreDiscarded) {
   WriteArchive(archive::BuildArchive({}));
   pc_.host.ScheduleKey(0, 0x31);  // N, waiting before the question is written
   pc_.host.TypeWhenAsked("y");
+  QuitFromTheList(pc_);
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(state_.MusicWanted);
   EXPECT_NE(Transcript().find(std::string(kQuestion) + "Y\r\n"), std::string::npos);
@@ -112,14 +140,21 @@ TEST_F(ProgramTest, WindowsWarningOnlyFromVersion4) {
     pc.machine.set_windows_major(major);
     if (major >= 4) pc.host.TypeWhenAsked("ok\r");  // the line the warning waits for
     pc.host.TypeWhenAsked("n");
+    std::string row1;
+    uint8_t row1Attribute = 0;
+    pc.host.ScheduleAction(1, [&] {  // the console's screen, before the intro picture's fade
+      row1 = pc.host.TextRow(1);
+      row1Attribute = pc.machine.vga.textMemory[(1 * 80) * 2 + 1];
+    });
+    QuitFromTheList(pc);
     ViewerState state;
     EXPECT_EQ(RunProgram(state), 0);
     const std::string& transcript = pc.machine.console.Transcript();
     const std::string intro = major >= 4 ? warning + "ok\r\n\r\n" : "";
     EXPECT_EQ(transcript.substr(0, intro.size() + 18), intro + "Korvale2 by Morvik") << int(major);
     if (major >= 4) {
-      EXPECT_EQ(pc.host.TextRow(1).substr(0, 6), "Uwaga!");
-      EXPECT_EQ(pc.machine.vga.textMemory[(1 * 80) * 2 + 1], 0x4F);  // white on red
+      EXPECT_EQ(row1.substr(0, 6), "Uwaga!");
+      EXPECT_EQ(row1Attribute, 0x4F);  // white on red
     }
   }
 }
@@ -127,12 +162,149 @@ TEST_F(ProgramTest, WindowsWarningOnlyFromVersion4) {
 TEST_F(ProgramTest, ConsoleColours) {
   WriteArchive(archive::BuildArchive({}));
   pc_.host.TypeWhenAsked("n");
+  std::string beforeIntro;
+  std::array<uint8_t, 4> attributes{};
+  pc_.host.ScheduleAction(1, [&] {
+    beforeIntro = pc_.host.TextRow(0);
+    attributes = {pc_.machine.vga.textMemory[1], pc_.machine.vga.textMemory[2 * 160 + 1]};
+  });
+  QuitFromTheList(pc_);
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(pc_.host.TextRow(0).substr(0, 18), "Korvale2 by Morvik");
-  EXPECT_EQ(pc_.machine.vga.textMemory[1], 0x0F);                // title white on black
-  EXPECT_EQ(pc_.machine.vga.textMemory[2 * 160 + 1], 0x07);      // question light grey
-  EXPECT_EQ(pc_.host.TextRow(3).substr(0, 5), "Arts:");
-  EXPECT_EQ(pc_.machine.vga.textMemory[3 * 160 + 1], 0x07);
+  EXPECT_EQ(beforeIntro.substr(0, 18), "Korvale2 by Morvik");
+  EXPECT_EQ(attributes[0], 0x0F);  // title white on black
+  EXPECT_EQ(attributes[1], 0x07);  // question light grey
+  // The credits stand at the top of the screen that the mode switch cleared.
+  EXPECT_EQ(pc_.host.TextRow(0).substr(0, 5), "Arts:");
+  EXPECT_EQ(pc_.machine.vga.textMemory[1], 0x07);
+  EXPECT_EQ(pc_.host.TextRow(1), std::string(80, ' '));
+}
+
+TEST_F(ProgramTest, TheViewerStartsWithPanelListAndIndicator) {
+  WriteArchive(archive::BuildArchive(PanelEntries()));
+  pc_.host.TypeWhenAsked("n");
+  std::string screen;
+  platform::InterruptHandler keyboardVector = nullptr;
+  bool cursorVisible = true, blink = true;
+  pc_.host.ScheduleAction(kViewerReadyMs - 1, [&] {
+    screen = pc_.host.TextScreenDump();
+    keyboardVector = pc_.machine.GetVector(platform::kKeyboardVector);
+    cursorVisible = pc_.machine.vga.CursorVisible();
+    blink = pc_.machine.vga.BlinkEnabled();
+  });
+  QuitFromTheList(pc_);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(keyboardVector, &KeyboardHandler);
+  auto row = [&](int r) { return screen.substr(size_t(r) * 81, 80); };
+  auto attribute = [&](int x, int y) { return screen.substr(25 * 81 + size_t(y) * 161 + size_t(x) * 2, 2); };
+  EXPECT_EQ(row(0).substr(0, 13), "KORVALE PANEL");
+  EXPECT_EQ(attribute(0, 0), "1E");  // yellow on blue
+  EXPECT_EQ(row(20).substr(0, 4), "====");
+  EXPECT_EQ(row(1).substr(5, 17), "Pierwszy         ");
+  EXPECT_EQ(attribute(5, 1), "5F");  // the highlight: white on magenta
+  EXPECT_EQ(row(2).substr(5, 17), "Drugi            ");
+  EXPECT_EQ(attribute(5, 2), "0D");
+  EXPECT_EQ(attribute(5, 4), "00");  // below the last entry the window stays blank
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(row(15 + i).substr(16, 6), "msx.F" + std::to_string(i));
+    EXPECT_EQ(attribute(16, 15 + i), i == 1 ? "1B" : "19") << i;  // music declined, F1 still marked
+  }
+  EXPECT_FALSE(cursorVisible);
+  EXPECT_FALSE(blink);
+}
+
+TEST_F(ProgramTest, MissingPanelAndListLeaveTheirMessages) {
+  WriteArchive(archive::BuildArchive({}));
+  pc_.host.TypeWhenAsked("n");
+  std::string row0, row2;
+  pc_.host.ScheduleAction(kViewerReadyMs - 1, [&] {
+    row0 = pc_.host.TextRow(0);
+    row2 = pc_.host.TextRow(2);
+  });
+  QuitFromTheList(pc_);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(row0.substr(0, 20), "Error reading ANS...");
+  EXPECT_EQ(row2.substr(7, 21), "Error reading List...");
+}
+
+// The colours of text colours 1 (blue) and 7 (light grey) and the text screen,
+// sampled in the middle of every displayed frame of the text mode.
+struct FrameSample {
+  double ms;
+  std::array<uint8_t, 3> blue, grey;
+  std::array<uint8_t, platform::kTextMemorySize> text;
+};
+
+void SampleEveryFrame(platform::HeadlessPc& pc, double fromMs, double toMs, std::vector<FrameSample>& samples) {
+  const double periodMs = 1000.0 / platform::kTextFrameHz;
+  for (int64_t k = int64_t(fromMs / periodMs); (k + 0.5) * periodMs < toMs; ++k) {
+    const double at = (double(k) + 0.5) * periodMs;
+    pc.host.ScheduleAction(at, [&pc, &samples, at] {
+      if (pc.machine.vga.mode != platform::VideoMode::kText80x25) return;
+      const auto& dac = pc.machine.vga.dac;
+      samples.push_back({at, dac[pc.machine.vga.attribute[1]], dac[pc.machine.vga.attribute[7]],
+                         pc.machine.vga.textMemory});
+    });
+  }
+}
+
+std::array<uint8_t, 3> Shifted(std::array<uint8_t, 3> base, int offset) {
+  for (uint8_t& c : base) c = uint8_t(std::clamp(c + offset, 0, 63));
+  return base;
+}
+
+constexpr std::array<uint8_t, 3> kBlue = {0, 0, 42}, kGrey = {42, 42, 42};
+
+TEST_F(ProgramTest, ThePanelFadesInFromWhiteOneStepPerFrame) {
+  WriteArchive(archive::BuildArchive(PanelEntries()));
+  pc_.host.TypeWhenAsked("n");
+  std::vector<FrameSample> samples;
+  SampleEveryFrame(pc_, 1000, kViewerReadyMs, samples);
+  QuitFromTheList(pc_);
+  ASSERT_EQ(Run(), 0);
+  auto first = std::find_if(samples.begin(), samples.end(), [](const FrameSample& s) { return s.blue[0] == 63; });
+  ASSERT_NE(first, samples.end());
+  ASSERT_GE(first - samples.begin(), 1);
+  ASSERT_GE(samples.end() - first, 65);
+  EXPECT_EQ(first[-1].blue, (std::array<uint8_t, 3>{0, 0, 0})) << "the frame before the fade is black";
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(first[i].blue, Shifted(kBlue, 63 - i)) << "fade step " << i;
+  EXPECT_EQ(first[64].blue, kBlue);
+  EXPECT_EQ(first[0].text, first[63].text) << "the screen is complete before the fade";
+}
+
+TEST(OutroPaletteOffset, FallsAlongAQuarterSine) {
+  EXPECT_EQ(OutroPaletteOffset(0), 0);
+  EXPECT_EQ(OutroPaletteOffset(-63), -63);
+  for (int n = 0; n > -64; --n) {
+    const int k = -n;
+    EXPECT_EQ(OutroPaletteOffset(n), -std::lrint(63.0L * std::sin(k * std::numbers::pi_v<long double> / 126.0L)))
+        << "step " << k;
+    if (k >= 1) {
+      EXPECT_LE(OutroPaletteOffset(n), OutroPaletteOffset(n + 1)) << "step " << k;
+      EXPECT_GE(OutroPaletteOffset(n + 1) - OutroPaletteOffset(n), k < 32 ? 1 : 0) << "step " << k;
+    }
+  }
+  EXPECT_EQ(OutroPaletteOffset(-1), -2);   // steepest at the start
+  EXPECT_EQ(OutroPaletteOffset(-62), -63);  // and flat at the end
+}
+
+TEST_F(ProgramTest, TheOutroSplitsAndFadesThenShowsOneWhiteFrame) {
+  WriteArchive(archive::BuildArchive(PanelEntries()));
+  pc_.host.TypeWhenAsked("n");
+  std::vector<FrameSample> samples;
+  SampleEveryFrame(pc_, kViewerReadyMs - 100, kViewerReadyMs + 3000, samples);
+  QuitFromTheList(pc_);
+  ASSERT_EQ(Run(), 0);
+  auto white = std::find_if(samples.begin(), samples.end(), [](const FrameSample& s) { return s.grey[0] == 63; });
+  ASSERT_NE(white, samples.end());
+  ASSERT_GE(white - samples.begin(), 64);
+  EXPECT_EQ(white + 1, samples.end()) << "the program ends right after the white frame";
+  EXPECT_EQ(white->blue, (std::array<uint8_t, 3>{63, 63, 63}));
+  const FrameSample* step = &white[-63];
+  EXPECT_EQ(step[-1].grey, kGrey);
+  EXPECT_EQ(step[0].text, step[-1].text) << "distance 0 shows the list screen as it was";
+  for (int k = 0; k < 63; ++k) EXPECT_EQ(step[k].grey, Shifted(kGrey, OutroPaletteOffset(-k))) << "fade step " << k;
+  EXPECT_EQ(step[62].text, (std::array<uint8_t, platform::kTextMemorySize>{})) << "at 62/63 every copy is gone";
+  EXPECT_NE(step[30].text, step[0].text);
 }
 
 TEST_F(ProgramTest, FatalArchiveErrors) {

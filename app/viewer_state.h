@@ -5,13 +5,17 @@
 #include <memory>
 
 #include "archive/resource_archive.h"
+#include "music/music_control.h"
+#include "textscreen/list_menu.h"
+#include "textscreen/text_canvas.h"
 
 namespace app {
 
-struct ViewerState {
-  bool MusicWanted = false;
-  bool MusicRunning = false;
+struct ViewerState : music::MusicState {
+  bool UseAltFont = false;  // the last text view asked for the alternate font
+  std::unique_ptr<textscreen::TextCanvas> Canvas;
   std::unique_ptr<archive::ResourceArchive> Archive;
+  std::unique_ptr<textscreen::ListMenu> Menu;
 };
 
 // The run's state; valid while RunProgram runs.

@@ -1,0 +1,156 @@
+// The viewer's main loop: Esc, Enter and the music keys once per press, the
+// navigation keys on every pass while they are held.
+#include "app/viewer.h"
+
+#include <algorithm>
+
+#include "app/keyboard_handler.h"
+#include "music/music_control.h"
+#include "platform/machine/pc.h"
+
+namespace app {
+
+namespace {
+
+enum class ViewMode { List, View };
+
+constexpr uint32_t kEscWaitMs = 140;
+constexpr uint32_t kMenuRedrawWaitMs = 110;
+constexpr uint32_t kViewPassWaitMs = 8;
+constexpr uint32_t kScrollStepWaitMs = 3;
+constexpr int32_t kScreenRows = 25;
+constexpr int32_t kLastScreenRow = kScreenRows - 1;
+constexpr size_t kBaseNameLength = 8, kExtensionLength = 4;
+
+struct MusicKey {
+  uint8_t key;
+  const char* module;
+  int number;
+};
+constexpr MusicKey kMusicKeys[] = {
+    {kKeyF1, "KORVALE.AMD", 1}, {kKeyF2, "1ST_TIME.AMD", 2}, {kKeyF3, "DNBFORCE.AMD", 3}};
+
+void ShowItemArea(textscreen::TextCanvas& canvas) { canvas.ShowRect(0, 0, 79, 174); }
+
+// The extension test is exact: "PIC.ans" opens nothing, although the archive
+// itself would find the entry whatever its case.
+void OpenSelected(ViewerState& state, ViewMode& mode) {
+  const std::string name = state.Menu->selectedName;
+  const EntryName parts = SplitEntryName(name);
+  if (parts.extension == ".AL") {
+    LoadListItem(state, name);
+  } else if (parts.extension == ".ANS") {
+    LoadAnsiItem(state, name, kItemColumn, kItemRow);
+    mode = ViewMode::View;
+    SmoothScroll(state, kItemTopScroll);
+  } else if (parts.extension == ".ASC" || parts.extension == ".AMC") {
+    // An .AMC entry shows the .ASC entry of its base name, in the alternate font.
+    state.UseAltFont = parts.extension == ".AMC";
+    LoadTextItem(state, parts.baseName + ".ASC", kItemColumn, kItemRow);
+    mode = ViewMode::View;
+    SmoothScroll(state, kItemTopScroll);
+  } else if (parts.extension == ".AMD") {
+    music::StopMusic(state);
+    music::StartMusic(state, *state.Archive, name);
+  }
+}
+
+void HandleMusicKeys(ViewerState& state, textscreen::KeyStateTable& keys) {
+  for (const MusicKey& music : kMusicKeys) {
+    if (!keys[music.key]) continue;
+    music::StopMusic(state);
+    music::StartMusic(state, *state.Archive, music.module);
+    music::ShowMusicPanel(*state.Canvas, music.number);
+    keys[music.key] = 0;
+    return;
+  }
+}
+
+}  // namespace
+
+EntryName SplitEntryName(std::string_view name) {
+  EntryName parts;
+  const size_t cut = name.find_last_of("\\:");
+  const size_t restStart = cut == std::string_view::npos ? 0 : cut + 1;
+  parts.directory = std::string(name.substr(0, restStart));
+  const std::string_view rest = name.substr(restStart);
+  const size_t dot = rest.find('.');
+  parts.baseName = std::string(rest.substr(0, std::min(dot, kBaseNameLength)));
+  if (dot != std::string_view::npos) parts.extension = std::string(rest.substr(dot, kExtensionLength));
+  return parts;
+}
+
+int32_t ScrollForKeys(const textscreen::KeyStateTable& keys, int32_t scrollY, int32_t lastUsedRow) {
+  const int32_t bottom = kLastScreenRow - lastUsedRow;
+  if (keys[kKeyUp]) scrollY += 1;
+  if (keys[kKeyDown]) scrollY -= 1;
+  if (keys[kKeyPgUp]) scrollY += kScreenRows;
+  if (keys[kKeyPgDn]) scrollY -= kScreenRows;
+  if (keys[kKeyHome]) scrollY = kItemTopScroll;
+  if (keys[kKeyEnd]) scrollY = bottom;
+  if (scrollY < bottom) scrollY = bottom;
+  if (scrollY > kItemTopScroll) scrollY = kItemTopScroll;
+  return scrollY;
+}
+
+void SmoothScroll(ViewerState& state, int16_t target) {
+  textscreen::TextCanvas& canvas = *state.Canvas;
+  const int32_t to = target;
+  while (to > canvas.scrollY) {
+    ++canvas.scrollY;
+    ShowItemArea(canvas);
+    platform::Pc().DelayMs(kScrollStepWaitMs);
+  }
+  while (to < canvas.scrollY) {
+    --canvas.scrollY;
+    ShowItemArea(canvas);
+    platform::Pc().DelayMs(kScrollStepWaitMs);
+  }
+}
+
+// Only Esc, Enter and F1-F3 are cleared after use. The navigation keys act on
+// every pass while held; the menu is paced by the wait after each redraw, a
+// view by the wait of each pass. Esc held in a view leaves it, and the next
+// repeated make code, arriving in the list, ends the program.
+void RunViewer(ViewerState& state) {
+  textscreen::KeyStateTable& keys = Keyboard().KeyStateTable;
+  textscreen::TextCanvas& canvas = *state.Canvas;
+  textscreen::ListMenu& menu = *state.Menu;
+  platform::Machine& pc = platform::Pc();
+  ViewMode mode = ViewMode::List;
+  bool quitRequested = false;
+
+  while (keys[kKeyEnter]) pc.Idle();  // the Enter that answered a question is still down
+  do {
+    if (keys[kKeyEsc]) {
+      if (mode == ViewMode::List) {
+        quitRequested = true;
+      } else {
+        if (state.UseAltFont) pc.vga.RestoreRomFont();
+        SmoothScroll(state, 0);
+        mode = ViewMode::List;
+      }
+      pc.DelayMs(kEscWaitMs);
+      keys[kKeyEsc] = 0;
+    }
+    if (keys[kKeyEnter]) {
+      OpenSelected(state, mode);
+      keys[kKeyEnter] = 0;
+    }
+    HandleMusicKeys(state, keys);
+    if (mode == ViewMode::List) {
+      menu.HandleKeys(keys);
+      if (menu.dirty) {
+        menu.Draw(canvas);
+        pc.DelayMs(kMenuRedrawWaitMs);
+      }
+      pc.Idle();
+    } else {
+      canvas.scrollY = ScrollForKeys(keys, canvas.scrollY, canvas.lastUsedRow);
+      pc.DelayMs(kViewPassWaitMs);
+      ShowItemArea(canvas);
+    }
+  } while (!quitRequested);
+}
+
+}  // namespace app
