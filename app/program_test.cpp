@@ -16,6 +16,7 @@
 #include "app/keyboard_handler.h"
 #include "app/viewer_state.h"
 #include "archive/archive_writer.h"
+#include "music/module_player.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/ports.h"
 
@@ -332,6 +333,43 @@ TEST_F(ProgramTest, FatalArchiveErrors) {
     EXPECT_EQ(transcript.substr(transcript.size() - 3), ".\r\n") << c.what;
     EXPECT_NE(stderrText.find("korvale2.dat"), std::string::npos) << c.what << ": " << stderrText;
   }
+}
+
+// A module the player takes without complaint: silence, looping for ever.
+std::vector<archive::PackEntry> EntriesWithMusic() {
+  std::vector<archive::PackEntry> entries = PanelEntries();
+  entries.push_back({"KORVALE.AMD", std::vector<uint8_t>(1100, 0)});
+  entries.push_back({"ONE.ANS", Bytes("one")});
+  return entries;
+}
+
+TEST_F(ProgramTest, AFatalErrorInTheViewerTakesTheHandlersOffFirst) {
+  WriteArchive(archive::BuildArchive(EntriesWithMusic()));
+  pc_.host.TypeWhenAsked("y");
+  platform::InterruptHandler timerInViewer = nullptr;
+  pc_.host.ScheduleAction(kViewerReadyMs, [&] {
+    timerInViewer = pc_.machine.GetVector(platform::kTimerVector);
+    pc_.machine.dos.FailRead(1);  // the read of the entry that Enter opens
+  });
+  pc_.host.ScheduleKey(kViewerReadyMs + 100, kKeyEnter);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(), 100);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(timerInViewer, &music::TimerInterruptEntry);
+  EXPECT_NE(pc_.machine.GetVector(platform::kTimerVector), &music::TimerInterruptEntry);
+  EXPECT_NE(pc_.machine.GetVector(platform::kKeyboardVector), &KeyboardHandler);
+  const std::string& transcript = Transcript();
+  EXPECT_EQ(transcript.substr(transcript.rfind("Runtime error"), 17), "Runtime error 100");
+}
+
+TEST_F(ProgramTest, AHostThatEndsTheRunGetsTheHandlersBackToo) {
+  WriteArchive(archive::BuildArchive(EntriesWithMusic()));
+  pc_.host.TypeWhenAsked("y");
+  pc_.host.set_time_limit_ms(kViewerReadyMs + 1000);
+  EXPECT_THROW(Run(), platform::HeadlessTimeout);
+  EXPECT_TRUE(state_.MusicRunning);
+  EXPECT_NE(pc_.machine.GetVector(platform::kTimerVector), &music::TimerInterruptEntry);
+  EXPECT_NE(pc_.machine.GetVector(platform::kKeyboardVector), &KeyboardHandler);
 }
 
 }  // namespace

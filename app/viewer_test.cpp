@@ -1,0 +1,515 @@
+// The viewer: the extension split, the scroll clamp, the main loop's keys on a
+// small archive, the loaders' failure messages, the font switch and the music keys.
+#include "app/viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/keyboard_handler.h"
+#include "archive/archive_writer.h"
+#include "music/module_player.h"
+#include "music/module_source.h"
+#include "platform/headless/headless_host.h"
+#include "platform/machine/ports.h"
+
+namespace app {
+namespace {
+
+TEST(SplitEntryName, Cases) {
+  struct Case {
+    const char* name;
+    const char* directory;
+    const char* baseName;
+    const char* extension;
+  } cases[] = {
+      {"MAIN.AL", "", "MAIN", ".AL"},
+      {"PIC.ans", "", "PIC", ".ans"},
+      {"X.ANSI", "", "X", ".ANS"},
+      {"VERYLONGNAME.ASC", "", "VERYLONG", ".ASC"},
+      {"NOTES.AMC", "", "NOTES", ".AMC"},
+      {"NODOT", "", "NODOT", ""},
+      {"NINECHARS", "", "NINECHAR", ""},
+      {"A.B.ASC", "", "A", ".B.A"},
+      {".AL", "", "", ".AL"},
+      {"C:\\ART\\PIC.ANS", "C:\\ART\\", "PIC", ".ANS"},
+      {"D:SONG.AMD", "D:", "SONG", ".AMD"},
+      {"DIR.X\\FILE", "DIR.X\\", "FILE", ""},
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    const EntryName parts = SplitEntryName(c.name);
+    EXPECT_EQ(parts.directory, c.directory) << c.name;
+    EXPECT_EQ(parts.baseName, c.baseName) << c.name;
+    EXPECT_EQ(parts.extension, c.extension) << c.name;
+  }
+}
+
+TEST(ScrollForKeys, Cases) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> held;
+    int32_t scrollY, lastUsedRow, expected;
+  } cases[] = {
+      {"no key", {}, -40, 124, -40},
+      {"Down", {kKeyDown}, -25, 124, -26},
+      {"Up", {kKeyUp}, -40, 124, -39},
+      {"Up at the top", {kKeyUp}, -25, 124, -25},
+      {"PgUp at the top", {kKeyPgUp}, -25, 124, -25},
+      {"PgUp near the top", {kKeyPgUp}, -30, 124, -25},
+      {"PgDn", {kKeyPgDn}, -25, 124, -50},
+      {"Down at the bottom", {kKeyDown}, -100, 124, -100},
+      {"PgDn near the bottom", {kKeyPgDn}, -90, 124, -100},
+      {"End", {kKeyEnd}, -25, 124, -100},
+      {"Home", {kKeyHome}, -100, 124, -25},
+      {"Up and Down cancel", {kKeyUp, kKeyDown}, -40, 124, -40},
+      {"Home then End: End wins", {kKeyHome, kKeyEnd}, -40, 124, -100},
+      {"Home after PgDn", {kKeyPgDn, kKeyHome}, -40, 124, -25},
+      {"one screen: Down", {kKeyDown}, -25, 49, -25},
+      {"one screen: End", {kKeyEnd}, -25, 49, -25},
+      {"one screen: PgDn", {kKeyPgDn}, -25, 30, -25},
+      {"the canvas's last row", {kKeyEnd}, -25, 224, -200},
+  };
+  for (const Case& c : cases) {
+    textscreen::KeyStateTable keys{};
+    for (uint8_t key : c.held) keys[key] = 1;
+    EXPECT_EQ(ScrollForKeys(keys, c.scrollY, c.lastUsedRow), c.expected) << c.name;
+  }
+}
+
+std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// Lines "Line 0" to "Line n-1", each ended by carriage return and line feed.
+std::vector<uint8_t> Lines(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "Line " + std::to_string(i) + "\r\n";
+  return Bytes(text);
+}
+
+// A font whose glyph c is 16 bytes of c, nothing like the standard one.
+std::vector<uint8_t> TestFont(size_t size = 4096) {
+  std::vector<uint8_t> font(size);
+  for (size_t i = 0; i < size; ++i) font[i] = uint8_t(i / 16);
+  return font;
+}
+
+// A module that strikes one note of instrument 1 at its first row; the instrument's
+// first register byte, written to register 20h, tells the modules apart.
+std::vector<uint8_t> MarkedModule(uint8_t marker) {
+  char line[96];
+  std::snprintf(line, sizeof line, "instrument 1 \"Mark\" %02X 10 F5 77 00 | 01 00 F5 77 00 | 0A\n", marker);
+  const std::string source = std::string(line) + "order 0\npattern 0\n00 C-4 01 . ... |\n";
+  music::ModuleSong song;
+  std::string error;
+  std::vector<std::string> warnings;
+  std::vector<uint8_t> module;
+  EXPECT_TRUE(music::ParseModuleSource(source, "marked", song, error, warnings)) << error;
+  EXPECT_TRUE(music::BuildModule(song, module, error)) << error;
+  return module;
+}
+constexpr uint8_t kKorvaleMark = 0x21, kFirstTimeMark = 0x22, kDnbMark = 0x23;
+
+constexpr const char* kMainList =
+    "Art\"ART.ANS\r\n"             // 0
+    "Long text\"LONG.ASC\r\n"      // 1
+    "Amiga notes\"NOTES.AMC\r\n"   // 2
+    "Lower case\"PIC.ans\r\n"      // 3
+    "Ansi plus\"X.ANSI\r\n"        // 4
+    "Long base\"VERYLONGNAME.ASC\r\n"  // 5
+    "Missing art\"GONE.ANS\r\n"    // 6
+    "Missing text\"GONE.ASC\r\n"   // 7
+    "Sub list\"SUB.AL\r\n"         // 8
+    "Missing list\"NOLIST.AL\r\n"  // 9
+    "Second song\"1ST_TIME.AMD\r\n"  // 10
+    "Directory\"C:\\TXT\\SHORT.ASC\r\n"  // 11
+    "Plain notes\"NOTES.ASC";      // 12
+
+std::vector<archive::PackEntry> ViewerEntries() {
+  return {
+      {"MAIN.AL", Bytes(kMainList)},
+      {"SUB.AL", Bytes("Back\"MAIN.AL\r\nInner\"ART.ANS")},
+      {"ART.ANS", Bytes("\x1b[1;31mART TOP\x1b[0;59H\x1b[32mART BOTTOM")},  // rows 25 to 84
+      {"LONG.ASC", Lines(100)},                                            // rows 25 to 124
+      {"NOTES.ASC", Bytes("Notes in the other font\r\n")},
+      {"PIC.ANS", Bytes("lower case art")},
+      {"X.ANSI", Bytes("five letter extension")},
+      {"VERYLONG.ASC", Bytes("cut base name")},
+      {"SHORT.ASC", Bytes("short text")},
+      {"AMIGA.AFN", TestFont()},
+      {"KORVALE.AMD", MarkedModule(kKorvaleMark)},
+      {"1ST_TIME.AMD", MarkedModule(kFirstTimeMark)},
+      {"DNBFORCE.AMD", MarkedModule(kDnbMark)},
+  };
+}
+
+// Each test runs in a folder of its own, where its sessions write their archive.
+class ViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("viewer_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir_);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_, previous_;
+};
+
+// The viewer as the intro leaves it, on a machine of its own: panel text on
+// row 0, the list drawn, the indicator, the handler installed. Keys and checks
+// are scheduled at virtual times; Run() returns when the viewer does.
+struct Session {
+  explicit Session(const std::vector<archive::PackEntry>& entries = ViewerEntries(), bool music = false) {
+    Keyboard() = KeyboardState{};
+    const std::vector<uint8_t> bytes = archive::BuildArchive(entries);
+    std::ofstream("test.dat", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    state.MusicWanted = music;
+    state.Canvas = std::make_unique<textscreen::TextCanvas>();
+    state.Canvas->Init(80, 175);
+    state.Archive = std::make_unique<archive::ResourceArchive>();
+    state.Archive->Open("test.dat");
+    state.Menu = std::make_unique<textscreen::ListMenu>();
+    state.Menu->Init(5, 1, 21, 14);
+    state.Canvas->WriteString("PANEL");
+    state.Canvas->MoveTo(7, 2);
+    LoadListItem(state, "MAIN.AL");
+    state.Menu->Draw(*state.Canvas);
+    music::StartMusic(state, *state.Archive, "KORVALE.AMD");
+    music::ShowMusicPanel(*state.Canvas, 1);
+    state.Canvas->ShowRect(0, 0, 79, 24);
+    InstallKeyboardHandler();
+  }
+  ~Session() {
+    music::StopMusic(state);
+    RestoreKeyboardHandler();
+  }
+
+  // Opens menu entry `index` at `atMs`, as if the cursor keys had put the highlight there.
+  void OpenAt(double atMs, int16_t index) {
+    pc.host.ScheduleAction(atMs - 5, [this, index] { state.Menu->selected = index; });
+    pc.host.ScheduleKey(atMs, kKeyEnter);
+  }
+  void At(double atMs, std::function<void()> check) { pc.host.ScheduleAction(atMs, std::move(check)); }
+  void Key(double atMs, uint8_t scan, double holdMs = 50) { pc.host.ScheduleKey(atMs, scan, holdMs); }
+  // Runs the viewer, with an Esc to leave a view and one to quit at the end.
+  void Run(double quitAtMs) {
+    Key(quitAtMs, kKeyEsc);
+    Key(quitAtMs + 500, kKeyEsc);
+    RunUntilQuit(quitAtMs + 60000);
+  }
+  void RunUntilQuit(double limitMs) {
+    pc.host.set_time_limit_ms(limitMs);
+    RunViewer(state);
+  }
+  double NowMs() { return double(pc.host.NowNs()) / 1e6; }
+  std::string ScreenRow(int row) { return pc.host.TextRow(row); }
+  std::string CanvasRow(int row) {
+    std::string text;
+    for (int x = 0; x < 80; ++x) text += char(state.Canvas->cells[size_t(row * 80 + x) * 2]);
+    return text;
+  }
+  uint8_t CanvasAttribute(int x, int y) { return state.Canvas->cells[size_t(y * 80 + x) * 2 + 1]; }
+  uint8_t ScreenAttribute(int x, int y) { return pc.machine.vga.textMemory[size_t(y * 80 + x) * 2 + 1]; }
+  int32_t& ScrollY() { return state.Canvas->scrollY; }
+
+  platform::HeadlessPc pc;
+  ViewerState state;
+};
+
+TEST_F(ViewerTest, AnAnsItemScrollsIntoViewAndEscScrollsBack) {
+  Session s;
+  int32_t midway = 1, arrived = 1, back = 1;
+  std::string top, bottom, panelAgain;
+  s.OpenAt(100, 0);
+  s.At(140, [&] { midway = s.ScrollY(); });
+  s.At(200, [&] {
+    arrived = s.ScrollY();
+    top = s.ScreenRow(0);
+  });
+  s.At(300, [&] { s.ScrollY() = -60; });  // as if scrolled down to the art's last row
+  s.At(320, [&] { bottom = s.ScreenRow(24); });
+  s.At(800, [&] {
+    back = s.ScrollY();
+    panelAgain = s.ScreenRow(0);
+  });
+  s.Run(400);
+  EXPECT_GT(midway, -25);
+  EXPECT_LT(midway, 0);
+  EXPECT_EQ(arrived, -25);
+  EXPECT_EQ(top.substr(0, 7), "ART TOP");
+  EXPECT_EQ(bottom.substr(0, 10), "ART BOTTOM");
+  EXPECT_EQ(s.state.Canvas->lastUsedRow, 84);
+  EXPECT_EQ(back, 0);
+  EXPECT_EQ(panelAgain.substr(0, 5), "PANEL");
+  // Leaving took 35 steps of 3 ms and the 140 ms after Esc; the quitting Esc
+  // came 500 ms after the first.
+  EXPECT_GE(s.NowMs(), 900 + 140);
+  EXPECT_LT(s.NowMs(), 900 + 200);
+}
+
+TEST_F(ViewerTest, TheScrollKeysInAView) {
+  Session s;
+  struct Probe {
+    const char* name;
+    double atMs;
+    int32_t scrollY;
+  };
+  std::vector<Probe> probes = {
+      {"opened", 300, -25},   {"Up at the top", 400, -25},      {"PgDn", 500, -50},
+      {"End", 600, -100},     {"Down at the bottom", 700, -100}, {"Up and Down together", 900, -100},
+      {"Home", 1000, -25}};
+  s.OpenAt(100, 1);  // LONG.ASC: rows 25 to 124
+  s.Key(350, kKeyUp, 30);
+  s.Key(450, kKeyPgDn, 8);  // exactly one pass of 8 ms sees it
+  s.Key(550, kKeyEnd, 30);
+  s.Key(650, kKeyDown, 30);
+  s.Key(750, kKeyUp, 100);
+  s.Key(750, kKeyDown, 100);
+  s.Key(950, kKeyHome, 30);
+  s.Key(1100, kKeyDown, 80);  // about ten passes of 8 ms each
+  int32_t afterDown = 0;
+  std::string bottomRow;
+  std::vector<int32_t> seen(probes.size());
+  for (size_t i = 0; i < probes.size(); ++i) s.At(probes[i].atMs, [&, i] { seen[i] = s.ScrollY(); });
+  s.At(640, [&] { bottomRow = s.ScreenRow(24); });
+  s.At(1300, [&] { afterDown = s.ScrollY(); });
+  s.Run(1400);
+  for (size_t i = 0; i < probes.size(); ++i) EXPECT_EQ(seen[i], probes[i].scrollY) << probes[i].name;
+  EXPECT_EQ(bottomRow.substr(0, 8), "Line 99 ");
+  EXPECT_LE(afterDown, -33);
+  EXPECT_GE(afterDown, -36);
+}
+
+TEST_F(ViewerTest, EnterInAViewReloadsTheItemAndScrollsBackToItsTop) {
+  Session s;
+  s.OpenAt(100, 1);
+  s.Key(300, kKeyEnd, 20);
+  int32_t atBottom = 0, midway = 0, top = 0;
+  s.At(400, [&] { atBottom = s.ScrollY(); });
+  s.At(410, [&] { s.state.Canvas->cells[size_t(25 * 80) * 2] = 'X'; });  // reloading draws it again
+  s.Key(450, kKeyEnter);
+  s.At(520, [&] { midway = s.ScrollY(); });
+  s.At(800, [&] { top = s.ScrollY(); });
+  s.Run(900);
+  EXPECT_EQ(atBottom, -100);
+  EXPECT_LT(midway, -25);
+  EXPECT_GT(midway, -100);
+  EXPECT_EQ(top, -25);
+  EXPECT_EQ(s.CanvasRow(25).substr(0, 6), "Line 0");
+}
+
+TEST_F(ViewerTest, WhatEachEntryOpens) {
+  struct Case {
+    const char* name;
+    int16_t index;
+    int32_t scrollY;          // after opening
+    const char* canvasRow25;  // start of canvas row 25
+    uint8_t attribute;        // of canvas cell (0, 25)
+  } cases[] = {
+      {"lower-case extension opens nothing", 3, 0, "\0", 0x00},
+      {"an extension cut to four letters", 4, -25, "five letter extension", 0x07},
+      {"a base name cut to eight letters", 5, -25, "cut base name", 0x8F},
+      {"the directory is dropped for a text", 11, -25, "short text", 0x8F},
+      {"missing art", 6, -25, "Error reading ANS...", 0x00},
+      {"missing text", 7, -25, "Error reading ASC...", 0x8F},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    int32_t scrollY = 1;
+    std::string row;
+    uint8_t attribute = 0xFF;
+    s.OpenAt(100, c.index);
+    s.At(300, [&] {
+      scrollY = s.ScrollY();
+      row = s.CanvasRow(25);
+      attribute = s.CanvasAttribute(0, 25);
+    });
+    s.Run(400);
+    EXPECT_EQ(scrollY, c.scrollY) << c.name;
+    EXPECT_EQ(row.substr(0, std::strlen(c.canvasRow25)), c.canvasRow25) << c.name;
+    EXPECT_EQ(attribute, c.attribute) << c.name;
+  }
+}
+
+TEST_F(ViewerTest, ListEntriesReplaceTheMenu) {
+  Session s;
+  std::string subRow, messageRow;
+  int16_t countAfterMissing = 0;
+  s.OpenAt(100, 8);  // SUB.AL: drawn by the next pass
+  s.At(400, [&] { subRow = s.ScreenRow(1); });
+  s.OpenAt(500, 0);  // its "Back" entry: MAIN.AL again
+  s.OpenAt(900, 9);  // NOLIST.AL is missing
+  s.At(1200, [&] {
+    countAfterMissing = s.state.Menu->count;
+    messageRow = s.CanvasRow(s.state.Canvas->GetY() - 1);
+  });
+  s.Key(1300, kKeyEsc);
+  s.RunUntilQuit(5000);
+  EXPECT_EQ(subRow.substr(5, 17), "Back             ");
+  EXPECT_EQ(countAfterMissing, 13);
+  EXPECT_NE(messageRow.find("Error reading List..."), std::string::npos) << messageRow;
+  EXPECT_EQ(s.ScrollY(), 0);
+}
+
+TEST_F(ViewerTest, AnAmcEntryShowsItsTextInTheAlternateFont) {
+  Session s;
+  bool altFontInView = false, romFontWhileLeaving = false, romFontForAsc = false;
+  std::string row;
+  s.OpenAt(100, 2);  // NOTES.AMC
+  s.At(300, [&] {
+    const std::vector<uint8_t> font = TestFont();
+    altFontInView = std::equal(font.begin(), font.end(), s.pc.machine.vga.font.begin());
+    row = s.CanvasRow(25);
+  });
+  s.Key(400, kKeyEsc);
+  s.At(420, [&] { romFontWhileLeaving = s.pc.machine.vga.font == platform::kRomFont && s.ScrollY() < -5; });
+  s.OpenAt(800, 12);  // NOTES.ASC: the standard font
+  s.At(1000, [&] { romFontForAsc = s.pc.machine.vga.font == platform::kRomFont && !s.state.UseAltFont; });
+  s.Run(1100);
+  EXPECT_TRUE(altFontInView);
+  EXPECT_EQ(row.substr(0, 23), "Notes in the other font");
+  EXPECT_TRUE(romFontWhileLeaving);
+  EXPECT_TRUE(romFontForAsc);
+}
+
+TEST_F(ViewerTest, AMissingOrShortFontEntry) {
+  for (size_t fontSize : {size_t(0), size_t(100), size_t(4096 + 50)}) {
+    std::vector<archive::PackEntry> entries = ViewerEntries();
+    std::erase_if(entries, [](const archive::PackEntry& e) { return e.name == "AMIGA.AFN"; });
+    if (fontSize) entries.push_back({"AMIGA.AFN", TestFont(fontSize)});
+    Session s(entries);
+    std::array<uint8_t, 4096> font{};
+    s.OpenAt(100, 2);
+    s.At(300, [&] { font = s.pc.machine.vga.font; });
+    s.Run(400);
+    std::array<uint8_t, 4096> expected = platform::kRomFont;
+    const std::vector<uint8_t> loaded = TestFont(std::min<size_t>(fontSize, 4096));
+    std::copy(loaded.begin(), loaded.end(), expected.begin());
+    EXPECT_EQ(font, expected) << fontSize << " bytes";
+    EXPECT_EQ(s.CanvasRow(26).find("Error"), std::string::npos) << "no message for a missing font";
+  }
+}
+
+TEST_F(ViewerTest, EscHeldInAViewEndsTheProgramAtTheFirstRepeat) {
+  Session s;
+  s.OpenAt(100, 1);
+  // Pressed at 300 ms; the keyboard repeats its make code from 800 ms on, 30 times a second.
+  s.pc.host.ScheduleScanBytes(300, {kKeyEsc});
+  for (double at = 800; at < 1500; at += 33.3) s.pc.host.ScheduleScanBytes(at, {kKeyEsc});
+  int32_t inTheList = 1;
+  s.At(700, [&] { inTheList = s.ScrollY(); });
+  s.RunUntilQuit(5000);
+  EXPECT_EQ(inTheList, 0);
+  EXPECT_GE(s.NowMs(), 800 + 140);
+  EXPECT_LT(s.NowMs(), 800 + 160);
+}
+
+TEST_F(ViewerTest, AnEscTapDuringAWaitIsStillSeen) {
+  Session s;
+  s.OpenAt(100, 1);
+  s.Key(120, kKeyEsc, 1);  // pressed and released while the item scrolls in
+  int32_t left = 1;
+  s.At(400, [&] { left = s.ScrollY(); });
+  s.Key(500, kKeyEsc);
+  s.RunUntilQuit(5000);
+  EXPECT_EQ(left, 0);
+  EXPECT_LT(s.NowMs(), 700);
+}
+
+TEST_F(ViewerTest, TheEnterThatStartedTheViewerIsNotTaken) {
+  Session s;
+  Keyboard().KeyStateTable[kKeyEnter] = 1;  // still down from the question
+  s.pc.host.ScheduleScanBytes(300, {kKeyEnter | 0x80});
+  int32_t scrollY = 1;
+  s.At(350, [&] { scrollY = s.ScrollY(); });
+  s.Key(400, kKeyEsc);
+  s.RunUntilQuit(5000);
+  EXPECT_EQ(scrollY, 0);
+  EXPECT_EQ(s.CanvasRow(25), std::string(80, '\0'));
+}
+
+// The indicator's attributes on the screen, rows 16 to 18: 1Bh marks the chosen key.
+std::string Indicator(Session& s) {
+  std::string marks;
+  for (int row = 16; row <= 18; ++row) marks += s.ScreenAttribute(16, row) == 0x1B ? '*' : '.';
+  return marks;
+}
+
+TEST_F(ViewerTest, WithMusicDeclinedTheFKeysStillMoveTheIndicator) {
+  Session s;
+  std::string afterF2, inView, backInList;
+  s.Key(100, kKeyF2);
+  s.At(300, [&] { afterF2 = Indicator(s); });
+  s.OpenAt(400, 1);
+  s.Key(600, kKeyF3);  // drawn into the canvas, not shown while the view covers it
+  s.At(700, [&] { inView = Indicator(s); });
+  s.Key(800, kKeyEsc);
+  s.At(1100, [&] { backInList = Indicator(s); });
+  s.Key(1200, kKeyEsc);
+  s.RunUntilQuit(5000);
+  EXPECT_EQ(afterF2, ".*.");
+  EXPECT_EQ(inView, "...");
+  EXPECT_EQ(backInList, "..*");
+  EXPECT_FALSE(s.state.MusicRunning);
+  EXPECT_NE(s.pc.machine.GetVector(platform::kTimerVector), &music::TimerInterruptEntry);
+}
+
+// Times (ms) at which each module struck its marked note.
+struct NoteLog {
+  static void Observe(void* context, uint8_t reg, uint8_t value) {
+    auto& log = *static_cast<NoteLog*>(context);
+    if (reg == 0x20 && value >= kKorvaleMark && value <= kDnbMark)
+      log.struck.push_back({value, double(log.pc->host.NowNs()) / 1e6});
+  }
+  std::vector<std::pair<uint8_t, double>> struck;
+  platform::HeadlessPc* pc;
+  std::string Marks() const {
+    std::string marks;
+    for (auto [mark, ms] : struck) marks += char('1' + (mark - kKorvaleMark));
+    return marks;
+  }
+};
+
+TEST_F(ViewerTest, MusicKeysAndModuleEntries) {
+  NoteLog log;
+  std::string indicatorAfterEntry;
+  int32_t scrollAfterF1 = 0;
+  {
+    Session s(ViewerEntries(), true);
+    log.pc = &s.pc;
+    s.pc.machine.set_opl_write_observer(&NoteLog::Observe, &log);
+    s.Key(1000, kKeyF2);
+    s.Key(2000, kKeyF2);  // again: from its beginning
+    s.OpenAt(3000, 10);   // the 1ST_TIME.AMD entry, while F2's module plays
+    s.Key(3500, kKeyF1);
+    s.At(3800, [&] { indicatorAfterEntry = Indicator(s); });
+    s.OpenAt(4000, 1);
+    s.Key(4500, kKeyF3);  // switches the music and stays in the view
+    s.At(4800, [&] { scrollAfterF1 = s.ScrollY(); });
+    s.Run(5000);
+    EXPECT_TRUE(s.state.MusicRunning);
+    EXPECT_EQ(s.pc.machine.GetVector(platform::kTimerVector), &music::TimerInterruptEntry);
+  }
+  // Every start strikes its note at the first row, six ticks of 20 ms later (the first
+  // start also waits for the tick of the timer rate it found).
+  EXPECT_EQ(log.Marks(), "122213") << "modules struck in this order";
+  const double expectedMs[] = {0, 1000, 2000, 3000, 3500, 4500};
+  for (size_t i = 0; i < log.struck.size() && i < std::size(expectedMs); ++i) {
+    EXPECT_GE(log.struck[i].second, expectedMs[i]) << "start " << i;
+    EXPECT_LT(log.struck[i].second, expectedMs[i] + 200) << "start " << i;
+  }
+  EXPECT_EQ(indicatorAfterEntry, "*..");
+  EXPECT_EQ(scrollAfterF1, -25);
+}
+
+}  // namespace
+}  // namespace app
