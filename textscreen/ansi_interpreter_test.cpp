@@ -78,6 +78,7 @@ TEST(RenderAnsi, CommandTable) {
        25,
        {{79, 25, 'Q', 0x07}, {0, 26, 'R', 0x07}, {1, 26, 0, 0}}},
       {"save and restore", "\x1b[12;5H\x1b[s\x1b[40;20H\x1b[uX", 0, 25, {{12, 30, 'X', 0x07}}},
+      {"saved positions are absolute", "\x1b[2;3H\x1b[s\x1b[0;0H\x1b[uX", 10, 50, {{12, 53, 'X', 0x07}}},
       {"restore with nothing saved", "\x1b[3;3H\x1b[uX", 0, 25, {{3, 28, 'X', 0x07}}},
       {"seven digits count", "\x1b[1;32m\x1b[000000031mX", 0, 25, {{0, 25, 'X', 0x07}}},
       {"values wrap at 65536", "\x1b[65567mX", 0, 25, {{0, 25, 'X', 0x04}}},

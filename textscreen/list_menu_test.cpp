@@ -155,7 +155,7 @@ TEST(ListMenu, DrawWritesTheVisibleEntriesAndShowsTheWindow) {
   TextCanvas canvas;
   canvas.Init(80, 175);
   canvas.FillRect(0, 0, 79, 24, 7, 1);  // the panel around the window
-  ListMenu menu = ProgramMenu("Short\"S.ANS\r\nabcdefghijklmnopqrst\"L.ANS\r\nThird\"T.ANS");
+  ListMenu menu = ProgramMenu("Short\"S.ANS\r\nabcdefghijklmnopqr\"L.ANS\r\nThird\"T.ANS");
   canvas.FillRect(5, 1, 21, 14, 0, 0);
   KeyStateTable keys{};
   keys[kDown] = 1;
