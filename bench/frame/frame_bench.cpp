@@ -39,8 +39,8 @@ void BM_ComposeTextFrame(benchmark::State& state) {
 BENCHMARK(BM_ComposeTextFrame);
 
 void BM_CopyFrameSizedBuffer(benchmark::State& state) {
-  const size_t bytes = size_t(platform::kTextColumns * platform::kCellWidth) * platform::kTextRows *
-                       platform::kCellHeight * 4;
+  const size_t bytes =
+      size_t(platform::kTextColumns * platform::kCellWidth) * platform::kTextRows * platform::kCellHeight * 4;
   std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), bytes);
