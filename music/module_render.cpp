@@ -20,21 +20,28 @@ struct Run {
   platform::InterruptHandler playerEntry = nullptr;
   uint64_t ticks = 0;
   int loops = 0;
-  uint64_t stopSample = 0;  // set when the last loop wraps
+  bool lastLoop = false;    // the asked-for wrap has happened: stop before the next row
+  uint64_t stopSample = 0;  // where the sound ends, once it does
 };
 Run* current = nullptr;
 
 // Wraps the player's INT 08h handler to count ticks and the song's wraps to order 0: a
-// row tick (TickCountdown back at Speed) that leaves the song at order 0, row 0.
+// row tick (TickCountdown back at Speed) that leaves the song at order 0, row 0. The
+// last loop's last row is heard to its end: the run stops at the next row tick, which
+// would begin the song again, and plays nothing after it.
 void CountingTimerEntry() {
   Run& run = *current;
+  if (run.stopSample) return;
+  const PlayerWorkArea* w = Player().Work;
+  if (run.lastLoop && w->TickCountdown == 1) {
+    run.stopSample = platform::Pc().SamplesRendered();
+    return;
+  }
   ++run.ticks;
   run.playerEntry();
-  const PlayerWorkArea* w = Player().Work;
-  if (w && w->TickCountdown == w->Speed && w->OrderPos == 0 && w->Row == 0) {
+  if (w->TickCountdown == w->Speed && w->OrderPos == 0 && w->Row == 0) {
     ++run.loops;
-    if (run.options->loops > 0 && run.loops == run.options->loops)
-      run.stopSample = platform::Pc().SamplesRendered();
+    if (run.options->loops > 0 && run.loops == run.options->loops) run.lastLoop = true;
   }
 }
 

@@ -140,6 +140,11 @@ class Parser {
     lineNumber_ = line;
     Fail(problem);
   }
+  void FailFile(const std::string& problem) {
+    if (!ok_) return;
+    ok_ = false;
+    error_ = name_ + ": " + problem;
+  }
   void Warn(int line, const std::string& problem) {
     warnings_.push_back(name_ + ":" + std::to_string(line) + ": " + problem);
   }
@@ -360,8 +365,8 @@ class Parser {
   void Finish() {
     for (const auto& [line, n] : instrumentUses_)
       if (!song_.instruments[n - 1].defined) return FailAt(line, "instrument " + std::to_string(n) + " is not defined");
-    if (song_.orders.empty()) return FailAt(lineNumber_, "the song has no 'order' statement");
-    if (song_.patterns.empty()) return FailAt(lineNumber_, "the song has no pattern");
+    if (song_.orders.empty()) return FailFile("the song has no 'order' statement");
+    if (song_.patterns.empty()) return FailFile("the song has no pattern");
     for (size_t i = 0; i < song_.orders.size(); ++i)
       if (song_.orders[i] >= song_.patterns.size())
         return FailAt(orderLines_[i], "order position " + std::to_string(i) + " names pattern " +

@@ -1,0 +1,109 @@
+// The viewer's music control: modules from the archive on the timer, and the indicator.
+#include "music/music_control.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "archive/archive_writer.h"
+#include "music/test_module.h"
+#include "platform/machine/ports.h"
+
+namespace music {
+namespace {
+
+using namespace testing;
+
+class MusicControlTest : public ::testing::Test, public PlayerFixture {
+ protected:
+  void SetUp() override {
+    module_ = OnePattern({{0, Ev(1, 4, 1) + Skip(63)}}, {{1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}}).Bytes();
+    const std::vector<uint8_t> bytes =
+        archive::BuildArchive({{"KORVALE.AMD", module_}, {"1ST_TIME.AMD", module_}, {"DNBFORCE.AMD", module_}});
+    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    archive_.Open(path_);
+    canvas_.Init(80, 175);
+    bios_ = pc.machine.GetVector(platform::kTimerVector);
+  }
+  void TearDown() override {
+    archive_.Close();
+    std::filesystem::remove(path_);
+  }
+  // What the F-keys do in the viewer.
+  void FKey(MusicState& state, int n) {
+    static const char* const names[] = {"KORVALE.AMD", "1ST_TIME.AMD", "DNBFORCE.AMD"};
+    StopMusic(state);
+    StartMusic(state, archive_, names[n - 1]);
+    ShowMusicPanel(canvas_, n);
+  }
+  std::string PanelText(int row) { return pc.host.TextRow(row).substr(16, 6); }
+  uint8_t PanelAttribute(int row) { return pc.machine.vga.textMemory[(row * 80 + 16) * 2 + 1]; }
+
+  std::vector<uint8_t> module_;
+  std::string path_ = ::testing::TempDir() + "music_control_test.dat";
+  archive::ResourceArchive archive_;
+  textscreen::TextCanvas canvas_;
+  platform::InterruptHandler bios_ = nullptr;
+};
+
+TEST_F(MusicControlTest, DeclinedMusicStillMovesTheHighlight) {
+  MusicState state;
+  for (int n : {2, 3, 1}) {
+    FKey(state, n);
+    EXPECT_FALSE(state.MusicRunning);
+    EXPECT_TRUE(state.MusicModule.empty());
+    EXPECT_EQ(state.MusicWorkArea, nullptr);
+    EXPECT_EQ(pc.machine.GetVector(platform::kTimerVector), bios_);
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_EQ(PanelText(15 + i), "msx.F" + std::to_string(i)) << "F" << n;
+      EXPECT_EQ(PanelAttribute(15 + i), i == n ? 0x1B : 0x19) << "F" << n << ", line " << i;
+    }
+    EXPECT_EQ(canvas_.attribute, n == 3 ? 0x1B : 0x19) << "the canvas keeps the last colours";
+  }
+  EXPECT_EQ(log.Take(), "");
+}
+
+TEST_F(MusicControlTest, StartsStopsAndRestarts) {
+  MusicState state;
+  state.MusicWanted = true;
+  FKey(state, 2);
+  ASSERT_TRUE(state.MusicRunning);
+  EXPECT_EQ(state.MusicModuleSize, module_.size());
+  EXPECT_EQ(state.MusicModule, module_);
+  EXPECT_EQ(pc.machine.GetVector(platform::kTimerVector), &TimerInterruptEntry);
+  EXPECT_EQ(Player().Work, state.MusicWorkArea.get());
+  pc.host.WaitUntil(2000000000);
+  EXPECT_GT(state.MusicWorkArea->Row, 0);
+
+  FKey(state, 2);  // the same module again starts from its beginning
+  ASSERT_TRUE(state.MusicRunning);
+  EXPECT_EQ(state.MusicWorkArea->Row, 0);
+  EXPECT_EQ(state.MusicWorkArea->TickCountdown, 6);
+
+  StopMusic(state);
+  EXPECT_FALSE(state.MusicRunning);
+  EXPECT_TRUE(state.MusicModule.empty());
+  EXPECT_EQ(state.MusicWorkArea, nullptr);
+  EXPECT_EQ(pc.machine.GetVector(platform::kTimerVector), bios_);
+  EXPECT_EQ(pc.machine.PitDivisor(), 65535);
+  log.Take();
+  pc.machine.OutPort(platform::kPitCounter0, 0x34);
+  pc.machine.OutPort(platform::kPitCounter0, 0x12);
+  StopMusic(state);
+  EXPECT_EQ(log.Take(), "") << "the second stop does nothing";
+  EXPECT_EQ(pc.machine.PitDivisor(), 0x1234);
+}
+
+TEST_F(MusicControlTest, AMissingEntryLeavesTheMusicOff) {
+  MusicState state;
+  state.MusicWanted = true;
+  StartMusic(state, archive_, "NOPE.AMD");
+  EXPECT_FALSE(state.MusicRunning);
+  EXPECT_EQ(pc.machine.GetVector(platform::kTimerVector), bios_);
+  StopMusic(state);
+  EXPECT_EQ(log.Take(), "");
+}
+
+}  // namespace
+}  // namespace music
