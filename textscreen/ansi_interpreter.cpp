@@ -2,6 +2,7 @@
 // cursor, set colours, clear the canvas and save or restore positions.
 #include "textscreen/ansi_interpreter.h"
 
+#include <algorithm>
 #include <array>
 
 namespace textscreen {
@@ -61,9 +62,24 @@ struct AnsiInterpreter {
     ClearDigits();
     inSequence = false;
   }
+  void ClearArt();
   void Execute(uint8_t letter);
   void Feed(uint8_t c);
 };
+
+// "Clear screen" clears the art's own rows, from the origin's row to the end of
+// the canvas, and the canvas colours, and puts the cursor on the origin. A clear
+// of the whole canvas would also wipe the panel above a viewed item, which
+// nothing draws again: the way back to the list would end on a black screen.
+// The interpreter's colour state stays, so output goes on in light grey until
+// the next "m".
+void AnsiInterpreter::ClearArt() {
+  const int64_t firstRow = std::clamp<int64_t>(originY, 0, canvas.height);
+  std::fill(canvas.cells.begin() + firstRow * canvas.width * 2, canvas.cells.end(), uint8_t(0));
+  canvas.SetForeground(7);
+  canvas.SetBackground(0);
+  canvas.MoveTo(originX, originY);
+}
 
 void AnsiInterpreter::Execute(uint8_t letter) {
   const int32_t x = canvas.GetX(), y = canvas.GetY();
@@ -86,12 +102,7 @@ void AnsiInterpreter::Execute(uint8_t letter) {
       if (paramCount == 2) canvas.MoveTo(originX + p0, originY + p1);
       break;
     case 'J':
-      // Clears the whole canvas, colours and scroll offsets included, but not the
-      // interpreter's colour state: output goes on in light grey until the next "m".
-      if (paramCount == 1 && p0 == 2) {
-        canvas.Clear();
-        canvas.MoveTo(originX, originY);
-      }
+      if (paramCount == 1 && p0 == 2) ClearArt();
       break;
     case 'K':
       for (int32_t column = x; column <= 79; ++column) canvas.PutChar(' ');

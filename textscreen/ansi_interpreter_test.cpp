@@ -58,11 +58,11 @@ TEST(RenderAnsi, CommandTable) {
       {"D off the left edge", "\x1b[1;0H\x1b[3DX", 0, 25, {{1, 25, 'X', 0x07}}},
       {"D moves left", "\x1b[9;0H\x1b[3DX", 0, 25, {{6, 25, 'X', 0x07}}},
       {"A without a parameter", "\x1b[0;3H\x1b[AX", 0, 25, {{0, 28, 'X', 0x07}}},
-      {"2J clears everything and keeps the colour state",
-       "\x1b[31mab\x1b[2JX\x1b[1mY",
+      {"2J clears the art and keeps the colour state",
+       "\x1b[31mab\r\ncd\x1b[2JX\x1b[1mY",
        0,
        25,
-       {{0, 25, 'X', 0x07}, {1, 25, 'Y', 0x0C}, {2, 25, 0, 0}}},
+       {{0, 25, 'X', 0x07}, {1, 25, 'Y', 0x0C}, {0, 26, 0, 0}, {1, 26, 0, 0}}},
       {"J without parameter", "\x1b[31ma\x1b[JX", 0, 25, {{0, 25, 'a', 0x04}, {1, 25, 'X', 0x04}}},
       {"1J", "a\x1b[1JX", 0, 25, {{0, 25, 'a', 0x07}, {1, 25, 'X', 0x07}}},
       {"K fills to the end of the row",
@@ -126,6 +126,29 @@ TEST(RenderAnsi, ColourNumbersMapToPcColours) {
     EXPECT_EQ(canvas.cells[1], uint8_t(pc[7 - n] << 4 | pc[n]));
     EXPECT_EQ(canvas.cells[3], uint8_t(pc[7 - n] << 4 | (pc[n] + 8)));
   }
+}
+
+// A file's clear screen leaves the panel above a viewed item, and the view where it is.
+TEST(RenderAnsi, ClearScreenKeepsTheRowsAboveTheArt) {
+  TextCanvas canvas;
+  canvas.Init(80, 175);
+  canvas.FillRect(0, 0, 79, 24, 14, 1);
+  canvas.MoveTo(0, 224);
+  canvas.PutChar('z');
+  canvas.scrollY = -40;
+  const std::string art = "\x1b[1;32mart\x1b[2J";
+  RenderAnsi(reinterpret_cast<const uint8_t*>(art.data()), int32_t(art.size()), canvas, 3, 25);
+  EXPECT_EQ(canvas.cells[size_t(24 * 80 + 79) * 2 + 1], 0x1E) << "the panel stays";
+  EXPECT_EQ(canvas.cells[size_t(25 * 80 + 3) * 2], 0) << "the art's rows are cleared";
+  EXPECT_EQ(canvas.cells[size_t(224 * 80) * 2], 0) << "down to the canvas's end";
+  EXPECT_EQ(canvas.GetX(), 3);
+  EXPECT_EQ(canvas.GetY(), 25);
+  EXPECT_EQ(canvas.attribute, 0x07);
+  EXPECT_EQ(canvas.scrollY, -40);
+  EXPECT_EQ(canvas.lastUsedRow, 25);
+
+  RenderAnsi(reinterpret_cast<const uint8_t*>(art.data()), int32_t(art.size()), canvas, 0, -3);
+  EXPECT_EQ(canvas.cells[size_t(24 * 80 + 79) * 2 + 1], 0) << "an origin above the canvas clears it all";
 }
 
 TEST(RenderAnsi, ThirtyThreeSavesRestoreTheFirstThirtyTwo) {
