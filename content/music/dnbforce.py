@@ -66,7 +66,7 @@ LEAD_C = ('E6:3 D6:3 B5:2 D6:4 E6:4 '
           'D#6:3 F#6:3 B6:2 A6:2{2.6*} -:2 r:4')
 BREAK_LEAD = ('G5:16{9.11} '
               'E5:8 G5:8 '
-              'F#5:12 A5:2 G5:2 '
+              'E5:12 F#5:2 G5:2 '
               'F#5:8{1.3*} r:8')
 
 
@@ -194,7 +194,7 @@ for b in range(4):
     hits(p, 8, b * 16, '....h.......h...', DRUMS)
 hits(p, 7, 48, '........g...g.gg', DRUMS)
 for v in (2, 3):
-    p.put(v, 56, fx=9, par=52)         # pads down a step, once
+    p.put(v, 56, fx=9, par=58)         # pads down a step, once
 p.glob(0, 7, 12, prefer=(7,))        # speed 12
 p.glob(0, 9, 1, prefer=(5,))         # deep tremolo
 

@@ -78,15 +78,20 @@ BREAK_LEAD = ('D5:12{9.11} E5:2 F5:2 '
               'E5:8 G5:2{1.5*} -:6')
 
 
-def pads(p, prog, prev=None, swell=False):
-    """One chord a bar; a voice is struck only when its note changes."""
+def pads(p, prog, prev=None, swell=False, vols=None):
+    """One chord a bar; a voice is struck only when its note changes. vols: a volume
+    for each bar; a struck voice is set to it, a held one turned up to it once."""
     for bar, name in enumerate(prog):
         voicing = CHORDS[name][1]
         for v, n in enumerate(voicing):
             if prev is not None and prev[v] == n:
+                if vols and bar > 0:
+                    p.put(1 + v, bar * 16, fx=9, par=40 + vols[bar] - vols[bar - 1])
                 continue
-            if swell:
+            if swell and bar == 0:
                 p.put(1 + v, bar * 16, n, PAD, 4, 12)
+            elif vols:
+                p.put(1 + v, bar * 16, n, PAD, 4, vols[bar])
             else:
                 p.put(1 + v, bar * 16, n, PAD)
         prev = voicing
@@ -220,9 +225,7 @@ drums(p, GROOVE_ROLL)
 # Pattern 8: breakdown - deep vibrato and tremolo, arpeggiated bell chords,
 # only the kick on the one.
 p = S.pattern(8, 'breakdown')
-prev = pads(p, PROG_A, None)
-for v in range(3):
-    p.put(1 + v, 32, fx=9, par=44)   # pads up a little, once, in the third bar
+prev = pads(p, PROG_A, None, vols=(36, 42, 48, 54))   # a crescendo, bar by bar
 bass(p, PROG_A, 'long')
 lead(p, BREAK_LEAD)
 ARPS = {'Dm': ('D5', 37), 'Bb': ('A#4', 47), 'F': ('F5', 47), 'C': ('C5', 47)}
