@@ -70,7 +70,7 @@ BREAK_LEAD = ('G5:16{9.11} '
               'F#5:8{1.3*} r:8')
 
 
-def reese(p, prog, style='drop'):
+def reese(p, prog, style='drop', soft=False):
     """The bass on channels 0 and 1. Channel 0 sets the brightness of each note with
     effect 3 (modulator level); channel 1 is detuned upwards by a slide on each note."""
     for bar, name in enumerate(prog):
@@ -79,6 +79,10 @@ def reese(p, prog, style='drop'):
         if style == 'long':
             p.put(0, b, root, REESE, 3, 4)
             p.put(1, b, root, REESE, 1, 1)
+            if soft:
+                for ch in (0, 1):
+                    p.put(ch, b + 1, fx=9, par=59)   # down 9, once, twice
+                    p.put(ch, b + 2, fx=9, par=59)
             continue
         for r, iv, bright in ((0, 0, 5), (10, 12, 7)):
             p.put(0, b + r, root + iv, REESE, 3, bright)
@@ -187,7 +191,7 @@ lead(p, LEAD_C)
 # deep vibrato, long bass notes.
 p = S.pattern(6, 'breakdown, half time')
 pads(p, PROG)
-reese(p, PROG, 'long')
+reese(p, PROG, 'long', soft=True)
 lead(p, BREAK_LEAD)
 for b in range(4):
     hits(p, 6, b * 16, 'k...............', DRUMS)

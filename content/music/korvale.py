@@ -109,9 +109,9 @@ BASS_RUN_END = [(0, 0), (3, 0), (6, 12), (8, 0), (10, 12), (12, 10), (14, 7)]
 def bass(p, prog, style='run'):
     for bar, name in enumerate(prog):
         root = note(CHORDS[name][0])
-        if style == 'long':
-            p.put(0, bar * 16, root, BASS)
-            p.put(0, bar * 16 + 10, root + 12, BASS)
+        if style == 'long':                  # softer, for the intro and the breakdown
+            p.put(0, bar * 16, root, BASS, 4, 46)
+            p.put(0, bar * 16 + 10, root + 12, BASS, 4, 40)
             continue
         run = BASS_RUN_END if (style == 'run_end' and bar == 3) else BASS_RUN
         for r, iv in run:
