@@ -30,7 +30,9 @@ struct MusicKey {
 constexpr MusicKey kMusicKeys[] = {
     {kKeyF1, "KORVALE.AMD", 1}, {kKeyF2, "1ST_TIME.AMD", 2}, {kKeyF3, "DNBFORCE.AMD", 3}};
 
-void ShowItemArea(textscreen::TextCanvas& canvas) { canvas.ShowRect(0, 0, 79, 174); }
+constexpr int32_t kLastShownRow = 174;
+
+void ShowItemArea(textscreen::TextCanvas& canvas) { canvas.ShowRect(0, 0, 79, kLastShownRow); }
 
 // The extension test is exact: "PIC.ans" opens nothing, although the archive
 // itself would find the entry whatever its case.
@@ -80,8 +82,11 @@ EntryName SplitEntryName(std::string_view name) {
   return parts;
 }
 
+// Every pass shows canvas rows 0 to 174 only, so an item that reaches further
+// down stops scrolling when its row 174 is on the screen's last row: below it
+// the screen would keep whatever it showed before, rows that no pass draws.
 int32_t ScrollForKeys(const textscreen::KeyStateTable& keys, int32_t scrollY, int32_t lastUsedRow) {
-  const int32_t bottom = kLastScreenRow - lastUsedRow;
+  const int32_t bottom = kLastScreenRow - std::min(lastUsedRow, kLastShownRow);
   if (keys[kKeyUp]) scrollY += 1;
   if (keys[kKeyDown]) scrollY -= 1;
   if (keys[kKeyPgUp]) scrollY += kScreenRows;

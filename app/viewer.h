@@ -24,7 +24,8 @@ EntryName SplitEntryName(std::string_view name);
 
 // scrollY in a view after one pass of the held scroll keys (Up, Down, PgUp,
 // PgDn, Home, End in that order), clamped to -25 .. 24 - lastUsedRow with the
-// top winning when the item is shorter than a screen.
+// top winning when the item is shorter than a screen; the bottom limit goes no
+// further than the last canvas row a view shows, row 174.
 int32_t ScrollForKeys(const textscreen::KeyStateTable& keys, int32_t scrollY, int32_t lastUsedRow);
 
 // The main loop; returns when Esc is pressed in the list.

@@ -73,7 +73,9 @@ TEST(ScrollForKeys, Cases) {
       {"one screen: Down", {kKeyDown}, -25, 49, -25},
       {"one screen: End", {kKeyEnd}, -25, 49, -25},
       {"one screen: PgDn", {kKeyPgDn}, -25, 30, -25},
-      {"the canvas's last row", {kKeyEnd}, -25, 224, -200},
+      {"the last row a view shows", {kKeyEnd}, -25, 174, -150},
+      {"past the last row a view shows", {kKeyEnd}, -25, 224, -150},
+      {"PgDn past it", {kKeyPgDn}, -140, 200, -150},
   };
   for (const Case& c : cases) {
     textscreen::KeyStateTable keys{};
