@@ -45,6 +45,11 @@ void CountingTimerEntry() {
   }
 }
 
+// The first moment at which the headless clock has rendered `samples` samples.
+int64_t SampleTimeNs(uint64_t samples) {
+  return int64_t((samples * 1000000000ull + platform::kSampleRateHz - 1) / platform::kSampleRateHz);
+}
+
 void ObserveWrite(void* context, uint8_t reg, uint8_t value) {
   const Run& run = *static_cast<const Run*>(context);
   run.options->onWrite(run.ticks, reg, value);
@@ -70,16 +75,16 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
   const uint64_t limitSamples = uint64_t(std::llround(limit * platform::kSampleRateHz));
   pc.host.set_time_limit_ms(limit * 1000 + 1000);
   RenderResult result;
-  for (double t = kChunkSeconds;; t += kChunkSeconds) {
-    pc.host.WaitUntil(int64_t(std::min(t, limit) * 1e9) + 1);
-    const uint64_t rendered = pc.host.SamplesRendered();
+  const uint64_t chunk = uint64_t(kChunkSeconds * platform::kSampleRateHz);
+  for (uint64_t target = chunk;; target += chunk) {
+    pc.host.WaitUntil(SampleTimeNs(std::min(target, limitSamples)));
     if (run.stopSample) break;
-    if (rendered >= limitSamples) {
+    if (pc.host.SamplesRendered() >= limitSamples) {
       result.reachedMax = options.seconds <= 0;
       break;
     }
     if (options.onProgress) {
-      double done = t / limit;
+      double done = double(target) / double(limitSamples);
       if (options.loops > 0) {
         const double length = std::max<uint8_t>(1, Player().Module.Byte(kSongLengthOffset));
         done = std::max(done, (run.loops + work.OrderPos / length) / options.loops);

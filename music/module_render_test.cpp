@@ -30,6 +30,7 @@ TEST(ModuleRenderTest, StopsAtTheWrapOrTheTimeAsked) {
       {"one loop before five seconds", 5, 1, 31566, 1, 29},
       {"half a second before one loop", 0.5, 1, 24858, 0, 23},
       {"half a second", 0.5, 0, 24858, 0, 23},
+      {"a tenth of a second, 4971.6 samples", 0.1, 0, 4972, 0, 3},
   };
   for (const Case& c : cases) {
     RenderOptions options;
@@ -47,6 +48,7 @@ TEST(ModuleRenderTest, StopsAtTheWrapOrTheTimeAsked) {
     EXPECT_EQ(result.ticks, c.expectTicks) << c.name;
     EXPECT_FALSE(result.reachedMax) << c.name;
     EXPECT_EQ(atStart, 257u) << c.name << ": the start's probe and reset";
+    if (c.expectTicks < 6) continue;
     ASSERT_FALSE(keyOns.empty()) << c.name;
     EXPECT_EQ(keyOns[0].first, 6u) << c.name << ": the first row plays on the sixth tick";
     int16_t loudest = 0;
