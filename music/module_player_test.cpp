@@ -57,7 +57,7 @@ TEST_F(ModulePlayerTest, TrackTableWalk) {
     Start(c.module.Bytes(&starts));
     for (int t = 0; t < kTrackNumberLimit; ++t) {
       const auto it = c.expected.find(t);
-      EXPECT_EQ(work.TrackTable[t], it == c.expected.end() ? 0 : starts[it->second]) << c.name << ", track " << t;
+      EXPECT_EQ(int(work.TrackTable[t]), it == c.expected.end() ? 0 : starts[it->second]) << c.name << ", track " << t;
     }
   }
   EXPECT_EQ(TestModule{}.Bytes().size(), 1090u + 2) << "the layout the first case relies on";
@@ -72,7 +72,7 @@ TEST_F(ModulePlayerTest, StartClearsTheWorkAreaAndSetsSpeedSix) {
     if (i != countdown && i != speed) {
       ASSERT_EQ(bytes[i], 0) << "byte " << i;
     }
-  EXPECT_EQ(work.TrackTable[0], 1094);
+  EXPECT_EQ(int(work.TrackTable[0]), 1094);
   EXPECT_EQ(work.TickCountdown, 6);
   EXPECT_EQ(work.Speed, 6);
   EXPECT_EQ(offsetof(PlayerWorkArea, Channels), 1188u);
@@ -153,7 +153,7 @@ TEST_F(ModulePlayerTest, ModuleCutShortReadsZeroPastItsEnd) {
   std::vector<uint8_t> bytes = TestModule{}.Bytes();
   bytes.resize(1075);
   Start(bytes);
-  EXPECT_EQ(work.TrackTable[0], 0);
+  EXPECT_EQ(int(work.TrackTable[0]), 0);
   ToRow(63);
   EXPECT_EQ(work.OrderPos, 0);
   EXPECT_EQ(work.Row, 0);

@@ -107,7 +107,7 @@ TEST_F(SequencerTest, BreakToALaterRowFastForwardsOverStraddlingSkips) {
                                  uint16_t(starts[12] + 10), uint16_t(starts[13] + 1)};
   const uint8_t expectSkip[5] = {0x82, 0x80, 0x80 | 59, 0x80, 0x80 | 59};
   for (int c = 0; c < 5; ++c) {
-    EXPECT_EQ(work.TrackPos[c], expectPos[c]) << "channel " << c;
+    EXPECT_EQ(int(work.TrackPos[c]), expectPos[c]) << "channel " << c;
     EXPECT_EQ(work.SkipCount[c], expectSkip[c]) << "channel " << c;
   }
   log.Take();
@@ -193,13 +193,13 @@ TEST_F(SequencerTest, NoteWithoutInstrumentIsStoredButNotStruck) {
   Start(OnePattern({{3, Ev(1, 4, 1, 1, 5) + Ev(3, 2, 0) + Skip(62)}}, {{1, kInstrument}}));
   ToRow(0);
   Ticks(5);
-  EXPECT_EQ(work.Channels[3].PitchOffset, 30);
+  EXPECT_EQ(int(work.Channels[3].PitchOffset), 30);
   log.Take();
   Ticks(1);
   EXPECT_EQ(log.Take(), "");
   EXPECT_EQ(work.Channels[3].Note, 3);
   EXPECT_EQ(work.Channels[3].Octave, 2);
-  EXPECT_EQ(work.Channels[3].PitchOffset, 0);
+  EXPECT_EQ(int(work.Channels[3].PitchOffset), 0);
   EXPECT_EQ(work.Channels[3].Instrument, 1);
 }
 

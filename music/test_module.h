@@ -98,6 +98,9 @@ class WriteLog {
   std::string log_;
 };
 
+// Packed fields are read through copies (int(work.TrackPos[c])): a reference to one
+// would be misaligned.
+//
 // A fresh machine and fresh player statics, and helpers to run a module on them.
 class PlayerFixture {
  public:

@@ -114,7 +114,7 @@ TEST_F(VoicesTest, Slides) {
     ChannelState& ch = Channel(0, c.note, c.octave, c.offset, c.param);
     log.Take();
     c.up ? SlideUp(0) : SlideDown(0);
-    EXPECT_EQ(ch.PitchOffset, c.expectOffset) << c.name;
+    EXPECT_EQ(int(ch.PitchOffset), c.expectOffset) << c.name;
     EXPECT_EQ(log.Take(), c.expected) << c.name;
   }
 }
@@ -154,7 +154,7 @@ TEST_F(VoicesTest, PortamentoLandsOnItsTarget) {
     Start(OnePattern({{0, Ev(1, 5, 1, 4, 5) + c.glide + Skip(62)}}, {{1, kAdditive}}));
     ToRow(1);
     for (size_t i = 0; i < c.offsets.size(); ++i) {
-      EXPECT_EQ(work.Channels[0].PitchOffset, c.offsets[i]) << c.name << ", tick " << i;
+      EXPECT_EQ(int(work.Channels[0].PitchOffset), c.offsets[i]) << c.name << ", tick " << i;
       PlayerTick();
     }
     EXPECT_EQ(work.Channels[0].Note, 1) << c.name << ": the glide's note is not stored";
