@@ -1,0 +1,68 @@
+// Fuzz entry for the module player and the module tools' reader. The first byte picks
+// the mode (bit 0: the player's own timer, else external ticks), the rest is the module.
+// The player starts on it and runs a few thousand ticks, stops and starts once more;
+// then the module is read back as source text, and whatever of it compiles must dump
+// and compile to the same bytes again.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "music/module_player.h"
+#include "music/module_source.h"
+#include "platform/headless/headless_host.h"
+
+namespace {
+
+constexpr int kTicks = 3000;
+constexpr int64_t kOwnTimerNs = 30'000'000'000;  // 30 s: 546 to 3810 ticks at the possible rates
+
+void Play(music::PlayerMode mode, const std::vector<uint8_t>& module, music::PlayerWorkArea& work) {
+  music::StartPlayer(mode, module.data(), uint16_t(module.size()), &work);
+  if (mode == music::OwnTimer) {
+    platform::Pc().host().WaitUntil(platform::Pc().host().NowNs() + kOwnTimerNs);
+  } else {
+    for (int i = 0; i < kTicks; ++i) music::PlayerTick();
+  }
+  music::StopPlayer();
+}
+
+std::vector<uint8_t> Compile(const std::string& text, bool& ok) {
+  music::ModuleSong song;
+  std::string error;
+  std::vector<std::string> warnings;
+  std::vector<uint8_t> module;
+  ok = music::ParseModuleSource(text, "fuzz", song, error, warnings) && music::BuildModule(song, module, error);
+  return module;
+}
+
+std::string Dump(const std::vector<uint8_t>& module) {
+  std::vector<std::string> warnings;
+  return music::WriteModuleSource(music::ReadModule(module.data(), module.size(), warnings));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const music::PlayerMode mode = (data[0] & 1) ? music::OwnTimer : music::ExternalTick;
+  // Exactly the module's bytes, so that any read past them is caught.
+  const std::vector<uint8_t> module(data + 1, data + std::min<size_t>(size, music::kMaxModuleSize + 1));
+
+  platform::HeadlessPc pc;
+  music::Player() = music::PlayerStatics{};
+  music::PlayerWorkArea work{};
+  Play(mode, module, work);
+  Play(mode, module, work);
+
+  bool ok = false;
+  const std::vector<uint8_t> compiled = Compile(Dump(module), ok);
+  if (ok) {
+    const std::vector<uint8_t> again = Compile(Dump(compiled), ok);
+    if (!ok || again != compiled) std::abort();
+  }
+  Compile(std::string(module.begin(), module.end()), ok);
+  return 0;
+}
