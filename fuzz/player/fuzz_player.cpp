@@ -1,6 +1,7 @@
 // Fuzz entry for the module player and the module tools' reader. The first byte picks
 // the mode (bit 0: the player's own timer, else external ticks), the rest is the module.
-// The player starts on it and runs a few thousand ticks, stops and starts once more;
+// The player starts on it and runs a few thousand ticks, stops, and starts for a short
+// second run (the statics that outlive a stop);
 // then the module is read back as source text, and whatever of it compiles must dump
 // and compile to the same bytes again.
 #include <algorithm>
@@ -16,15 +17,15 @@
 
 namespace {
 
-constexpr int kTicks = 3000;
-constexpr int64_t kOwnTimerNs = 30'000'000'000;  // 30 s: 546 to 3810 ticks at the possible rates
+// At the possible timer rates, 18.2 to 127 ticks a second.
+constexpr int64_t kTickNs = 20'000'000;
 
-void Play(music::PlayerMode mode, const std::vector<uint8_t>& module, music::PlayerWorkArea& work) {
+void Play(music::PlayerMode mode, const std::vector<uint8_t>& module, music::PlayerWorkArea& work, int ticks) {
   music::StartPlayer(mode, module.data(), uint16_t(module.size()), &work);
   if (mode == music::OwnTimer) {
-    platform::Pc().host().WaitUntil(platform::Pc().host().NowNs() + kOwnTimerNs);
+    platform::Pc().host().WaitUntil(platform::Pc().host().NowNs() + ticks * kTickNs);
   } else {
-    for (int i = 0; i < kTicks; ++i) music::PlayerTick();
+    for (int i = 0; i < ticks; ++i) music::PlayerTick();
   }
   music::StopPlayer();
 }
@@ -54,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::HeadlessPc pc;
   music::Player() = music::PlayerStatics{};
   music::PlayerWorkArea work{};
-  Play(mode, module, work);
-  Play(mode, module, work);
+  Play(mode, module, work, 3000);
+  Play(mode, module, work, 100);
 
   bool ok = false;
   const std::vector<uint8_t> compiled = Compile(Dump(module), ok);
