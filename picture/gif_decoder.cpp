@@ -181,15 +181,23 @@ void GifDecoder::DecodeImageData() {
         screen_->PutPixelLinear(uint8_t(code));
     } else {
       inCode = code;
-      if (code >= nextCode) {  // not yet in the table: the old string plus its first pixel
-        code = oldCode;
-        Push(codeTable[nextCode - 1].suffix);
+      // The string is pushed last pixel first, down from the end of the stack, so that
+      // it lies in order from the top of the stack to its end.
+      uint8_t* const stackEnd = outputStack.data() + kOutputStackSize;
+      uint16_t c = code, depth = 0;
+      if (c >= nextCode) {  // not yet in the table: the old string plus its first pixel
+        c = oldCode;
+        stackEnd[-++depth] = codeTable[nextCode - 1].suffix;
       }
-      while (code >= firstFreeCode && stackDepth < kOutputStackSize) {
-        Push(codeTable[code].suffix);
-        code = codeTable[code].prefix;
+      const uint16_t firstFree = firstFreeCode;
+      while (c >= firstFree && depth < kOutputStackSize) {
+        const CodeEntry entry = codeTable[c];
+        stackEnd[-++depth] = entry.suffix;
+        c = entry.prefix;
       }
-      Push(uint8_t(code));
+      if (depth < kOutputStackSize) stackEnd[-++depth] = uint8_t(c);  // the string's first pixel
+      code = c;
+      stackDepth = depth;
       SendStack();
       if (nextCode < kCodeTableSize) {
         codeTable[nextCode] = CodeEntry{oldCode, uint8_t(code)};
@@ -206,11 +214,12 @@ void GifDecoder::DecodeImageData() {
 }
 
 void GifDecoder::SendStack() {
-  if (interlaced) {
-    while (stackDepth > 0) screen_->PutPixelInterlaced(outputStack[--stackDepth]);
-  } else {
-    while (stackDepth > 0) screen_->PutPixelLinear(outputStack[--stackDepth]);
-  }
+  const uint8_t* top = outputStack.data() + kOutputStackSize - stackDepth;
+  if (interlaced)
+    screen_->PutPixelsInterlaced(top, stackDepth);
+  else
+    screen_->PutPixelsLinear(top, stackDepth);
+  stackDepth = 0;
 }
 
 void GifDecoder::SkipExtension() {

@@ -71,7 +71,7 @@ struct GifDecoder {
   uint16_t code = 0;
   uint16_t inCode = 0;
   std::array<CodeEntry, kCodeTableSize> codeTable{};
-  std::array<uint8_t, kOutputStackSize> outputStack{};
+  std::array<uint8_t, kOutputStackSize> outputStack{};  // filled from its end down
   uint16_t stackDepth = 0;
   uint16_t subBlockLeft = 0;
   uint16_t bitBuffer = 0;
@@ -88,9 +88,6 @@ struct GifDecoder {
   void SkipExtension();
   void ReadColourTable(uint8_t t);
   void ConvertColourTable(uint8_t t);
-  void Push(uint8_t pixel) {
-    if (stackDepth < kOutputStackSize) outputStack[stackDepth++] = pixel;
-  }
   // Pops the stack to the image's pixel writer: the string comes out first pixel first.
   void SendStack();
 

@@ -238,5 +238,18 @@ TEST(GifDecoder, MinimumCodeSizeWithoutCodesDrawsNothing) {
   }
 }
 
+TEST(GifDecoder, ASecondPictureStartsAtTheTopWithTheTablesOfTheFirst) {
+  // Each call starts at frame offset 0 in window 0; the colour tables as read stay,
+  // so an image of a picture without any table takes the colours of the last one read.
+  DecoderHarness h;
+  h.Decode(GifBytes().Header("GIF89a", 0x81).Raw(kFourColours).Image(3, 1, 0).Data(2, kOneZeroOne).Raw({0x3B}).bytes);
+  h.screen.frameOffset = 70000;
+  h.screen.SelectWindow(1);
+  h.palette.fill(kOldColour);
+  h.Decode(GifBytes().Header("GIF89a", 0x01).Image(3, 1, 0).Data(2, {{4, 3}, {3, 3}, {2, 3}, {3, 3}, {5, 4}}).bytes);
+  ExpectDrawn(h, Pixels({3, 2, 3}), "the second picture");
+  EXPECT_EQ(AsVector(h.palette), PaletteOf(kFourColours, 4));
+}
+
 }  // namespace
 }  // namespace picture

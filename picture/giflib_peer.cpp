@@ -96,4 +96,34 @@ PeerDecoded DecodeWithGiflib(const std::vector<uint8_t>& gif) {
   return result;
 }
 
+bool DecodeRowsWithGiflib(const std::vector<uint8_t>& gif, std::vector<uint8_t>& pixels) {
+  Reader reader{&gif, 0};
+  int error = 0;
+  GifFileType* file = DGifOpen(&reader, ReadFromMemory, &error);
+  if (!file) return false;
+  bool ok = false;
+  GifRecordType type;
+  while (DGifGetRecordType(file, &type) == GIF_OK && type != TERMINATE_RECORD_TYPE) {
+    if (type == EXTENSION_RECORD_TYPE) {
+      int code;
+      GifByteType* block;
+      if (DGifGetExtension(file, &code, &block) != GIF_OK) break;
+      while (block && DGifGetExtensionNext(file, &block) == GIF_OK) {
+      }
+      continue;
+    }
+    if (type != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(file) != GIF_OK) break;
+    const GifImageDesc& desc = file->Image;
+    if (pixels.size() < size_t(desc.Width) * size_t(desc.Height)) break;
+    const int passes[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+    ok = true;
+    for (int p = 0; ok && p < (desc.Interlace ? 4 : 1); ++p)
+      for (int row = desc.Interlace ? passes[p][0] : 0; ok && row < desc.Height; row += desc.Interlace ? passes[p][1] : 1)
+        ok = DGifGetLine(file, pixels.data() + size_t(row) * size_t(desc.Width), desc.Width) == GIF_OK;
+    break;
+  }
+  DGifCloseFile(file, &error);
+  return ok;
+}
+
 }  // namespace picture

@@ -27,4 +27,8 @@ struct PeerDecoded {
 // The first image of `gif` as giflib decodes it.
 PeerDecoded DecodeWithGiflib(const std::vector<uint8_t>& gif);
 
+// giflib's quickest way: the rows of the first image straight into `pixels`, which
+// must hold width x height bytes. False on a giflib error.
+bool DecodeRowsWithGiflib(const std::vector<uint8_t>& gif, std::vector<uint8_t>& pixels);
+
 }  // namespace picture

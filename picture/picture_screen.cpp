@@ -1,12 +1,25 @@
 // The picture screen's mode set, window selects and interlaced row stepping.
 #include "picture/picture_screen.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "picture/palette.h"
 #include "platform/machine/ports.h"
 
 namespace picture {
 
 PictureScreen ProgramPictureScreen;
+
+namespace {
+
+// `n` bytes from frame offset `offset` on; what lies past the visible frame is dropped.
+void Store(platform::Vga& vga, uint32_t offset, const uint8_t* pixels, uint32_t n) {
+  if (offset >= uint32_t(platform::kFrameSize)) return;
+  std::memcpy(vga.frameMemory.data() + offset, pixels, std::min(n, uint32_t(platform::kFrameSize) - offset));
+}
+
+}  // namespace
 
 void PictureScreen::InitPictureMode() {
   platform::Pc().vga.SetVesaMode();
@@ -33,6 +46,40 @@ void PictureScreen::BeginImage(uint16_t width, uint16_t height, bool interlaced)
   column = 0;
   row = 0;
   if (interlaced) pass = 1;
+}
+
+// A run ends at the next 64 KB boundary, where the next pixel selects its window.
+// Until then the pixels go to the window selected last, as the single-pixel writer
+// puts them there.
+void PictureScreen::PutPixelsLinear(const uint8_t* pixels, uint32_t n) {
+  platform::Vga& vga = platform::Pc().vga;
+  while (n > 0) {
+    const uint32_t address = frameOffset & 0xFFFF;
+    if (address == 0) SelectWindow(uint16_t(frameOffset >> 16));
+    const uint32_t run = std::min(n, 0x10000 - address);
+    Store(vga, uint32_t(vga.window) * 0x10000 + address, pixels, run);
+    frameOffset += run;
+    pixels += run;
+    n -= run;
+  }
+}
+
+// Every pixel selects the window of its own frame offset when it differs from the
+// current one, so each lands at its frame offset and the last one's window stays
+// selected. A run ends with the image row.
+void PictureScreen::PutPixelsInterlaced(const uint8_t* pixels, uint32_t n) {
+  platform::Vga& vga = platform::Pc().vga;
+  while (n > 0) {
+    if (column > lastColumn) NextInterlacedRow();
+    const uint32_t run = std::min(n, uint32_t(lastColumn) - column + 1);
+    Store(vga, frameOffset, pixels, run);
+    const uint16_t lastWindow = uint16_t((frameOffset + run - 1) >> 16);
+    if (lastWindow != currentWindow) SelectWindow(lastWindow);
+    frameOffset += run;
+    column = uint16_t(column + run);
+    pixels += run;
+    n -= run;
+  }
 }
 
 // Rows count in 16 bits, as the row field does: in an image of 65535 or more rows

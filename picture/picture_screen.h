@@ -35,24 +35,19 @@ struct PictureScreen {
   // Width and height are kept as width - 1 and height - 1, 16 bits (0 gives 65535).
   void BeginImage(uint16_t width, uint16_t height, bool interlaced);
 
-  // The k-th pixel of a plain image goes to frame offset k, whatever the image's width.
-  void PutPixelLinear(uint8_t v) {
-    if ((frameOffset & 0xFFFF) == 0) SelectWindow(uint16_t(frameOffset >> 16));
-    platform::Pc().vga.WindowWrite(uint16_t(frameOffset), v);
-    ++frameOffset;
-  }
-
+  // The k-th pixel of a plain image goes to frame offset k, whatever the image's
+  // width. The window changes only where the offset crosses into the next 64 KB.
+  void PutPixelLinear(uint8_t v) { PutPixelsLinear(&v, 1); }
   // Rows in interlace order, each starting at row x 640: narrower images sit at the
   // left edge, the rest of each screen row keeps what it had.
-  void PutPixelInterlaced(uint8_t v) {
-    if (column > lastColumn) NextInterlacedRow();
-    if ((frameOffset >> 16) != currentWindow) SelectWindow(uint16_t(frameOffset >> 16));
-    platform::Pc().vga.WindowWrite(uint16_t(frameOffset), v);
-    ++frameOffset;
-    ++column;
-  }
+  void PutPixelInterlaced(uint8_t v) { PutPixelsInterlaced(&v, 1); }
 
-  uint16_t currentWindow = 0;
+  // `n` pixels at once, exactly as `n` calls of the single-pixel writer would place
+  // them: the decoder hands over a whole string of pixels in one call.
+  void PutPixelsLinear(const uint8_t* pixels, uint32_t n);
+  void PutPixelsInterlaced(const uint8_t* pixels, uint32_t n);
+
+  uint16_t currentWindow = 0;  // the window position last selected
   uint32_t frameOffset = 0;
   uint16_t pass = 0;
   uint16_t column = 0;

@@ -150,5 +150,57 @@ TEST(PictureScreen, InterlacedRowsOfAFullScreenImage) {
   EXPECT_EQ(h.frame()[4 * 640], 3);
 }
 
+TEST(PictureScreen, StringsAtOnceLandAsPixelByPixel) {
+  // Strings of 1 to 1025 pixels cross window boundaries and row ends inside them.
+  struct Case {
+    std::string name;
+    uint16_t width, height;
+    bool interlaced;
+    uint32_t pixels;
+    uint32_t startOffset;  // a later image starts where the one before ended
+  } cases[] = {
+      {"plain, past the frame", 640, 480, false, 640 * 480 + 5000, 0},
+      {"plain, a later image from mid-window", 77, 3, false, 70000, 65000},
+      {"interlaced 100 x 100", 100, 100, true, 100 * 100, 0},
+      {"interlaced, wider and taller than the frame, into pass 5", 641, 481, true, 641 * 481 + 641 * 700, 0},
+      {"interlaced, width 0: one endless row", 0, 2, true, 400000, 0},
+      {"interlaced, a later image from mid-window", 33, 9, true, 33 * 9 * 3, 131000},
+  };
+  struct Result {
+    std::vector<uint8_t> frame;
+    uint16_t window;
+    PictureScreen screen;
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> pixels(c.pixels);
+    for (uint32_t k = 0; k < c.pixels; ++k) pixels[k] = uint8_t(k % 241);
+    auto draw = [&](bool atOnce) {
+      ScreenHarness h;
+      h.screen.ResetFrame();
+      h.screen.frameOffset = c.startOffset;
+      h.screen.BeginImage(c.width, c.height, c.interlaced);
+      uint32_t random = 7;
+      for (uint32_t at = 0; at < c.pixels;) {
+        random = random * 1664525u + 1013904223u;
+        const uint32_t n = atOnce ? std::min(c.pixels - at, 1 + (random >> 8) % 1025) : 1;
+        if (c.interlaced)
+          n == 1 ? h.screen.PutPixelInterlaced(pixels[at]) : h.screen.PutPixelsInterlaced(&pixels[at], n);
+        else
+          n == 1 ? h.screen.PutPixelLinear(pixels[at]) : h.screen.PutPixelsLinear(&pixels[at], n);
+        at += n;
+      }
+      return Result{h.frame(), h.pc.machine.vga.window, h.screen};
+    };
+    const Result single = draw(false), strings = draw(true);
+    EXPECT_EQ(single.frame, strings.frame) << c.name;
+    EXPECT_EQ(single.window, strings.window) << c.name;
+    EXPECT_EQ(single.screen.currentWindow, strings.screen.currentWindow) << c.name;
+    EXPECT_EQ(single.screen.frameOffset, strings.screen.frameOffset) << c.name;
+    EXPECT_EQ(single.screen.pass, strings.screen.pass) << c.name;
+    EXPECT_EQ(single.screen.row, strings.screen.row) << c.name;
+    EXPECT_EQ(single.screen.column, strings.screen.column) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace picture

@@ -1,0 +1,121 @@
+// Decoding 640 x 480 pictures: our decoder into frame memory against giflib into a
+// buffer, on the same files in one run; prints the time ratio ours / giflib per picture.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "picture/gif_decoder.h"
+#include "picture/giflib_peer.h"
+#include "picture/picture_screen.h"
+#include "platform/headless/headless_host.h"
+
+namespace {
+
+constexpr uint16_t kWidth = 640, kHeight = 480;
+
+picture::GifImage Blank() {
+  picture::GifImage image;
+  image.width = kWidth;
+  image.height = kHeight;
+  image.pixels.reserve(size_t(kWidth) * kHeight);
+  return image;
+}
+
+// Smooth shading in 256 colours with grain on top, as large as a picture may be (64 KB).
+picture::GifImage Photo() {
+  picture::GifImage image = Blank();
+  for (int i = 0; i < 256; ++i) image.colours.insert(image.colours.end(), {uint8_t(i), uint8_t(i / 2), uint8_t(255 - i)});
+  uint32_t random = 1;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const double v = 0.5 + 0.3 * std::sin(x / 61.0 + y / 97.0) * std::cos(y / 47.0) + 0.2 * (x + y) / 1120.0;
+      random = random * 1664525u + 1013904223u;
+      const int grain = (random >> 24) < 8 ? int(random >> 22 & 1) * 2 - 1 : 0;
+      image.pixels.push_back(uint8_t((int(v * 40) + grain + 40) * 53 % 256));
+    }
+  return image;
+}
+
+// Rectangles and bands of 16 flat colours.
+picture::GifImage Flat() {
+  picture::GifImage image = Blank();
+  for (int i = 0; i < 16; ++i) image.colours.insert(image.colours.end(), {uint8_t(i * 16), uint8_t(255 - i * 16), 128});
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) image.pixels.push_back(uint8_t((x / 80 + (y / 60) * 3 + (x > y ? 5 : 0)) % 16));
+  return image;
+}
+
+const std::map<std::string, std::vector<uint8_t>>& Pictures() {
+  static const std::map<std::string, std::vector<uint8_t>> pictures = {
+      {"photo", picture::EncodeWithGiflib(Photo())},
+      {"flat", picture::EncodeWithGiflib(Flat())},
+  };
+  return pictures;
+}
+
+void BM_Ours(benchmark::State& state, const std::string& name) {
+  const std::vector<uint8_t>& gif = Pictures().at(name);
+  platform::HeadlessPc pc;
+  picture::PictureScreen screen;
+  screen.InitPictureMode();
+  picture::Palette palette{};
+  auto decoder = std::make_unique<picture::GifDecoder>();
+  for (auto _ : state) {
+    decoder->DecodeGif(gif.data(), uint16_t(gif.size()), screen, palette);
+    benchmark::DoNotOptimize(pc.machine.vga.frameMemory.data());
+  }
+  state.SetLabel(std::to_string(gif.size()) + " bytes");
+}
+
+void BM_Giflib(benchmark::State& state, const std::string& name) {
+  const std::vector<uint8_t>& gif = Pictures().at(name);
+  std::vector<uint8_t> pixels(size_t(kWidth) * kHeight);
+  for (auto _ : state) {
+    if (!picture::DecodeRowsWithGiflib(gif, pixels)) state.SkipWithError("giflib failed");
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+
+// Keeps the time per iteration of every run, to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) nsPerIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatios() const {
+    for (const auto& [name, gif] : Pictures()) {
+      auto ours = nsPerIteration_.find("ours/" + name), peer = nsPerIteration_.find("giflib/" + name);
+      if (ours == nsPerIteration_.end() || peer == nsPerIteration_.end()) continue;
+      std::printf("%-6s ours / giflib = %.3f\n", name.c_str(), ours->second / peer->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> nsPerIteration_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (const auto& [name, gif] : Pictures()) {
+    if (gif.empty() || gif.size() > 65535) {
+      std::fprintf(stderr, "gif_bench: the %s picture does not fit 65535 bytes (%zu)\n", name.c_str(), gif.size());
+      return 1;
+    }
+    benchmark::RegisterBenchmark(("ours/" + name).c_str(), BM_Ours, name);
+    benchmark::RegisterBenchmark(("giflib/" + name).c_str(), BM_Giflib, name);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
