@@ -48,8 +48,7 @@ TEST_F(ModulePlayerTest, TrackTableWalk) {
       {"duplicate numbers: the later one wins",
        WithTracks({{3, Skip(64)}, {3, Ev(1, 1, 1) + Skip(63)}, {4, Skip(64)}}),
        {{3, 1}, {4, 2}}},
-      {"numbers above 575 have no entry", WithTracks({{576, Skip(64)}, {600, Skip(64)}, {575, Skip(64)}}),
-       {{575, 2}}},
+      {"numbers above 575 have no entry", WithTracks({{576, Skip(64)}, {600, Skip(64)}, {575, Skip(64)}}), {{575, 2}}},
       {"TrackCount 0", trackCountZero, {}},
   };
   for (const Case& c : cases) {

@@ -9,8 +9,8 @@
 namespace music {
 
 struct RenderOptions {
-  double seconds = 0;     // stop after this much sound; 0: no limit of its own
-  int loops = 1;          // stop when the song has wrapped to order 0 this often; 0: no limit
+  double seconds = 0;       // stop after this much sound; 0: no limit of its own
+  int loops = 1;            // stop when the song has wrapped to order 0 this often; 0: no limit
   double maxSeconds = 600;  // the limit when neither of the two above is reached
   // Every register write, with the number of timer ticks since the start (0: the start).
   std::function<void(uint64_t tick, uint8_t reg, uint8_t value)> onWrite;

@@ -271,9 +271,9 @@ class Parser {
     lastRow_ = row;
     const size_t rowNumberEnd = cells[0].find_first_of(" \t", cells[0].find_first_not_of(" \t"));
     cells[0] = rowNumberEnd == std::string_view::npos ? std::string_view() : cells[0].substr(rowNumberEnd);
-    if (cells.size() > kChannelCount) return Fail("a row has at most 9 cells, this one has " + std::to_string(cells.size()));
-    for (size_t c = 0; c < cells.size() && ok_; ++c)
-      song_.patterns[pattern_].cells[c][row] = Cell(cells[c], int(c));
+    if (cells.size() > kChannelCount)
+      return Fail("a row has at most 9 cells, this one has " + std::to_string(cells.size()));
+    for (size_t c = 0; c < cells.size() && ok_; ++c) song_.patterns[pattern_].cells[c][row] = Cell(cells[c], int(c));
   }
 
   std::optional<EventBytes> Cell(std::string_view text, int channel) {
@@ -443,8 +443,9 @@ std::string Quote(const std::string& s) {
 std::string CellText(const std::optional<EventBytes>& cell, const ModuleSong& song) {
   if (!cell) return "... .. . ...";
   const TrackEvent e = DecodeEvent((*cell)[0], (*cell)[1], (*cell)[2]);
-  const bool readable = (e.note == 0 ? e.octave == 0 : e.note <= 12) &&
-                        (e.instrument == 0 || (e.instrument <= kInstrumentCount && song.instruments[e.instrument - 1].defined));
+  const bool readable =
+      (e.note == 0 ? e.octave == 0 : e.note <= 12) &&
+      (e.instrument == 0 || (e.instrument <= kInstrumentCount && song.instruments[e.instrument - 1].defined));
   char text[16];
   if (!readable) {
     std::snprintf(text, sizeof text, "$%02X%02X%02X     ", (*cell)[0], (*cell)[1], (*cell)[2]);

@@ -29,8 +29,8 @@ struct SourcePattern {
 struct ModuleSong {
   std::string title;  // at most 47 bytes
   std::array<SourceInstrument, kInstrumentCount> instruments;
-  std::vector<uint8_t> orders;  // 1..128 pattern numbers
-  int songLength = -1;          // -1: as many as there are orders
+  std::vector<uint8_t> orders;          // 1..128 pattern numbers
+  int songLength = -1;                  // -1: as many as there are orders
   std::vector<SourcePattern> patterns;  // patterns 0 .. LastPattern
 };
 

@@ -112,7 +112,8 @@ TEST(ModuleSourceTest, Errors) {
       {"instrument 1 I\n", "song.amds:1: expected a name in double quotes"},
       {"instrument 1 \"I\n", "song.amds:1: the name has no closing quote"},
       {"instrument 1 \"12345678901234567890123\"\n", "the name has 23 bytes, at most 22 fit"},
-      {head + "instrument 1 \"I\" 00 00 00 00 00 00 00 00 00 00 00\n", "song.amds:4: instrument 1 is already defined on line 1"},
+      {head + "instrument 1 \"I\" 00 00 00 00 00 00 00 00 00 00 00\n",
+       "song.amds:4: instrument 1 is already defined on line 1"},
       {"title \"x\\q\"\n", "song.amds:1: unknown escape \\q"},
       {head + "pattern 0\n", "song.amds:4: pattern 0 is already defined on line 3"},
       {head + "pattern 255\n", "song.amds:4: the pattern number must be a number from 0 to 254"},
@@ -148,7 +149,8 @@ TEST(ModuleSourceTest, TooBigForTheFormat) {
         text += std::to_string(row);
         for (int c = 0; c < 9; ++c) {
           const int k = p * 9 + c;
-          text += std::string(" ") + names[k % 12] + std::to_string(k / 12 % 8) + " 01 1 " + std::to_string(k / 96) + " |";
+          text +=
+              std::string(" ") + names[k % 12] + std::to_string(k / 12 % 8) + " 01 1 " + std::to_string(k / 96) + " |";
         }
         text += "\n";
       }
@@ -176,8 +178,9 @@ TEST(ModuleSourceTest, ForeignModulesAreDumpedAsThePlayerReadsThem) {
   // note, and then a skip of 80h; a second track number the pattern table never names.
   std::vector<uint8_t> module(1072, 0);
   module[932] = 1;
-  const std::vector<uint8_t> tail = {5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0, 5, 0,  // pattern 0
-                                     1, 0,                                                  // TrackCount
+  const std::vector<uint8_t> tail = {5, 0, 5, 0,    5,    0, 5,    0,    5, 0,    5,    0,
+                                     5, 0, 5, 0,    5,    0,  // pattern 0
+                                     1, 0,                    // TrackCount
                                      5, 0, 0, 0x00, 0xD0, 1, 0xB1, 0x01, 2, 0x00, 0x06, 0x80};
   module.insert(module.end(), tail.begin(), tail.end());
   std::vector<std::string> warnings;

@@ -18,12 +18,14 @@ constexpr uint8_t kVolumeFull = 63;
 constexpr uint16_t kSlowestDivisor = 65535;  // about 18.2 ticks a second
 
 // Effect 3 has no handler: NoteOn applies it, together with the note and the instrument.
+// clang-format off
 constexpr std::array<EffectHandler, 16> RowEffectTable = {
-    ResetArpeggio, SlideUp, SlideDown,       nullptr, SetVolume, PositionJump, PatternBreak, SetTempo,
-    PortamentoStart, ExtendedRowEffect, nullptr, nullptr, nullptr,   nullptr,      nullptr,      nullptr};
+    ResetArpeggio,   SlideUp,           SlideDown, nullptr, SetVolume, PositionJump, PatternBreak, SetTempo,
+    PortamentoStart, ExtendedRowEffect, nullptr,   nullptr, nullptr,   nullptr,      nullptr,      nullptr};
 constexpr std::array<EffectHandler, 16> TickEffectTable = {
-    Arpeggio,       SlideUp,           SlideDown, nullptr, nullptr, nullptr, nullptr, nullptr,
-    PortamentoStep, ExtendedTickEffect, nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr};
+    Arpeggio,        SlideUp,            SlideDown, nullptr, nullptr,  nullptr,      nullptr,      nullptr,
+    PortamentoStep,  ExtendedTickEffect, nullptr,   nullptr, nullptr,  nullptr,      nullptr,      nullptr};
+// clang-format on
 
 const ModuleView& Module() { return Player().Module; }
 

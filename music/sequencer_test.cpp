@@ -77,16 +77,15 @@ TEST_F(SequencerTest, SongWrapsAfterItsLastPosition) {
     ToRow(63);
     for (int position = 1; position <= 4; ++position) {
       EXPECT_EQ(work.Row, 0) << "length " << int(length) << ", position " << position;
-      EXPECT_EQ(work.OrderPos, length <= 1 ? 0 : position % length) << "length " << int(length) << ", position "
-                                                                      << position;
+      EXPECT_EQ(work.OrderPos, length <= 1 ? 0 : position % length)
+          << "length " << int(length) << ", position " << position;
       Ticks(64 * 6);
     }
   }
 }
 
 TEST_F(SequencerTest, BreakToALaterRowFastForwardsOverStraddlingSkips) {
-  TestModule m = OnePattern({{5, Ev(1, 4, 1, 1, 3) + Skip(63)}, {2, Ev(0, 0, 0, 6, 5) + Skip(63)}},
-                            {{1, kInstrument}});
+  TestModule m = OnePattern({{5, Ev(1, 4, 1, 1, 3) + Skip(63)}, {2, Ev(0, 0, 0, 6, 5) + Skip(63)}}, {{1, kInstrument}});
   m.songLength = 2;
   m.orders = {0, 1};
   m.patterns.push_back({10, 11, 12, 13, 14, 14, 14, 14, 14});
@@ -94,8 +93,8 @@ TEST_F(SequencerTest, BreakToALaterRowFastForwardsOverStraddlingSkips) {
   m.tracks.push_back({11, Ev(0, 0, 0, 4, 1) + Ev(0, 0, 0, 4, 2) + Ev(0, 0, 0, 4, 3) + Ev(0, 0, 0, 4, 4) +
                               Ev(0, 0, 0, 4, 5) + Ev(0, 0, 0, 4, 55) + Skip(58)});
   m.tracks.push_back({12, Skip(64)});
-  m.tracks.push_back({13, Ev(0, 0, 0, 4, 1) + Skip(2) + Ev(0, 0, 0, 4, 2) + Ev(0, 0, 0, 4, 3) + Ev(0, 0, 0, 4, 56) +
-                              Skip(58)});
+  m.tracks.push_back(
+      {13, Ev(0, 0, 0, 4, 1) + Skip(2) + Ev(0, 0, 0, 4, 2) + Ev(0, 0, 0, 4, 3) + Ev(0, 0, 0, 4, 56) + Skip(58)});
   m.tracks.push_back({14, Skip(64)});
   std::vector<uint16_t> starts;
   Start(m.Bytes(&starts));
@@ -122,8 +121,7 @@ TEST_F(SequencerTest, BreakToALaterRowFastForwardsOverStraddlingSkips) {
 }
 
 TEST_F(SequencerTest, BreakToRowZeroKeepsTheRowsEffects) {
-  TestModule m = OnePattern({{0, Ev(1, 4, 1, 1, 3) + Skip(63)}, {1, Ev(0, 0, 0, 6, 0) + Skip(63)}},
-                            {{1, kInstrument}});
+  TestModule m = OnePattern({{0, Ev(1, 4, 1, 1, 3) + Skip(63)}, {1, Ev(0, 0, 0, 6, 0) + Skip(63)}}, {{1, kInstrument}});
   m.songLength = 2;
   m.orders = {0, 0};
   Start(m);
@@ -147,9 +145,9 @@ TEST_F(SequencerTest, AnEmptyRowStopsTheEffect) {
 }
 
 TEST_F(SequencerTest, SpeedOneMakesEveryTickARowTick) {
-  Start(OnePattern({{0, Ev(0, 0, 0, 7, 1) + Skip(63)},
-                    {1, Ev(1, 4, 1, 1, 3) + Ev(0, 0, 0, 1, 5) + Ev(0, 0, 0, 1, 7) + Skip(61)}},
-                   {{1, kInstrument}}));
+  Start(OnePattern(
+      {{0, Ev(0, 0, 0, 7, 1) + Skip(63)}, {1, Ev(1, 4, 1, 1, 3) + Ev(0, 0, 0, 1, 5) + Ev(0, 0, 0, 1, 7) + Skip(61)}},
+      {{1, kInstrument}}));
   ToRow(0);
   EXPECT_EQ(work.Speed, 1);
   EXPECT_EQ(work.TickCountdown, 1);
@@ -170,9 +168,9 @@ TEST_F(SequencerTest, SetTempo) {
     uint16_t expectDivisor;  // 0: untouched
     uint8_t expectSpeed;
   } cases[] = {
-      {0, OwnTimer, 65535, 6},   {50, OwnTimer, 23863, 6}, {32, OwnTimer, 37286, 6}, {127, OwnTimer, 9395, 6},
-      {1, OwnTimer, 23863, 1},   {31, OwnTimer, 23863, 31}, {0, ExternalTick, 0, 6},  {50, ExternalTick, 0, 6},
-      {31, ExternalTick, 0, 31},
+      {0, OwnTimer, 65535, 6},  {50, OwnTimer, 23863, 6}, {32, OwnTimer, 37286, 6},
+      {127, OwnTimer, 9395, 6}, {1, OwnTimer, 23863, 1},  {31, OwnTimer, 23863, 31},
+      {0, ExternalTick, 0, 6},  {50, ExternalTick, 0, 6}, {31, ExternalTick, 0, 31},
   };
   for (const Case& c : cases) {
     PlayerFixture fresh;

@@ -22,10 +22,10 @@ const std::array<uint8_t, 9> OperatorOffsetTable = {0x00, 0x01, 0x02, 0x08, 0x09
 const std::array<uint16_t, 16> FNumberTable = {342, 343, 363, 385, 408, 432, 458, 485,
                                                514, 544, 577, 611, 647, 686, 726, 770};
 
-const std::array<uint8_t, 64> VolumeLevelTable = {
-    0,  3,  5,  8,  10, 13, 15, 17, 18, 20, 22, 23, 25, 26, 28, 29, 30, 32, 33, 34, 35, 36,
-    37, 38, 39, 40, 41, 42, 43, 43, 44, 45, 46, 47, 47, 48, 49, 49, 50, 51, 51, 52, 53, 53,
-    54, 54, 55, 56, 56, 57, 57, 58, 58, 59, 59, 60, 60, 61, 61, 62, 62, 63, 63, 63};
+const std::array<uint8_t, 64> VolumeLevelTable = {0,  3,  5,  8,  10, 13, 15, 17, 18, 20, 22, 23, 25, 26, 28, 29,
+                                                  30, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 43, 44, 45,
+                                                  46, 47, 47, 48, 49, 49, 50, 51, 51, 52, 53, 53, 54, 54, 55, 56,
+                                                  56, 57, 57, 58, 58, 59, 59, 60, 60, 61, 61, 62, 62, 63, 63, 63};
 
 namespace {
 
@@ -54,13 +54,13 @@ uint8_t LevelFromDigit(int digit) { return uint8_t(std::max(0, kMaxLevel - 7 * d
 }  // namespace
 
 int NotePitch(uint8_t note, uint8_t octave) {
-  return kStepsPerOctave * octave + FNumberTable[note & 0x0F] - 342;
+  return kStepsPerOctave * octave + FNumberTable[note & 0x0F] - kFNumberOffset;
 }
 
 void SetChannelPitch(int c, int16_t pitch) {
   const int p = std::clamp<int>(pitch, 0, kTopPitch);
   const int block = p / kStepsPerOctave;
-  const int f = p % kStepsPerOctave + 342;
+  const int f = p % kStepsPerOctave + kFNumberOffset;
   OplWrite(uint8_t(kRegFNumberLow + c), uint8_t(f & 0xFF));
   OplWrite(uint8_t(kRegKeyBlock + c), uint8_t(kKeyOn | block << 2 | f >> 8));
 }

@@ -10,8 +10,9 @@ namespace music {
 // Handlers take the channel 0..8 and work on its ChannelState in the kept work area.
 using EffectHandler = void (*)(int c);
 
-constexpr int kTopPitch = 2713;    // B of octave 7
+constexpr int kTopPitch = 2713;  // B of octave 7
 constexpr int kStepsPerOctave = 344;
+constexpr int kFNumberOffset = 342;  // the F-number of pitch step 0 of each block
 
 extern const std::array<uint8_t, 9> OperatorOffsetTable;
 // F-numbers of C..B at index 1..12. Index 0 and 13..15 answer notes outside the scale:

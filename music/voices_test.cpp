@@ -74,9 +74,8 @@ TEST_F(VoicesTest, PitchScale) {
     int16_t pitch;
     const char* expected;
   } cases[] = {
-      {-5, "A2=56 B2=21"},   {0, "A2=56 B2=21"},    {1, "A2=57 B2=21"},    {343, "A2=AD B2=22"},
-      {344, "A2=56 B2=25"},  {687, "A2=AD B2=26"},  {688, "A2=56 B2=29"},  {2713, "A2=87 B2=3E"},
-      {2714, "A2=87 B2=3E"}, {32767, "A2=87 B2=3E"},
+      {-5, "A2=56 B2=21"},  {0, "A2=56 B2=21"},   {1, "A2=57 B2=21"},    {343, "A2=AD B2=22"},  {344, "A2=56 B2=25"},
+      {687, "A2=AD B2=26"}, {688, "A2=56 B2=29"}, {2713, "A2=87 B2=3E"}, {2714, "A2=87 B2=3E"}, {32767, "A2=87 B2=3E"},
   };
   Start(OnePattern({}, {}));
   for (const Case& c : cases) {
@@ -184,8 +183,7 @@ TEST_F(VoicesTest, OperatorLevelsAndVolume) {
     EXPECT_EQ(work.CarrierLevel[0], c.expectCarrierBase) << c.name;
     EXPECT_EQ(work.ModulatorLevel[0], c.expectModulatorBase) << c.name;
     const std::string writes = log.Take();
-    EXPECT_NE(writes.find(std::string(c.expectLevels) + " C0="), std::string::npos)
-        << c.name << ": " << writes;
+    EXPECT_NE(writes.find(std::string(c.expectLevels) + " C0="), std::string::npos) << c.name << ": " << writes;
   }
 }
 

@@ -22,9 +22,9 @@ std::vector<uint8_t> BusyModule() {
   for (int i = 0; i < 9; ++i) {
     music::SourceInstrument& instrument = song.instruments[i];
     instrument.defined = true;
-    instrument.registers = {uint8_t(0x21 + i % 3), uint8_t(0x10 + i), 0xF3, 0x54, uint8_t(i % 4),
-                            0xE1,                  0x00,              0xF2, 0x35, 0x00,
-                            uint8_t(0x06 + (i & 1))};
+    instrument.registers = {
+        uint8_t(0x21 + i % 3),  uint8_t(0x10 + i), 0xF3, 0x54, uint8_t(i % 4), 0xE1, 0x00, 0xF2, 0x35, 0x00,
+        uint8_t(0x06 + (i & 1))};
   }
   const uint8_t effects[] = {1, 2, 0, 8, 9, 4};
   const uint8_t params[] = {3, 2, 47, 20, 23, 50};
@@ -33,8 +33,8 @@ std::vector<uint8_t> BusyModule() {
     for (int c = 0; c < 9; ++c) {
       for (int row = 0; row < 64; ++row) {
         const int k = (p * 64 + row) * 9 + c;
-        music::TrackEvent e{uint8_t(1 + k % 12), uint8_t(2 + (c + row / 16) % 5), uint8_t(1 + c),
-                            effects[k % 6], params[k % 6]};
+        music::TrackEvent e{uint8_t(1 + k % 12), uint8_t(2 + (c + row / 16) % 5), uint8_t(1 + c), effects[k % 6],
+                            params[k % 6]};
         if (p == 0 && row == 0 && c == 0) e.effect = 7, e.param = 3;
         pattern.cells[c][row] = music::EncodeEvent(e);
       }

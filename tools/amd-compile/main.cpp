@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
   if (!music::ReadFileBytes(paths[0], text, error)) return Fail(error);
   music::ModuleSong song;
   std::vector<std::string> warnings;
-  const bool parsed = music::ParseModuleSource(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                                               paths[0], song, error, warnings);
+  const bool parsed = music::ParseModuleSource(
+      std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), paths[0], song, error, warnings);
   for (const std::string& warning : warnings) std::fprintf(stderr, "amd-compile: warning: %s\n", warning.c_str());
   if (!parsed) return Fail(error);
   std::vector<uint8_t> module;
