@@ -70,6 +70,7 @@ uint8_t Machine::InPort(uint16_t port) {
       return keyboard.systemControl;
     case kOplAddress: {
       std::lock_guard guard(lock_);
+      SpendBusCycle();
       return opl.ReadStatus();
     }
     default:
@@ -158,9 +159,14 @@ void Machine::KeyboardInterrupt(uint8_t scanByte) {
   vectors_[kKeyboardVector]();
 }
 
+// The timer interrupt runs between two samples. The chip does not stop while the
+// handler works: every read of its status port is a bus cycle of about a
+// microsecond, so the handler's delay loops (and with them the gap between a
+// key-off and the next key-on) take chip time, as on a real card. The samples
+// the chip makes meanwhile follow in the output.
 void Machine::RenderAudio(int16_t* samples, size_t count) {
   std::lock_guard guard(lock_);
-  size_t done = 0;
+  size_t done = DrainInterruptSamples(samples, count);
   while (done < count) {
     int64_t due = std::max<int64_t>(0, (unitsToTick_ + kPitClockHz - 1) / kPitClockHz);
     size_t n = size_t(std::min<int64_t>(int64_t(count - done), due));
@@ -175,8 +181,34 @@ void Machine::RenderAudio(int16_t* samples, size_t count) {
       // A new divisor counts from the tick after it was written.
       periodDivisor_ = pitDivisor_ ? pitDivisor_ : 65536;
       unitsToTick_ += int64_t(periodDivisor_) * kSampleRateHz;
+      interruptSynthesis_ = samples != nullptr;
+      inTimerInterrupt_ = true;
+      busUnits_ = 0;
       vectors_[kTimerVector]();
+      inTimerInterrupt_ = false;
+      const size_t made = interruptCount_ - interruptHead_;
+      samplesRendered_ += made;
+      unitsToTick_ -= int64_t(made) * kPitClockHz;
+      done += DrainInterruptSamples(samples ? samples + done : nullptr, count - done);
     }
+  }
+}
+
+size_t Machine::DrainInterruptSamples(int16_t* samples, size_t room) {
+  const size_t n = std::min(room, interruptCount_ - interruptHead_);
+  if (samples)
+    for (size_t i = 0; i < n; ++i) samples[i] = opl2::ToDacFormat(interruptSamples_[interruptHead_ + i]);
+  interruptHead_ += n;
+  if (interruptHead_ == interruptCount_) interruptHead_ = interruptCount_ = 0;
+  return n;
+}
+
+void Machine::SpendBusCycle() {
+  if (!inTimerInterrupt_ || !interruptSynthesis_) return;
+  busUnits_ += kBusCycleNs * kSampleRateHz;
+  while (busUnits_ >= 1000000000 && interruptCount_ < interruptSamples_.size()) {
+    opl.Generate(&interruptSamples_[interruptCount_++], 1);
+    busUnits_ -= 1000000000;
   }
 }
 

@@ -91,6 +91,11 @@ class Machine {
 
  private:
   uint8_t ReadInputStatus();
+  size_t DrainInterruptSamples(int16_t* samples, size_t room);
+  void SpendBusCycle();
+
+  // One ISA bus cycle, the time a read of the OPL2's status port takes.
+  static constexpr int64_t kBusCycleNs = 1000;
 
   Host* host_ = nullptr;
   std::array<InterruptHandler, 256> vectors_{};
@@ -103,6 +108,13 @@ class Machine {
   uint64_t biosTicks_ = 0;
   uint64_t samplesRendered_ = 0;
   uint64_t endOfInterrupts_ = 0;
+
+  // Chip time spent inside the timer interrupt, and the samples made meanwhile.
+  bool inTimerInterrupt_ = false;
+  bool interruptSynthesis_ = false;
+  int64_t busUnits_ = 0;  // in 1 / (1e9 * kSampleRateHz) s
+  std::array<int16_t, 8192> interruptSamples_{};
+  size_t interruptHead_ = 0, interruptCount_ = 0;
 
   uint8_t oplAddress_ = 0;
   void (*oplObserver_)(void*, uint8_t, uint8_t) = nullptr;
