@@ -67,17 +67,13 @@ struct AnsiInterpreter {
   void Feed(uint8_t c);
 };
 
-// "Clear screen" clears the art's own rows, from the origin's row to the end of
-// the canvas, and the canvas colours, and puts the cursor on the origin. A clear
-// of the whole canvas would also wipe the panel above a viewed item, which
-// nothing draws again: the way back to the list would end on a black screen.
-// The interpreter's colour state stays, so output goes on in light grey until
-// the next "m".
+// "Clear screen" clears the whole canvas, not only the art's area: the panel
+// above a viewed item goes too, and so do the canvas colours, cursor and both
+// scroll offsets. Art that starts with it leaves a black list screen behind,
+// as the program always did. The interpreter's colour state stays, so output
+// goes on in light grey until the next "m".
 void AnsiInterpreter::ClearArt() {
-  const int64_t firstRow = std::clamp<int64_t>(originY, 0, canvas.height);
-  std::fill(canvas.cells.begin() + firstRow * canvas.width * 2, canvas.cells.end(), uint8_t(0));
-  canvas.SetForeground(7);
-  canvas.SetBackground(0);
+  canvas.Clear();
   canvas.MoveTo(originX, originY);
 }
 

@@ -58,7 +58,7 @@ TEST(RenderAnsi, CommandTable) {
       {"D off the left edge", "\x1b[1;0H\x1b[3DX", 0, 25, {{1, 25, 'X', 0x07}}},
       {"D moves left", "\x1b[9;0H\x1b[3DX", 0, 25, {{6, 25, 'X', 0x07}}},
       {"A without a parameter", "\x1b[0;3H\x1b[AX", 0, 25, {{0, 28, 'X', 0x07}}},
-      {"2J clears the art and keeps the colour state",
+      {"2J clears the canvas and keeps the colour state",
        "\x1b[31mab\r\ncd\x1b[2JX\x1b[1mY",
        0,
        25,
@@ -129,26 +129,21 @@ TEST(RenderAnsi, ColourNumbersMapToPcColours) {
 }
 
 // A file's clear screen leaves the panel above a viewed item, and the view where it is.
-TEST(RenderAnsi, ClearScreenKeepsTheRowsAboveTheArt) {
+TEST(RenderAnsi, ClearScreenClearsTheWholeCanvas) {
   TextCanvas canvas;
   canvas.Init(80, 175);
   canvas.FillRect(0, 0, 79, 24, 14, 1);
   canvas.MoveTo(0, 224);
   canvas.PutChar('z');
   canvas.scrollY = -40;
-  const std::string art = "\x1b[1;32mart\x1b[2J";
+  const std::string art = "\x1b[1;32mart\x1b[2Jx";
   RenderAnsi(reinterpret_cast<const uint8_t*>(art.data()), int32_t(art.size()), canvas, 3, 25);
-  EXPECT_EQ(canvas.cells[size_t(24 * 80 + 79) * 2 + 1], 0x1E) << "the panel stays";
-  EXPECT_EQ(canvas.cells[size_t(25 * 80 + 3) * 2], 0) << "the art's rows are cleared";
+  EXPECT_EQ(canvas.cells[size_t(24 * 80 + 79) * 2 + 1], 0) << "the panel goes too";
   EXPECT_EQ(canvas.cells[size_t(224 * 80) * 2], 0) << "down to the canvas's end";
-  EXPECT_EQ(canvas.GetX(), 3);
-  EXPECT_EQ(canvas.GetY(), 25);
-  EXPECT_EQ(canvas.attribute, 0x07);
-  EXPECT_EQ(canvas.scrollY, -40);
-  EXPECT_EQ(canvas.lastUsedRow, 25);
-
-  RenderAnsi(reinterpret_cast<const uint8_t*>(art.data()), int32_t(art.size()), canvas, 0, -3);
-  EXPECT_EQ(canvas.cells[size_t(24 * 80 + 79) * 2 + 1], 0) << "an origin above the canvas clears it all";
+  EXPECT_EQ(canvas.cells[size_t(25 * 80 + 3) * 2], 'x') << "output goes on at the origin";
+  EXPECT_EQ(canvas.cells[size_t(25 * 80 + 3) * 2 + 1], 0x07) << "in light grey on black";
+  EXPECT_EQ(canvas.scrollY, 0);
+  EXPECT_EQ(canvas.lastUsedRow, 25) << "Clear leaves the extent";
 }
 
 TEST(RenderAnsi, ThirtyThreeSavesRestoreTheFirstThirtyTwo) {
