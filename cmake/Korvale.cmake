@@ -12,6 +12,11 @@ if(KORVALE_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzz builds instrument every library for coverage, not only the fuzz entry points.
+if(KORVALE_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # add_module_library(name SOURCES ... LIBS ...): one static library per folder.
 function(add_module_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
