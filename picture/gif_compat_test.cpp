@@ -1,7 +1,6 @@
 // Pictures from real encoders (giflib, ImageMagick, our own) decode to the pixels
 // and colours that giflib reads from them.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -39,7 +38,8 @@ GifImage Photo(uint16_t width, uint16_t height, int colours, int levels, int gra
   }
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      const double v = 0.5 + 0.3 * std::sin(x / 61.0 + y / 97.0) * std::cos(y / 47.0) + 0.2 * (x + y) / (width + height);
+      const double v =
+          0.5 + 0.3 * std::sin(x / 61.0 + y / 97.0) * std::cos(y / 47.0) + 0.2 * (x + y) / (width + height);
       const uint32_t r = next();
       const int step = int(r >> 24) < grain ? int(r >> 22 & 1) * 2 - 1 : 0;
       image.pixels.push_back(uint8_t(((int(v * levels) + step + levels) * 53) % colours));

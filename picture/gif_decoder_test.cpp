@@ -33,8 +33,8 @@ std::vector<uint8_t> Pixels(const std::vector<int>& values) { return {values.beg
 // The frame starts with `pixels` and holds nothing else.
 void ExpectDrawn(const DecoderHarness& h, const std::vector<uint8_t>& pixels, const std::string& name) {
   EXPECT_EQ(h.FrameStart(pixels.size()), pixels) << name;
-  EXPECT_TRUE(std::all_of(h.Frame().begin() + long(pixels.size()), h.Frame().end(),
-                          [](uint8_t b) { return b == kUntouched; }))
+  EXPECT_TRUE(
+      std::all_of(h.Frame().begin() + long(pixels.size()), h.Frame().end(), [](uint8_t b) { return b == kUntouched; }))
       << name << ": more than " << pixels.size() << " pixels drawn";
 }
 
@@ -50,8 +50,11 @@ TEST(GifDecoder, OnlyTheTwoSignaturesAreRead) {
   struct Case {
     std::string signature;
     bool accepted;
-  } cases[] = {{"GIF87a", true},  {"GIF89a", true},          {"GIF88a", false},
-               {"gif89a", false}, {std::string("G\x01" "F8\xFF" "a", 6), false}};
+  } cases[] = {{"GIF87a", true},
+               {"GIF89a", true},
+               {"GIF88a", false},
+               {"gif89a", false},
+               {std::string{'G', '\x01', 'F', '8', '\xFF', 'a'}, false}};
   for (const Case& c : cases) {
     DecoderHarness h;
     GifBytes gif;
@@ -78,8 +81,8 @@ TEST(GifDecoder, ShortInputsReadAsZeroBytes) {
       {"empty: the header stays zero", {}, std::string(6, '\0') + "\r\n"},
       {"the signature alone: no table, the first introducer reads 0", Pixels({'G', 'I', 'F', '8', '9', 'a'}), ""},
       {"the header and table alone", GifBytes().Header("GIF87a", 0x80).Raw(kTwoColours).bytes, ""},
-      {"cut after the minimum code size", GifBytes().Header("GIF87a", 0x80).Raw(kTwoColours).Image(3, 1, 0).Raw({2}).bytes,
-       ""},
+      {"cut after the minimum code size",
+       GifBytes().Header("GIF87a", 0x80).Raw(kTwoColours).Image(3, 1, 0).Raw({2}).bytes, ""},
   };
   for (const Case& c : cases) {
     DecoderHarness h;
@@ -100,8 +103,8 @@ TEST(GifDecoder, ColourTablesFillOnlyTheirEntries) {
   std::vector<uint8_t> localOnly = PaletteOf(kTwoColours, 2);
   const Case cases[] = {
       {"an image with a local table: its two entries, the rest as before", false, Pixels({1, 0, 1}), localOnly},
-      {"a later image without one: the global table again, behind the first image", true,
-       Pixels({1, 0, 1, 3, 2, 3}), PaletteOf(kFourColours, 4)},
+      {"a later image without one: the global table again, behind the first image", true, Pixels({1, 0, 1, 3, 2, 3}),
+       PaletteOf(kFourColours, 4)},
   };
   for (const Case& c : cases) {
     DecoderHarness h;
@@ -133,11 +136,14 @@ TEST(GifDecoder, CodeStreams) {
       {"a code above next code is taken as next code",
        {{4, 3}, {2, 3}, {1, 3}, {6, 3}, {13, 4}, {5, 4}},
        Pixels({2, 1, 2, 1, 2, 1, 2})},
-      {"the code after a clear code is a pixel even when it is the end code", {{4, 3}, {5, 3}, {1, 3}, {5, 3}},
+      {"the code after a clear code is a pixel even when it is the end code",
+       {{4, 3}, {5, 3}, {1, 3}, {5, 3}},
        Pixels({5, 1})},
-      {"the code after a clear code is a pixel even when it is a clear code", {{4, 3}, {4, 3}, {2, 3}, {5, 3}},
+      {"the code after a clear code is a pixel even when it is a clear code",
+       {{4, 3}, {4, 3}, {2, 3}, {5, 3}},
        Pixels({4, 2})},
-      {"no end code: the closing length byte ends the data", {{4, 3}, {1, 3}, {2, 3}, {3, 3}, {1, 4}},
+      {"no end code: the closing length byte ends the data",
+       {{4, 3}, {1, 3}, {2, 3}, {3, 3}, {1, 4}},
        Pixels({1, 2, 3, 1})},
       {"no clear code first: the first entry's prefix is old code, 0 in a fresh decoder",
        {{1, 3}, {2, 3}, {6, 4}, {5, 4}},
@@ -177,7 +183,8 @@ TEST(GifDecoder, CodeWidthGrowsUpToTwelveBits) {
   }
   codes.push_back({257, 12});
   DecoderHarness h;
-  h.Decode(GifBytes().Header("GIF89a", 0x87).Raw(std::vector<uint8_t>(768, 0x80)).Image(640, 8, 0).Data(8, codes).bytes);
+  h.Decode(
+      GifBytes().Header("GIF89a", 0x87).Raw(std::vector<uint8_t>(768, 0x80)).Image(640, 8, 0).Data(8, codes).bytes);
   EXPECT_EQ(h.FrameStart(pixels.size()), pixels);
   EXPECT_EQ(h.Frame()[pixels.size()], kUntouched);
 }

@@ -16,8 +16,8 @@ struct GifImage {
 
 struct GifEncodeOptions {
   bool interlaced = false;
-  bool localTable = false;     // the colours after the image descriptor instead of the header
-  bool deferredClear = false;  // a full code table is kept instead of cleared
+  bool localTable = false;      // the colours after the image descriptor instead of the header
+  bool deferredClear = false;   // a full code table is kept instead of cleared
   uint8_t minimumCodeSize = 0;  // 0: the smallest that holds the colour table (at least 2)
 };
 

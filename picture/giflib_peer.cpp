@@ -46,8 +46,7 @@ std::vector<uint8_t> EncodeWithGiflib(const GifImage& image, const PeerOptions& 
   if (!file) return {};
   EGifSetGifVersion(file, true);
   ColorMapObject* map = GifMakeMapObject(1 << bits, colours.data());
-  bool ok = EGifPutScreenDesc(file, image.width, image.height, bits, 0, options.localTable ? nullptr : map) ==
-                GIF_OK &&
+  bool ok = EGifPutScreenDesc(file, image.width, image.height, bits, 0, options.localTable ? nullptr : map) == GIF_OK &&
             EGifPutImageDesc(file, 0, 0, image.width, image.height, options.interlaced,
                              options.localTable ? map : nullptr) == GIF_OK;
   // giflib takes the rows in file order: for an interlaced image, the interlace order.
@@ -56,8 +55,8 @@ std::vector<uint8_t> EncodeWithGiflib(const GifImage& image, const PeerOptions& 
   for (int p = 0; ok && p < passCount; ++p) {
     const int first = options.interlaced ? passes[p][0] : 0, step = options.interlaced ? passes[p][1] : 1;
     for (int row = first; ok && row < image.height; row += step)
-      ok = EGifPutLine(file, const_cast<GifPixelType*>(image.pixels.data() + size_t(row) * image.width),
-                       image.width) == GIF_OK;
+      ok = EGifPutLine(file, const_cast<GifPixelType*>(image.pixels.data() + size_t(row) * image.width), image.width) ==
+           GIF_OK;
   }
   GifFreeMapObject(map);
   if (EGifCloseFile(file, &error) != GIF_OK || !ok) return {};
@@ -82,7 +81,8 @@ PeerDecoded DecodeWithGiflib(const std::vector<uint8_t>& gif) {
   const ColorMapObject* map = saved.ImageDesc.ColorMap ? saved.ImageDesc.ColorMap : file->SColorMap;
   result.image.width = uint16_t(saved.ImageDesc.Width);
   result.image.height = uint16_t(saved.ImageDesc.Height);
-  result.image.pixels.assign(saved.RasterBits, saved.RasterBits + size_t(saved.ImageDesc.Width) * saved.ImageDesc.Height);
+  result.image.pixels.assign(saved.RasterBits,
+                             saved.RasterBits + size_t(saved.ImageDesc.Width) * saved.ImageDesc.Height);
   result.interlaced = saved.ImageDesc.Interlace;
   if (map) {
     result.colourCount = map->ColorCount;
@@ -118,7 +118,8 @@ bool DecodeRowsWithGiflib(const std::vector<uint8_t>& gif, std::vector<uint8_t>&
     const int passes[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
     ok = true;
     for (int p = 0; ok && p < (desc.Interlace ? 4 : 1); ++p)
-      for (int row = desc.Interlace ? passes[p][0] : 0; ok && row < desc.Height; row += desc.Interlace ? passes[p][1] : 1)
+      for (int row = desc.Interlace ? passes[p][0] : 0; ok && row < desc.Height;
+           row += desc.Interlace ? passes[p][1] : 1)
         ok = DGifGetLine(file, pixels.data() + size_t(row) * size_t(desc.Width), desc.Width) == GIF_OK;
     break;
   }

@@ -18,10 +18,10 @@ struct PeerOptions {
 std::vector<uint8_t> EncodeWithGiflib(const GifImage& image, const PeerOptions& options = {});
 
 struct PeerDecoded {
-  std::string error;       // empty on success
-  GifImage image;          // pixels in screen order (giflib undoes the interlace)
+  std::string error;  // empty on success
+  GifImage image;     // pixels in screen order (giflib undoes the interlace)
   bool interlaced = false;
-  int colourCount = 0;     // entries of the table the first image uses
+  int colourCount = 0;  // entries of the table the first image uses
 };
 
 // The first image of `gif` as giflib decodes it.

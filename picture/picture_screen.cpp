@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "picture/palette.h"
+#include "platform/machine/pc.h"
 #include "platform/machine/ports.h"
 
 namespace picture {

@@ -5,8 +5,6 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/machine/pc.h"
-
 namespace picture {
 
 constexpr uint32_t kScreenWidth = 640;

@@ -57,8 +57,7 @@ TEST(PictureScreen, PlainImageFillsTheFrameWindowByWindow) {
     h.screen.PutPixelLinear(Mark(int(k / 640), int(k % 640)));
     if (h.pc.machine.vga.window != window) windowChanges.push_back({k, window = h.pc.machine.vga.window});
   }
-  const std::vector<std::pair<uint32_t, uint16_t>> expected = {
-      {65536, 1}, {131072, 2}, {196608, 3}, {262144, 4}};
+  const std::vector<std::pair<uint32_t, uint16_t>> expected = {{65536, 1}, {131072, 2}, {196608, 3}, {262144, 4}};
   EXPECT_EQ(windowChanges, expected);
   int wrong = 0;
   for (int y = 0; y < 480; ++y)

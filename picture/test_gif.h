@@ -71,8 +71,8 @@ inline std::vector<Code> Codes(int width, const std::vector<int>& values) {
 
 inline std::vector<uint8_t> Rgb(const std::vector<int>& values) { return {values.begin(), values.end()}; }
 
-constexpr uint8_t kUntouched = 0xEE;   // frame bytes the picture did not write
-constexpr uint8_t kOldColour = 0x2B;   // palette values the picture did not write
+constexpr uint8_t kUntouched = 0xEE;  // frame bytes the picture did not write
+constexpr uint8_t kOldColour = 0x2B;  // palette values the picture did not write
 
 // A fresh machine, screen, palette and decoder. The frame and the palette start out
 // filled with markers, so that whatever a picture leaves alone shows.
@@ -82,12 +82,16 @@ struct DecoderHarness {
     std::fill(pc.machine.vga.frameMemory.begin(), pc.machine.vga.frameMemory.end(), kUntouched);
     palette.fill(kOldColour);
   }
-  void Decode(const std::vector<uint8_t>& gif) { decoder->DecodeGif(gif.data(), uint16_t(gif.size()), screen, palette); }
+  void Decode(const std::vector<uint8_t>& gif) {
+    decoder->DecodeGif(gif.data(), uint16_t(gif.size()), screen, palette);
+  }
   const std::vector<uint8_t>& Frame() const { return pc.machine.vga.frameMemory; }
   // The first `n` frame bytes.
   std::vector<uint8_t> FrameStart(size_t n) const { return {Frame().begin(), Frame().begin() + n}; }
   // How many frame bytes the picture wrote.
-  size_t Written() const { return size_t(std::count_if(Frame().begin(), Frame().end(), [](uint8_t b) { return b != kUntouched; })); }
+  size_t Written() const {
+    return size_t(std::count_if(Frame().begin(), Frame().end(), [](uint8_t b) { return b != kUntouched; }));
+  }
 
   platform::HeadlessPc pc;
   PictureScreen screen;

@@ -29,7 +29,8 @@ picture::GifImage Blank() {
 // Smooth shading in 256 colours with grain on top, as large as a picture may be (64 KB).
 picture::GifImage Photo() {
   picture::GifImage image = Blank();
-  for (int i = 0; i < 256; ++i) image.colours.insert(image.colours.end(), {uint8_t(i), uint8_t(i / 2), uint8_t(255 - i)});
+  for (int i = 0; i < 256; ++i)
+    image.colours.insert(image.colours.end(), {uint8_t(i), uint8_t(i / 2), uint8_t(255 - i)});
   uint32_t random = 1;
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {

@@ -9,9 +9,10 @@
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::printf("usage: slonce-agf OUTPUT\n"
-                "Paints the intro picture (640 x 480, 256 colours) and writes it to OUTPUT as a GIF\n"
-                "of at most 65535 bytes, the most a picture entry of the archive may hold.\n");
+    std::printf(
+        "usage: slonce-agf OUTPUT\n"
+        "Paints the intro picture (640 x 480, 256 colours) and writes it to OUTPUT as a GIF\n"
+        "of at most 65535 bytes, the most a picture entry of the archive may hold.\n");
     return 0;
   }
   if (argc != 2) {

@@ -26,7 +26,9 @@ struct Colour {
   double r, g, b;
 };
 
-Colour Mix(Colour a, Colour b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Colour Mix(Colour a, Colour b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 // A gradient through colour stops at given positions.
 struct Stop {
@@ -137,7 +139,9 @@ std::vector<uint8_t> TitleMask(std::string_view text, int& width, int& height) {
             (fonts::kRomFont[size_t(uint8_t(text[i])) * 16 + size_t(row)] >> (7 - bit)) & 1;
   for (int round = 0; round < 2; ++round) {
     std::vector<uint8_t> big(size_t(width * height * 4));
-    auto at = [&](int x, int y) { return mask[size_t(std::clamp(y, 0, height - 1) * width + std::clamp(x, 0, width - 1))]; };
+    auto at = [&](int x, int y) {
+      return mask[size_t(std::clamp(y, 0, height - 1) * width + std::clamp(x, 0, width - 1))];
+    };
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
         const uint8_t p = at(x, y), a = at(x, y - 1), b = at(x + 1, y), c = at(x - 1, y), d = at(x, y + 1);
@@ -158,7 +162,9 @@ void PaintTitle(std::vector<Colour>& image) {
   int width = 0, height = 0;
   const std::vector<uint8_t> mask = TitleMask("KORVALE 2", width, height);
   const int left = (kWidth - width) / 2, top = 34;
-  auto inMask = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height && mask[size_t(y * width + x)]; };
+  auto inMask = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < width && y < height && mask[size_t(y * width + x)];
+  };
   for (int y = -3; y < height + 5; ++y)
     for (int x = -3; x < width + 5; ++x) {
       Colour& pixel = image[size_t((top + y) * kWidth + left + x)];
@@ -170,7 +176,8 @@ void PaintTitle(std::vector<Colour>& image) {
       }
       bool outline = false;
       for (int oy = -2; oy <= 2 && !outline; ++oy)
-        for (int ox = -2; ox <= 2 && !outline; ++ox) outline = std::abs(ox) + std::abs(oy) <= 3 && inMask(x + ox, y + oy);
+        for (int ox = -2; ox <= 2 && !outline; ++ox)
+          outline = std::abs(ox) + std::abs(oy) <= 3 && inMask(x + ox, y + oy);
       if (outline || inMask(x - 4, y - 4)) pixel = Mix(pixel, {8, 4, 20}, outline ? 0.85 : 0.55);
     }
 }
@@ -231,8 +238,9 @@ std::vector<uint32_t> MedianCut(const std::vector<uint32_t>& pixels, size_t want
     }
     if (bestScore <= 0) break;
     auto& colours = boxes[best].colours;
-    std::sort(colours.begin(), colours.end(),
-              [&](const auto& a, const auto& b) { return channel(a.first, bestChannel) < channel(b.first, bestChannel); });
+    std::sort(colours.begin(), colours.end(), [&](const auto& a, const auto& b) {
+      return channel(a.first, bestChannel) < channel(b.first, bestChannel);
+    });
     uint64_t total = 0, half = 0;
     for (const auto& entry : colours) total += entry.second;
     size_t cut = 0;
