@@ -1,6 +1,7 @@
 // Decoding 640 x 480 pictures: our decoder into frame memory against giflib into a
 // buffer, on the same files in one run; prints the time ratio ours / giflib per picture.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -82,11 +83,16 @@ void BM_Giflib(benchmark::State& state, const std::string& name) {
   }
 }
 
-// Keeps the time per iteration of every run, to print the ratios at the end.
+// Keeps the time per iteration of every run (the mean, when runs are repeated), to
+// print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal.
+  RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) nsPerIteration_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
+        nsPerIteration_[run.run_name.str()] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
