@@ -1,4 +1,5 @@
 // slonce-agf: writes the demo pack's intro picture SLONCE.AGF.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
