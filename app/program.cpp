@@ -189,7 +189,7 @@ int RunProgram() {
 
 int RunProgram(ViewerState& state) {
   current = &state;
-  Keyboard() = KeyboardState{};
+  Keyboard() = KeyboardState{};  // a program starts with every key up
   int exitCode = 0;
   try {
     Con().SetForeground(kYellow);
