@@ -11,12 +11,12 @@ namespace app {
 
 // Entries of the table that the program polls (scan code set 1 make codes).
 constexpr uint8_t kKeyEsc = 1, kKeyEnter = 28, kKeyF1 = 59, kKeyF2 = 60, kKeyF3 = 61;
-constexpr uint8_t kKeyHome = 71, kKeyUp = 72, kKeyPgUp = 73, kKeyLeft = 75, kKeyRight = 77, kKeyEnd = 79,
-                  kKeyDown = 80, kKeyPgDn = 81;
+constexpr uint8_t kKeyHome = 71, kKeyUp = 72, kKeyPgUp = 73, kKeyLeft = 75, kKeyRight = 77, kKeyEnd = 79, kKeyDown = 80,
+                  kKeyPgDn = 81;
 
 struct KeyboardState {
-  textscreen::KeyStateTable KeyStateTable{};  // entry n is 1 while key n is held
-  uint8_t lastScanByte = 0;                   // the byte most recently read from port 60h
+  textscreen::KeyStateTable KeyStateTable{};                 // entry n is 1 while key n is held
+  uint8_t lastScanByte = 0;                                  // the byte most recently read from port 60h
   platform::InterruptHandler SavedKeyboardVector = nullptr;  // INT 09h as found at install
 };
 

@@ -48,7 +48,8 @@ TEST_F(KeyboardHandlerTest, TableAfterScanSequences) {
   for (const Case& c : cases) {
     Keyboard() = KeyboardState{};
     Send(c.bytes);
-    for (auto [index, value] : c.entries) EXPECT_EQ(Keyboard().KeyStateTable[index], value) << c.name << ": entry " << int(index);
+    for (auto [index, value] : c.entries)
+      EXPECT_EQ(Keyboard().KeyStateTable[index], value) << c.name << ": entry " << int(index);
     int set = 0;
     for (uint8_t v : Keyboard().KeyStateTable) set += v;
     int expectedSet = 0;

@@ -1,8 +1,7 @@
 // The item loaders: an archive entry fetched, handed to its renderer, released.
-#include "app/viewer.h"
-
 #include <vector>
 
+#include "app/viewer.h"
 #include "platform/machine/pc.h"
 #include "textscreen/ansi_interpreter.h"
 

@@ -71,7 +71,7 @@ TEST_F(ProgramTest, EveryAnswerOfTheMusicQuestion) {
     const char* typed;
     bool music;
     const char* echo;
-  } cases[] = {{"t", true, "T"},   {"T", true, "T"}, {"y", true, "Y"}, {"Y", true, "Y"},
+  } cases[] = {{"t", true, "T"},   {"T", true, "T"},   {"y", true, "Y"},  {"Y", true, "Y"},
                {"\r", true, "\r"}, {"\n", true, "\n"}, {"n", false, "N"}, {"N", false, "N"}};
   for (const Case& c : cases) {
     platform::HeadlessPc pc;
@@ -242,8 +242,8 @@ void SampleEveryFrame(platform::HeadlessPc& pc, double fromMs, double toMs, std:
     pc.host.ScheduleAction(at, [&pc, &samples, at] {
       if (pc.machine.vga.mode != platform::VideoMode::kText80x25) return;
       const auto& dac = pc.machine.vga.dac;
-      samples.push_back({at, dac[pc.machine.vga.attribute[1]], dac[pc.machine.vga.attribute[7]],
-                         pc.machine.vga.textMemory});
+      samples.push_back(
+          {at, dac[pc.machine.vga.attribute[1]], dac[pc.machine.vga.attribute[7]], pc.machine.vga.textMemory});
     });
   }
 }
@@ -284,7 +284,7 @@ TEST(OutroPaletteOffset, FallsAlongAQuarterSine) {
       EXPECT_GE(OutroPaletteOffset(n + 1) - OutroPaletteOffset(n), k < 32 ? 1 : 0) << "step " << k;
     }
   }
-  EXPECT_EQ(OutroPaletteOffset(-1), -2);   // steepest at the start
+  EXPECT_EQ(OutroPaletteOffset(-1), -2);    // steepest at the start
   EXPECT_EQ(OutroPaletteOffset(-62), -63);  // and flat at the end
 }
 

@@ -117,26 +117,26 @@ std::vector<uint8_t> MarkedModule(uint8_t marker) {
 constexpr uint8_t kKorvaleMark = 0x21, kFirstTimeMark = 0x22, kDnbMark = 0x23;
 
 constexpr const char* kMainList =
-    "Art\"ART.ANS\r\n"             // 0
-    "Long text\"LONG.ASC\r\n"      // 1
-    "Amiga notes\"NOTES.AMC\r\n"   // 2
-    "Lower case\"PIC.ans\r\n"      // 3
-    "Ansi plus\"X.ANSI\r\n"        // 4
-    "Long base\"VERYLONGNAME.ASC\r\n"  // 5
-    "Missing art\"GONE.ANS\r\n"    // 6
-    "Missing text\"GONE.ASC\r\n"   // 7
-    "Sub list\"SUB.AL\r\n"         // 8
-    "Missing list\"NOLIST.AL\r\n"  // 9
-    "Second song\"1ST_TIME.AMD\r\n"  // 10
+    "Art\"ART.ANS\r\n"                   // 0
+    "Long text\"LONG.ASC\r\n"            // 1
+    "Amiga notes\"NOTES.AMC\r\n"         // 2
+    "Lower case\"PIC.ans\r\n"            // 3
+    "Ansi plus\"X.ANSI\r\n"              // 4
+    "Long base\"VERYLONGNAME.ASC\r\n"    // 5
+    "Missing art\"GONE.ANS\r\n"          // 6
+    "Missing text\"GONE.ASC\r\n"         // 7
+    "Sub list\"SUB.AL\r\n"               // 8
+    "Missing list\"NOLIST.AL\r\n"        // 9
+    "Second song\"1ST_TIME.AMD\r\n"      // 10
     "Directory\"C:\\TXT\\SHORT.ASC\r\n"  // 11
-    "Plain notes\"NOTES.ASC";      // 12
+    "Plain notes\"NOTES.ASC";            // 12
 
 std::vector<archive::PackEntry> ViewerEntries() {
   return {
       {"MAIN.AL", Bytes(kMainList)},
       {"SUB.AL", Bytes("Back\"MAIN.AL\r\nInner\"ART.ANS")},
       {"ART.ANS", Bytes("\x1b[1;31mART TOP\x1b[0;59H\x1b[32mART BOTTOM")},  // rows 25 to 84
-      {"LONG.ASC", Lines(100)},                                            // rows 25 to 124
+      {"LONG.ASC", Lines(100)},                                             // rows 25 to 124
       {"NOTES.ASC", Bytes("Notes in the other font\r\n")},
       {"PIC.ANS", Bytes("lower case art")},
       {"X.ANSI", Bytes("five letter extension")},
@@ -266,8 +266,8 @@ TEST_F(ViewerTest, TheScrollKeysInAView) {
     int32_t scrollY;
   };
   std::vector<Probe> probes = {
-      {"opened", 300, -25},   {"Up at the top", 400, -25},      {"PgDn", 500, -50},
-      {"End", 600, -100},     {"Down at the bottom", 700, -100}, {"Up and Down together", 900, -100},
+      {"opened", 300, -25}, {"Up at the top", 400, -25},       {"PgDn", 500, -50},
+      {"End", 600, -100},   {"Down at the bottom", 700, -100}, {"Up and Down together", 900, -100},
       {"Home", 1000, -25}};
   s.OpenAt(100, 1);  // LONG.ASC: rows 25 to 124
   s.Key(350, kKeyUp, 30);

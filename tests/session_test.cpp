@@ -19,7 +19,6 @@
 #include "app/keyboard_handler.h"
 #include "app/program.h"
 #include "app/viewer_state.h"
-#include "textscreen/list_menu.h"
 #include "archive/archive_writer.h"
 #include "archive/resource_archive.h"
 #include "music/module_player.h"
@@ -27,13 +26,13 @@
 #include "picture/gif_encoder.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/ports.h"
+#include "textscreen/list_menu.h"
 
 namespace {
 
 constexpr const char* kCredits = "Arts: Kervo, Pulmak, Vestro & Ornik  Msx: Ornik  Code: Ru_Tosko\r\n";
 
 std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
-
 
 // The text screen as a golden file: 25 rows of characters (a zero byte shown as
 // ".", any other byte outside printable ASCII as "?"), then the attribute rows.
@@ -116,8 +115,8 @@ std::vector<uint8_t> LongText(int lines) {
 std::vector<uint8_t> ArtPiece() {
   std::string art = "\x1b[1;33;44m TEST ART \x1b[0m\r\n";
   for (int row = 1; row < 40; ++row)
-    art += "\x1b[" + std::to_string(31 + row % 7) + "m" + std::string(size_t(row % 60 + 1), char('a' + row % 26)) +
-           "\r\n";
+    art +=
+        "\x1b[" + std::to_string(31 + row % 7) + "m" + std::string(size_t(row % 60 + 1), char('a' + row % 26)) + "\r\n";
   return Bytes(art + "\x1b[1;32mEND OF ART");
 }
 

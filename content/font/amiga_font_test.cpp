@@ -53,8 +53,11 @@ TEST(AmigaFont, GlyphShapes) {
     uint8_t code;
     bool inkAboveBaseline, inkBelowBaseline;
   } cases[] = {
-      {"A", 'A', true, false},          {"g descends", 'g', true, true},  {"space is blank", ' ', false, false},
-      {"e acute 82h", 0x82, true, false}, {"underscore sits below", '_', false, true},
+      {"A", 'A', true, false},
+      {"g descends", 'g', true, true},
+      {"space is blank", ' ', false, false},
+      {"e acute 82h", 0x82, true, false},
+      {"underscore sits below", '_', false, true},
   };
   for (const Case& c : cases) {
     const auto glyph = Glyph(font, c.code);
