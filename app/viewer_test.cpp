@@ -252,8 +252,7 @@ TEST_F(ViewerTest, AnAnsItemScrollsIntoViewAndEscScrollsBack) {
   EXPECT_EQ(s.state.Canvas->lastUsedRow, 84);
   EXPECT_EQ(back, 0);
   EXPECT_EQ(panelAgain.substr(0, 5), "PANEL");
-  // Leaving took 35 steps of 3 ms and the 140 ms after Esc; the quitting Esc
-  // came 500 ms after the first.
+  // The quitting Esc came at 900 ms; the pass that sees it still waits 140 ms.
   EXPECT_GE(s.NowMs(), 900 + 140);
   EXPECT_LT(s.NowMs(), 900 + 200);
 }
