@@ -10,6 +10,7 @@
 
 #include "archive/archive_writer.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/test_folder.h"
 #include "platform/machine/fatal.h"
 
 namespace archive {
@@ -38,9 +39,7 @@ class ResourceArchiveTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove(path_); }
 
   platform::HeadlessPc pc_;
-  // One file per test: CTest runs the tests of this file side by side.
-  std::string path_ = ::testing::TempDir() + "archive_test_" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".dat";
+  std::string path_ = platform::TestFilePath("archive") + ".dat";
   ResourceArchive archive_;
 };
 

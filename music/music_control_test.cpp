@@ -8,6 +8,7 @@
 
 #include "archive/archive_writer.h"
 #include "music/test_module.h"
+#include "platform/headless/test_folder.h"
 #include "platform/machine/ports.h"
 
 namespace music {
@@ -41,7 +42,7 @@ class MusicControlTest : public ::testing::Test, public PlayerFixture {
   uint8_t PanelAttribute(int row) { return pc.machine.vga.textMemory[(row * 80 + 16) * 2 + 1]; }
 
   std::vector<uint8_t> module_;
-  std::string path_ = ::testing::TempDir() + "music_control_test.dat";
+  std::string path_ = platform::TestFilePath("music_control") + ".dat";
   archive::ResourceArchive archive_;
   textscreen::TextCanvas canvas_;
   platform::InterruptHandler bios_ = nullptr;
