@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kDefaultWindowWidth = 960;
 constexpr int kDefaultWindowHeight = 720;
-constexpr int64_t kIdleSleepNs = 1000000;
 
 int64_t SteadyNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -229,10 +228,17 @@ void SdlHost::WaitUntil(int64_t ns) {
   }
 }
 
+// Nothing pending: sleep until an input event arrives or the next frame is due,
+// whichever comes first, so that a viewer polling its key table costs almost
+// nothing and still reacts at once.
 void SdlHost::Idle() {
   PumpEvents();
   PresentIfDue();
-  std::this_thread::sleep_for(std::chrono::nanoseconds(kIdleSleepNs));
+  const double framePeriodNs = 1e9 / machine_.vga.FrameHz();
+  const int64_t now = NowNs();
+  const int64_t nextFrame = int64_t((double(int64_t(double(now) / framePeriodNs)) + 1) * framePeriodNs);
+  const int timeoutMs = int(std::clamp<int64_t>((nextFrame - now + 999999) / 1000000, 1, 20));
+  SDL_WaitEventTimeout(nullptr, timeoutMs);
 }
 
 void SdlHost::WaitForKey() { Idle(); }
