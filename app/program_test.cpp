@@ -18,6 +18,7 @@
 #include "archive/archive_writer.h"
 #include "music/module_player.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/test_folder.h"
 #include "platform/machine/ports.h"
 
 namespace app {
@@ -44,24 +45,13 @@ std::vector<archive::PackEntry> PanelEntries() {
 // Each test runs the program in a folder of its own, with or without an archive.
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("program_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir_);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-  }
   void WriteArchive(const std::vector<uint8_t>& bytes) {
     std::ofstream("korvale2.dat", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
   int Run() { return RunProgram(state_); }
   const std::string& Transcript() { return pc_.machine.console.Transcript(); }
 
-  std::filesystem::path dir_, previous_;
+  platform::TestFolder folder_{"program_test"};
   platform::HeadlessPc pc_;
   ViewerState state_;
 };

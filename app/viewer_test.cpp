@@ -16,6 +16,7 @@
 #include "music/module_player.h"
 #include "music/module_source.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/test_folder.h"
 #include "platform/machine/ports.h"
 
 namespace app {
@@ -152,18 +153,7 @@ std::vector<archive::PackEntry> ViewerEntries() {
 // Each test runs in a folder of its own, where its sessions write their archive.
 class ViewerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("viewer_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir_);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path dir_, previous_;
+  platform::TestFolder folder_{"viewer_test"};
 };
 
 // The viewer as the intro leaves it, on a machine of its own: panel text on

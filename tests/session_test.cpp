@@ -25,6 +25,7 @@
 #include "music/module_source.h"
 #include "picture/gif_encoder.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/test_folder.h"
 #include "platform/machine/ports.h"
 #include "textscreen/list_menu.h"
 
@@ -140,18 +141,7 @@ std::vector<archive::PackEntry> SessionEntries() {
 // Runs in a folder of its own with the session's archive.
 class SessionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("session_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir_);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path dir_, previous_;
+  platform::TestFolder folder_{"session_test"};
 };
 
 // A key script with checks at named moments, on one headless machine.
