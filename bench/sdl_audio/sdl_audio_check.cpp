@@ -1,13 +1,19 @@
-// sdl-audio-check: plays a test tone through the SDL host's sound path while the
-// main thread is busy, and reports whether the audio callback kept up: its
-// longest run against the buffer's duration, and the timer ticks per second.
+// sdl-audio-check: plays a test tone, or a music module, through the SDL host's
+// sound path while the main thread is busy, and reports whether the audio
+// callback kept up: its longest run against the buffer's duration, and the timer
+// ticks per second.
 //
-//   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=tone.raw sdl-audio-check [SECONDS]
+//   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=out.raw sdl-audio-check [SECONDS [MODULE.AMD]]
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include "music/module_player.h"
 
 #include "platform/machine/compose_frame.h"
 #include "platform/machine/pc.h"
@@ -17,9 +23,13 @@
 namespace {
 
 uint64_t ticks = 0;
+platform::InterruptHandler playerEntry = nullptr;
 void CountTick() {
   ++ticks;
-  platform::Pc().OutPort(platform::kPicCommand, platform::kEndOfInterrupt);
+  if (playerEntry)
+    playerEntry();
+  else
+    platform::Pc().OutPort(platform::kPicCommand, platform::kEndOfInterrupt);
 }
 
 void Opl(uint8_t reg, uint8_t value) {
@@ -31,9 +41,18 @@ void Opl(uint8_t reg, uint8_t value) {
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
-  if (argc > 2 || seconds <= 0) {
-    std::fprintf(stderr, "usage: sdl-audio-check [SECONDS]\n");
+  if (argc > 3 || seconds <= 0) {
+    std::fprintf(stderr, "usage: sdl-audio-check [SECONDS [MODULE.AMD]]\n");
     return 2;
+  }
+  std::vector<uint8_t> module;
+  if (argc == 3) {
+    std::ifstream in(argv[2], std::ios::binary);
+    if (in) module.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (module.empty() || module.size() > 65535) {
+      std::fprintf(stderr, "sdl-audio-check: %s: cannot read a module\n", argv[2]);
+      return 1;
+    }
   }
   platform::Machine machine;
   platform::SdlHost host(machine);
@@ -43,16 +62,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sdl-audio-check: %s\n", error.c_str());
     return 1;
   }
-  // A 440 Hz sine on channel 0 and the timer at 50 ticks a second.
+  music::PlayerWorkArea work{};
+  if (!module.empty()) {
+    music::StartPlayer(music::OwnTimer, module.data(), uint16_t(module.size()), &work);
+    playerEntry = machine.GetVector(platform::kTimerVector);
+  }
+  // A 440 Hz sine on channel 0 (unless a module plays) and the timer at 50 ticks a second.
   const uint8_t tone[][2] = {{0x01, 0x20}, {0x20, 0x01}, {0x40, 0x3F}, {0x60, 0xF0}, {0x80, 0x0F},
                              {0x23, 0x21}, {0x43, 0x08}, {0x63, 0xF0}, {0x83, 0x0F}, {0xC0, 0x01},
                              {0xA0, 0x44}, {0xB0, 0x32}};
-  for (const auto& w : tone) Opl(w[0], w[1]);
-  machine.DisableInterrupts();
+  if (module.empty()) {
+    for (const auto& w : tone) Opl(w[0], w[1]);
+    machine.DisableInterrupts();
+    machine.OutPort(platform::kPitCounter0, 0x37);
+    machine.OutPort(platform::kPitCounter0, 0x5D);
+    machine.EnableInterrupts();
+  }
   machine.SetVector(platform::kTimerVector, CountTick);
-  machine.OutPort(platform::kPitCounter0, 0x37);
-  machine.OutPort(platform::kPitCounter0, 0x5D);
-  machine.EnableInterrupts();
 
   // The busy main thread: composes frames, takes the interrupt lock and writes
   // the chip, as the program does at its busiest, with no sleep between.
@@ -63,7 +89,7 @@ int main(int argc, char** argv) {
   while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
     platform::ComposeFrame(machine.vga, passes, image);
     machine.DisableInterrupts();
-    Opl(0x43, uint8_t(0x08 + (passes & 3)));
+    if (module.empty()) Opl(0x43, uint8_t(0x08 + (passes & 3)));
     machine.EnableInterrupts();
     if (++passes % 16 == 0) host.Idle();
   }
@@ -74,9 +100,14 @@ int main(int argc, char** argv) {
   std::printf("audio callbacks: %llu, longest %.3f ms of a %.2f ms buffer (%.1f%%)\n",
               static_cast<unsigned long long>(host.AudioCallbacks()), host.LongestAudioCallbackMs(), bufferMs,
               100.0 * host.LongestAudioCallbackMs() / bufferMs);
-  std::printf("timer: %.2f ticks a second (50 expected)\n", tickRate);
+  std::printf("timer: %.2f ticks a second%s\n", tickRate, module.empty() ? " (50 expected)" : "");
+  if (!module.empty()) {
+    machine.SetVector(platform::kTimerVector, playerEntry);
+    music::StopPlayer();
+  }
   host.Shutdown();
-  const bool ok = host.LongestAudioCallbackMs() < bufferMs / 2 && std::fabs(tickRate - 50.0) < 1.0;
+  // A module may change the tick rate; only the test tone's rate is known.
+  const bool ok = host.LongestAudioCallbackMs() < bufferMs / 2 && (!module.empty() || std::fabs(tickRate - 50.0) < 1.0);
   std::printf("%s\n", ok ? "no drop-outs" : "DROP-OUTS LIKELY");
   return ok ? 0 : 1;
 }
