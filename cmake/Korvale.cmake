@@ -17,6 +17,17 @@ if(KORVALE_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# add_child_folders(): adds every subfolder that has a CMakeLists.txt, in name order.
+macro(add_child_folders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endmacro()
+
 # add_module_library(name SOURCES ... LIBS ...): one static library per folder.
 function(add_module_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

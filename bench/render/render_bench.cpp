@@ -9,7 +9,7 @@
 
 #include "music/module_render.h"
 #include "music/module_source.h"
-#include "music/tool_files.h"
+#include "tools/common/files.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ std::vector<uint8_t> DemoModule(const char* source) {
   const char* root = std::getenv("KORVALE_SOURCE_DIR");
   std::vector<uint8_t> text;
   std::string error;
-  if (!music::ReadFileBytes(std::string(root ? root : KORVALE_SOURCE_DIR) + "/content/music/" + source, text, error))
+  if (!tools::ReadFileBytes(std::string(root ? root : KORVALE_SOURCE_DIR) + "/content/music/" + source, text, error))
     return {};
   music::ModuleSong song;
   std::vector<std::string> warnings;

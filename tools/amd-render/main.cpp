@@ -10,9 +10,10 @@
 
 #include "music/module_format.h"
 #include "music/module_render.h"
-#include "music/tool_files.h"
+#include "tools/common/files.h"
 #include "platform/headless/wav_writer.h"
 #include "platform/machine/machine.h"
+#include "tools/common/cli.h"
 
 namespace {
 
@@ -28,16 +29,7 @@ constexpr const char* kUsage =
     "                  (tick: timer interrupts since the start, decimal; register and\n"
     "                  value in hex)\n"
     "  --help          show this text\n";
-
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "amd-render: %s\n%s", problem.c_str(), kUsage);
-  return 2;
-}
-
-int Fail(const std::string& error) {
-  std::fprintf(stderr, "amd-render: %s\n", error.c_str());
-  return 1;
-}
+constexpr tools::Cli kCli{"amd-render", kUsage};
 
 bool ParsePositive(const std::string& text, double& value) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -60,37 +52,34 @@ int main(int argc, char** argv) {
   double seconds = 0, loops = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
+    if (arg == "--help" || arg == "-h") return kCli.Help();
     if (arg == "--seconds" || arg == "--loops" || arg == "--opl-log") {
-      if (i + 1 == argc) return Usage(arg + " needs a value");
+      if (i + 1 == argc) return kCli.Usage(arg + " needs a value");
       const std::string value = argv[++i];
       if (arg == "--opl-log") {
         logPath = value;
       } else if (arg == "--seconds") {
-        if (!ParsePositive(value, seconds)) return Usage("--seconds needs a positive number, not '" + value + "'");
+        if (!ParsePositive(value, seconds)) return kCli.Usage("--seconds needs a positive number, not '" + value + "'");
       } else if (!ParsePositive(value, loops) || loops != int(loops) || loops > 1e6) {
-        return Usage("--loops needs a positive whole number, not '" + value + "'");
+        return kCli.Usage("--loops needs a positive whole number, not '" + value + "'");
       }
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return Usage("unknown option " + arg);
+      return kCli.Usage("unknown option " + arg);
     } else {
       paths.push_back(arg);
     }
   }
-  if (paths.size() != 2) return Usage("expected a module file and an output file");
+  if (paths.size() != 2) return kCli.Usage("expected a module file and an output file");
 
   std::vector<uint8_t> module;
   std::string error;
-  if (!music::ReadFileBytes(paths[0], module, error)) return Fail(error);
+  if (!tools::ReadFileBytes(paths[0], module, error)) return kCli.Fail(error);
   if (module.size() > music::kMaxModuleSize)
-    return Fail(paths[0] + ": " + std::to_string(module.size()) + " bytes, a module holds at most 65535");
+    return kCli.Fail(paths[0] + ": " + std::to_string(module.size()) + " bytes, a module holds at most 65535");
 
   std::FILE* log = nullptr;
   if (!logPath.empty() && !(log = std::fopen(logPath.c_str(), "w")))
-    return Fail(logPath + ": cannot create: " + std::strerror(errno));
+    return kCli.Fail(logPath + ": cannot create: " + std::strerror(errno));
 
   music::RenderOptions options;
   options.seconds = seconds;
@@ -104,11 +93,11 @@ int main(int argc, char** argv) {
 
   if (log) {
     const bool ok = !std::ferror(log);
-    if (std::fclose(log) != 0 || !ok) return Fail(logPath + ": cannot write: " + std::strerror(errno));
+    if (std::fclose(log) != 0 || !ok) return kCli.Fail(logPath + ": cannot write: " + std::strerror(errno));
   }
   if (result.reachedMax)
     std::fprintf(stderr, "amd-render: %s: the song did not wrap %d time(s) within %.0f seconds; stopped there\n",
                  paths[0].c_str(), options.loops, options.maxSeconds);
-  if (!platform::WriteWav(paths[1], result.samples, platform::kSampleRateHz, error)) return Fail(error);
+  if (!platform::WriteWav(paths[1], result.samples, platform::kSampleRateHz, error)) return kCli.Fail(error);
   return 0;
 }

@@ -1,16 +1,15 @@
 // ans-render: draws an ANSI file as the viewer would and writes it as a PNG in
 // the look of the VGA text mode (9 x 16 cells, bright backgrounds, its font).
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/headless/headless_host.h"
 #include "platform/headless/png_writer.h"
 #include "textscreen/ansi_interpreter.h"
+#include "tools/common/cli.h"
+#include "tools/common/files.h"
 
 namespace {
 
@@ -22,33 +21,10 @@ constexpr const char* kUsage =
     "  --font FILE.AFN  show the text in this 8 x 16 font (256 glyphs, 4096 bytes)\n"
     "  --rows N         write rows 0 to N - 1 instead (1 to 225)\n"
     "  --help           show this text\n";
+constexpr tools::Cli kCli{"ans-render", kUsage};
 
 constexpr size_t kMaxEntryBytes = 65535;  // the most an archive entry holds
 constexpr int kCanvasRows = 175;          // the viewer's Init(80, 175): 225 rows in all
-
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "ans-render: %s\n%s", problem.c_str(), kUsage);
-  return 2;
-}
-
-int Fail(const std::string& problem) {
-  std::fprintf(stderr, "ans-render: %s\n", problem.c_str());
-  return 1;
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open: " + std::strerror(errno);
-    return false;
-  }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = path + ": read failed";
-    return false;
-  }
-  return true;
-}
 
 bool ParseRows(const std::string& text, int& rows) {
   if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -64,36 +40,33 @@ int main(int argc, char** argv) {
   int rows = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
+    if (arg == "--help" || arg == "-h") return kCli.Help();
     if (arg == "--font" || arg == "--rows") {
-      if (i + 1 >= argc) return Usage(arg + " needs a value");
+      if (i + 1 >= argc) return kCli.Usage(arg + " needs a value");
       const std::string value = argv[++i];
       if (arg == "--font") {
         fontPath = value;
       } else if (!ParseRows(value, rows)) {
-        return Usage("--rows takes a number of rows from 1 to 225, not \"" + value + "\"");
+        return kCli.Usage("--rows takes a number of rows from 1 to 225, not \"" + value + "\"");
       }
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return Usage("unknown option " + arg);
+      return kCli.Usage("unknown option " + arg);
     } else {
       paths.push_back(arg);
     }
   }
-  if (paths.size() != 2) return Usage("expected an ANSI file and an output file");
+  if (paths.size() != 2) return kCli.Usage("expected an ANSI file and an output file");
 
   std::string error;
   std::vector<uint8_t> art, font;
-  if (!ReadFile(paths[0], art, error)) return Fail(error);
+  if (!tools::ReadFileBytes(paths[0], art, error)) return kCli.Fail(error);
   if (art.size() > kMaxEntryBytes)
-    return Fail(paths[0] + ": " + std::to_string(art.size()) +
+    return kCli.Fail(paths[0] + ": " + std::to_string(art.size()) +
                 " bytes, more than an archive entry holds (65535); the viewer could never show it");
   if (!fontPath.empty()) {
-    if (!ReadFile(fontPath, font, error)) return Fail(error);
+    if (!tools::ReadFileBytes(fontPath, font, error)) return kCli.Fail(error);
     if (font.size() < size_t(platform::kFontSize))
-      return Fail(fontPath + ": " + std::to_string(font.size()) +
+      return kCli.Fail(fontPath + ": " + std::to_string(font.size()) +
                   " bytes; a font holds 256 glyphs of 16 rows, 4096 bytes");
   }
 
@@ -110,7 +83,7 @@ int main(int argc, char** argv) {
   canvas.MoveTo(0, 0);
   textscreen::RenderAnsi(art.data(), int32_t(art.size()), canvas, 0, 0);
   if (rows == 0) rows = canvas.lastUsedRow + 1;
-  if (rows > canvas.height) return Usage("--rows takes a number of rows from 1 to 225");
+  if (rows > canvas.height) return kCli.Usage("--rows takes a number of rows from 1 to 225");
 
   // The rows go to the screen a page at a time, through the same presentation
   // and the same picture of the text mode that the viewer's display uses.
@@ -130,6 +103,6 @@ int main(int argc, char** argv) {
   }
   canvas.Done();
 
-  if (!platform::WritePng(paths[1], image, error)) return Fail(error);
+  if (!platform::WritePng(paths[1], image, error)) return kCli.Fail(error);
   return 0;
 }

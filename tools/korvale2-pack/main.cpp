@@ -7,7 +7,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,8 @@
 #include "archive/resource_archive.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/fatal.h"
+#include "tools/common/cli.h"
+#include "tools/common/files.h"
 
 namespace {
 
@@ -30,25 +31,7 @@ constexpr const char* kUsage =
     "extract  writes the named entries (all when none is named) into DIR\n"
     "         (default: the current directory); entry names that are not plain\n"
     "         file names are refused, nothing is written outside DIR\n";
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "korvale2-pack: %s\n", message.c_str());
-  return 1;
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& data, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    error = path + ": read failed";
-    return false;
-  }
-  return true;
-}
+constexpr tools::Cli kCli{"korvale2-pack", kUsage};
 
 int Create(const std::string& out, const std::vector<std::string>& files) {
   std::vector<archive::PackEntry> entries;
@@ -56,21 +39,21 @@ int Create(const std::string& out, const std::vector<std::string>& files) {
     archive::PackEntry entry;
     entry.name = archive::UpperCaseName(std::filesystem::path(file).filename().string());
     std::string error;
-    if (!ReadFile(file, entry.data, error)) return Fail(error);
+    if (!tools::ReadFileBytes(file, entry.data, error)) return kCli.Fail(error);
     entries.push_back(std::move(entry));
   }
-  if (std::string problem = archive::CheckEntries(entries); !problem.empty()) return Fail(problem);
+  if (std::string problem = archive::CheckEntries(entries); !problem.empty()) return kCli.Fail(problem);
   const std::vector<uint8_t> bytes = archive::BuildArchive(entries);
   // Written beside the target and renamed, so a failure never leaves half an archive.
   const std::string temporary = out + ".part";
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!file) return Fail(out + ": cannot write");
+    if (!file) return kCli.Fail(out + ": cannot write");
   }
   std::error_code code;
   std::filesystem::rename(temporary, out, code);
-  if (code) return Fail(out + ": " + code.message());
+  if (code) return kCli.Fail(out + ": " + code.message());
   std::printf("%s: %zu entries, %zu bytes\n", out.c_str(), entries.size(), bytes.size());
   return 0;
 }
@@ -91,7 +74,7 @@ int List(const std::string& path) {
   platform::HeadlessPc pc;
   archive::ResourceArchive archive;
   std::string error;
-  if (!OpenArchive(path, archive, error)) return Fail(error);
+  if (!OpenArchive(path, archive, error)) return kCli.Fail(error);
   std::printf("%-32s %8s %10s\n", "name", "size", "offset");
   for (const archive::ArchiveEntry& entry : archive.directory)
     std::printf("%-32s %8d %10d\n", entry.name.c_str(), entry.size, entry.offset);
@@ -137,7 +120,7 @@ int Extract(const std::string& path, const std::vector<std::string>& names, cons
   platform::HeadlessPc pc;
   archive::ResourceArchive archive;
   std::string error;
-  if (!OpenArchive(path, archive, error)) return Fail(error);
+  if (!OpenArchive(path, archive, error)) return kCli.Fail(error);
   std::vector<std::string> wanted;
   if (names.empty())
     for (const archive::ArchiveEntry& entry : archive.directory) wanted.push_back(entry.name);
@@ -148,7 +131,7 @@ int Extract(const std::string& path, const std::vector<std::string>& names, cons
   for (const std::string& name : wanted) {
     const std::string upper = archive::UpperCaseName(name);
     if (!PlainFileName(upper)) {
-      Fail("entry \"" + upper + "\": not a plain file name, not extracted");
+      kCli.Fail("entry \"" + upper + "\": not a plain file name, not extracted");
       ++failures;
       continue;
     }
@@ -156,15 +139,15 @@ int Extract(const std::string& path, const std::vector<std::string>& names, cons
     int32_t size = 0;
     try {
       if (archive.LoadEntry(upper, data, size) != 0) {
-        Fail(path + ": no entry named \"" + upper + "\"");
+        kCli.Fail(path + ": no entry named \"" + upper + "\"");
         ++failures;
         continue;
       }
     } catch (const platform::RuntimeError& e) {
-      return Fail(e.reason());
+      return kCli.Fail(e.reason());
     }
     if (!WriteEntry(dir, upper, data, error)) {
-      Fail(error);
+      kCli.Fail(error);
       ++failures;
       continue;
     }
@@ -191,13 +174,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> names;
     for (size_t i = 2; i < args.size(); ++i) {
       if (args[i] == "-C") {
-        if (++i == args.size()) return Fail("-C needs a directory");
+        if (++i == args.size()) return kCli.Fail("-C needs a directory");
         dir = args[i];
       } else {
         names.push_back(args[i]);
       }
     }
-    if (!std::filesystem::is_directory(dir)) return Fail(dir + ": not a directory");
+    if (!std::filesystem::is_directory(dir)) return kCli.Fail(dir + ": not a directory");
     return Extract(args[1], names, dir);
   }
   std::fputs(kUsage, stderr);

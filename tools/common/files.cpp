@@ -1,11 +1,11 @@
-// File helpers of the module tools.
-#include "music/tool_files.h"
+// File helpers of the tools.
+#include "tools/common/files.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-namespace music {
+namespace tools {
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -43,4 +43,4 @@ bool WriteFileBytes(const std::string& path, const void* data, size_t size, std:
   return true;
 }
 
-}  // namespace music
+}  // namespace tools

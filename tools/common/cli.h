@@ -1,0 +1,24 @@
+// A tool's messages on standard error, "NAME: problem", and its exit codes.
+#pragma once
+
+#include <string>
+
+namespace tools {
+
+class Cli {
+ public:
+  constexpr Cli(const char* name, const char* usage) : name_(name), usage_(usage) {}
+  // A wrong command line: the problem and the usage text; exit code 2.
+  int Usage(const std::string& problem) const;
+  // A failure while working (a file named in `problem`); exit code 1.
+  int Fail(const std::string& problem) const;
+  void Warn(const std::string& problem) const;
+  // --help: the usage text on standard output; exit code 0.
+  int Help() const;
+
+ private:
+  const char* name_;
+  const char* usage_;
+};
+
+}  // namespace tools
