@@ -14,6 +14,7 @@
 #include "picture/palette.h"
 #include "picture/picture_screen.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/test_folder.h"
 
 namespace picture {
 namespace {
@@ -104,7 +105,7 @@ class IntroPictureTest : public ::testing::Test {
   }
 
   platform::HeadlessPc pc_;
-  std::string path_ = ::testing::TempDir() + "intro_picture_test.dat";
+  std::string path_ = platform::TestFilePath("intro_picture") + ".dat";
   archive::ResourceArchive archive_;
   std::vector<Dac> shown_;
   std::vector<uint8_t> drawn_;
