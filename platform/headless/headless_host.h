@@ -45,8 +45,13 @@ class HeadlessHost : public Host {
   // An action run at virtual time `atMs` (screenshots, checks).
   void ScheduleAction(double atMs, std::function<void()> action);
 
+  // Keeps every rendered sample in memory, for tests (Sound()).
   void set_capture_sound(bool on) { captureSound_ = on; }
   const std::vector<int16_t>& Sound() const { return sound_; }
+  // Hands every rendered sample to `sink` as it is made, so that a long session's
+  // sound can be written out as it goes instead of being held.
+  using SoundSink = std::function<void(const int16_t* samples, size_t count)>;
+  void set_sound_sink(SoundSink sink) { soundSink_ = std::move(sink); }
   void set_time_limit_ms(double ms) { limitNs_ = int64_t(ms * 1e6); }
 
   // The displayed frame now, as the screen shows it.
@@ -72,6 +77,7 @@ class HeadlessHost : public Host {
   uint64_t samplesRendered_ = 0;
   bool captureSound_ = false;
   std::vector<int16_t> sound_;
+  SoundSink soundSink_;
   std::vector<Event> events_;  // kept sorted by time, then order
   uint64_t nextOrder_ = 0;
   std::deque<std::string> typed_;
