@@ -22,7 +22,13 @@ DosFiles::~DosFiles() {
 int DosFiles::Open(const std::string& name, int& error) {
   for (int i = 0; i < kHandles; ++i) {
     if (files_[i]) continue;
-    files_[i] = std::fopen(name.c_str(), "rb");
+    auto memory = memoryFiles_.find(name);
+    auto mapped = hostPaths_.find(name);
+    if (memory != memoryFiles_.end()) {
+      files_[i] = fmemopen(memory->second.data(), memory->second.size(), "rb");
+    } else {
+      files_[i] = std::fopen(mapped != hostPaths_.end() ? mapped->second.c_str() : name.c_str(), "rb");
+    }
     if (!files_[i]) {
       error = errno;
       return 0;

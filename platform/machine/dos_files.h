@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -23,6 +25,14 @@ class DosFiles {
   long Tell(int handle);
   void Close(int handle);
 
+  // The file the program opens as `dosName` is the host file `hostPath` instead
+  // (the pack chosen on the command line).
+  void MapFile(const std::string& dosName, std::string hostPath) { hostPaths_[dosName] = std::move(hostPath); }
+  // The file the program opens as `dosName` is these bytes (a pack built in memory).
+  void MapMemoryFile(const std::string& dosName, std::vector<uint8_t> bytes) {
+    memoryFiles_[dosName] = std::move(bytes);
+  }
+
   // Fault injection for tests: the Nth call from now (1 = the next) fails.
   void FailRead(int nth) { readFailsIn_ = nth; }
   void FailSeek(int nth) { seekFailsIn_ = nth; }
@@ -30,6 +40,8 @@ class DosFiles {
  private:
   static constexpr int kHandles = 8;
   std::FILE* files_[kHandles] = {};
+  std::map<std::string, std::string> hostPaths_;
+  std::map<std::string, std::vector<uint8_t>> memoryFiles_;
   int readFailsIn_ = 0;
   int seekFailsIn_ = 0;
 };

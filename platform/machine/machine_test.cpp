@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include "platform/headless/headless_host.h"
@@ -213,3 +214,18 @@ TEST(MachineTest, FramePixelsPastTheVisibleFrameAreDropped) {
 
 }  // namespace
 }  // namespace platform
+
+TEST(MachineTest, MappedFilesAreOpenedInsteadOfTheNamedOne) {
+  platform::DosFiles dos;
+  dos.MapMemoryFile("pack.dat", {'K', '2', '!'});
+  dos.MapFile("other.dat", "/no/such/folder/x.dat");
+  int error = -1;
+  const int handle = dos.Open("pack.dat", error);
+  ASSERT_GT(handle, 0);
+  char bytes[4] = {};
+  EXPECT_EQ(dos.Read(handle, bytes, 4), 3);
+  EXPECT_STREQ(bytes, "K2!");
+  dos.Close(handle);
+  EXPECT_EQ(dos.Open("other.dat", error), 0);
+  EXPECT_EQ(error, ENOENT);
+}
