@@ -20,7 +20,6 @@ namespace app {
 
 namespace {
 
-constexpr const char* kArchiveName = "korvale2.dat";
 constexpr const char* kIntroModule = "KORVALE.AMD";
 constexpr const char* kPanelName = "PANEL2.ANS";
 constexpr const char* kFirstList = "MAIN.AL";

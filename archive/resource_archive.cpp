@@ -17,11 +17,11 @@ constexpr ErrorSite kDirectorySite{0x0003, 0x0067};
 constexpr ErrorSite kSeekSite{0x0003, 0x012C};
 constexpr ErrorSite kEntrySite{0x0003, 0x0158};
 
-// DOS's error number for a failed open.
+// DOS's error number for a failed open. A folder or a FIFO is no file of that
+// name, as DOS would find none.
 int DosOpenError(int error) {
   switch (error) {
     case EACCES:
-    case EISDIR:
     case EPERM:
       return 5;
     case EMFILE:
@@ -40,11 +40,13 @@ std::string UpperCaseName(std::string name) {
 }
 
 void ResourceArchive::Open(const std::string& fileName) {
-  fileName_ = fileName;
+  // Messages name the host file, which is not this name when a pack was chosen.
+  fileName_ = platform::Pc().dos.HostPath(fileName);
   int error = 0;
   file_ = platform::Pc().dos.Open(fileName, error);
   if (!file_)
-    platform::RunTimeError(DosOpenError(error), kOpenSite, fileName + ": cannot open: " + std::strerror(error));
+    platform::RunTimeError(DosOpenError(error), kOpenSite,
+                           fileName_ + ": cannot open: " + platform::DosFiles::OpenErrorText(error));
 
   uint8_t header[kHeaderSize];
   ReadExact(header, kHeaderSize, "the header");
@@ -57,9 +59,9 @@ void ResourceArchive::Open(const std::string& fileName) {
     ArchiveEntry entry;
     int32_t length = ReadInt32(record);
     if (length < 0 || length > kMaxNameLength)
-      platform::RunTimeError(platform::kErrorReadPastEnd, kDirectorySite,
-                             fileName + ": " + record + " has a name length of " + std::to_string(length) +
-                                 " (0 to 32 allowed)");
+      platform::RunTimeError(
+          platform::kErrorReadPastEnd, kDirectorySite,
+          fileName + ": " + record + " has a name length of " + std::to_string(length) + " (0 to 32 allowed)");
     entry.name.resize(size_t(length));
     ReadExact(entry.name.data(), length, record);
     entry.name = UpperCaseName(std::move(entry.name));
@@ -91,7 +93,8 @@ int16_t ResourceArchive::LoadEntry(const std::string& name, std::vector<uint8_t>
     if (got != entry.size)
       platform::RunTimeError(platform::kErrorReadPastEnd, kEntrySite,
                              fileName_ + ": entry \"" + entry.name + "\" (" + std::to_string(entry.size) +
-                                 " bytes at offset " + std::to_string(entry.offset) + ") ends past the end of the file");
+                                 " bytes at offset " + std::to_string(entry.offset) +
+                                 ") ends past the end of the file");
     return 0;
   }
   return -1;

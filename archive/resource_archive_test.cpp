@@ -1,6 +1,7 @@
 #include "archive/resource_archive.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -58,11 +59,18 @@ TEST_F(ResourceArchiveTest, FindsEntriesByName) {
     int16_t result;
     const char* content;
   } cases[] = {
-      {"MAIN.AL", 0, "list"},     {"main.al", 0, "list"},   {"Main.Al", 0, "list"},
+      {"MAIN.AL", 0, "list"},
+      {"main.al", 0, "list"},
+      {"Main.Al", 0, "list"},
       {"PANEL2.ANS", 0, "panel"},  // stored in lower case, upper-cased by the reader
-      {"\x80\xE9.ASC", 0, "high"}, {"\x80\xC9.ASC", -1, ""},  // bytes from 128 up must match exactly
-      {"TRAIL ", 0, "trailing"},   {"TRAIL", -1, ""},         {"DUP", 0, "first"},
-      {"", -1, ""},                {"NOPE", -1, ""},          {"EMPTY", 0, ""},
+      {"\x80\xE9.ASC", 0, "high"},
+      {"\x80\xC9.ASC", -1, ""},  // bytes from 128 up must match exactly
+      {"TRAIL ", 0, "trailing"},
+      {"TRAIL", -1, ""},
+      {"DUP", 0, "first"},
+      {"", -1, ""},
+      {"NOPE", -1, ""},
+      {"EMPTY", 0, ""},
       {"MAIN.AL.........................X", -1, ""},  // longer than 32 never matches
   };
   for (const Case& c : cases) {
@@ -107,6 +115,26 @@ TEST_F(ResourceArchiveTest, DataAreaStartsAfterTheDirectory) {
 
 TEST_F(ResourceArchiveTest, MissingFileIsRuntimeError2) {
   ExpectRuntimeError([&] { archive_.Open(::testing::TempDir() + "no-such-archive.dat"); }, 2, "no-such-archive.dat");
+}
+
+// A folder or a FIFO by the archive's name is refused at once (a FIFO without a
+// writer would block the open or the first read forever), naming the host path.
+TEST_F(ResourceArchiveTest, FolderOrFifoIsRuntimeError2) {
+  const std::string folder = path_ + ".d", fifo = path_ + ".fifo";
+  std::filesystem::create_directory(folder);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path, reason;
+  } cases[] = {{folder, folder + ": cannot open: is a directory"},
+               {fifo, fifo + ": cannot open: is not a regular file"},
+               {"/dev/null", "/dev/null: cannot open: is not a regular file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    pc_.machine.dos.MapFile("korvale2.dat", c.path);
+    ExpectRuntimeError([&] { archive_.Open("korvale2.dat"); }, 2, c.reason);
+  }
+  std::filesystem::remove(folder);
+  std::filesystem::remove(fifo);
 }
 
 // Each way a file can end too early or break the format ends the program with

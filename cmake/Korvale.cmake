@@ -36,8 +36,12 @@ function(add_module_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE korvale_warnings)
 endfunction()
 
-# add_module_test(name SOURCES ... LIBS ...): one test executable, discovered by CTest.
+# add_module_test(name SOURCES ... LIBS ...): one test executable, discovered by
+# CTest; nothing without KORVALE_TESTS.
 function(add_module_test name)
+  if(NOT KORVALE_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})

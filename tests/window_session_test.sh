@@ -24,9 +24,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-# Nearest-pixel scaling in the window, so that its capture scales back to the
-# 720 x 400 screen pixel for pixel.
-export DISPLAY=$display SDL_AUDIODRIVER=dummy SDL_RENDER_SCALE_QUALITY=nearest
+export DISPLAY=$display SDL_AUDIODRIVER=dummy
 # The display drivers SDL loads keep memory that LeakSanitizer cannot name.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
@@ -50,7 +48,9 @@ key() {
 }
 hold() { xdotool keydown "$1" sleep "$2" keyup "$1"; sleep 0.4; }
 
-(cd "$work" && exec "$korvale2" >"$work/out" 2>"$work/err") &
+# Whole-pixel scaling: the 720 x 400 screen sits unscaled in the middle of the
+# 960 x 720 window, so that its capture is the screen pixel for pixel.
+(cd "$work" && exec "$korvale2" --scale=integer >"$work/out" 2>"$work/err") &
 pid=$!
 window=""
 for _ in $(seq 100); do
@@ -124,10 +124,7 @@ at 18000 tap Esc
 EOF
 (cd "$work" && "$headless" same.keys >/dev/null 2>&1) || fail "the headless run failed"
 
-# The window shows the 720 x 400 screen scaled to 960 x 720; scaled back by
-# picking pixels, it is the screen again, give or take a pixel where the two
-# scalings round a coordinate differently.
-convert "$work/window.png" -filter point -resize '720x400!' "$work/window720.png"
+convert "$work/window.png" -crop 720x400+120+160 +repage "$work/window720.png"
 differing=$(compare -metric AE -fuzz 10% "$work/window720.png" "$work/headless.png" "$work/diff.png" 2>&1 >/dev/null)
 echo "pixels differing from the headless rendering: $differing of 288000"
 [ "${differing%%.*}" -lt 100 ] 2>/dev/null || {

@@ -17,8 +17,15 @@ class DosFiles {
   DosFiles& operator=(const DosFiles&) = delete;
   ~DosFiles();
 
-  // A handle of 1 or more, or 0 with `error` set to the reason (errno).
+  // A handle of 1 or more, or 0 with `error` set to the reason: an errno, or
+  // kNotRegularFile. Only regular files open: a FIFO would block the program
+  // forever and a device or folder has no archive in it.
   int Open(const std::string& name, int& error);
+  static constexpr int kNotRegularFile = -1;
+  // The reason for an `error` of Open, in words for a message.
+  static std::string OpenErrorText(int error);
+  // The host file a DOS name opens (the mapped path, or the name itself).
+  std::string HostPath(const std::string& dosName) const;
   // Bytes read (fewer at the end of the file), or -1 on failure.
   long Read(int handle, void* buffer, long count);
   bool Seek(int handle, long position);

@@ -1,11 +1,14 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/sdl/scan_codes.h"
 
@@ -26,6 +29,44 @@ void Append(std::vector<uint8_t>& out, const void* data, size_t size) {
   out.insert(out.end(), bytes, bytes + size);
 }
 
+// Sends standard error to /dev/null while it lives. The sound and display
+// libraries that SDL loads write their own lines there when they find no
+// device or no display (ALSA's "cannot find card", the display server's missing
+// runtime folder); what SDL knows of it comes back through SDL_GetError.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ < 0 || null < 0 || dup2(null, STDERR_FILENO) < 0) Restore();
+    if (null >= 0) close(null);
+  }
+  ~QuietStandardError() { Restore(); }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+  int saved_;
+};
+
+// Copies each pixel `copiesX` times across and each row `copiesY` times down.
+void CopyPixels(const Image& image, int copiesX, int copiesY, uint8_t* out, int pitch) {
+  const size_t rowBytes = size_t(image.width) * size_t(copiesX) * 4;
+  for (int y = 0; y < image.height; ++y) {
+    uint8_t* first = out + size_t(y) * size_t(copiesY) * size_t(pitch);
+    const uint8_t* in = image.rgba.data() + size_t(y) * size_t(image.width) * 4;
+    for (int x = 0; x < image.width; ++x)
+      for (int k = 0; k < copiesX; ++k)
+        std::memcpy(first + (size_t(x) * size_t(copiesX) + size_t(k)) * 4, in + x * 4, 4);
+    for (int k = 1; k < copiesY; ++k) std::memcpy(first + size_t(k) * size_t(pitch), first, rowBytes);
+  }
+}
+
 }  // namespace
 
 SdlHost::SdlHost(Machine& machine) : machine_(machine) {
@@ -36,6 +77,7 @@ SdlHost::SdlHost(Machine& machine) : machine_(machine) {
 SdlHost::~SdlHost() { Shutdown(); }
 
 bool SdlHost::Start(const std::string& title, std::string& error) {
+  std::optional<QuietStandardError> quiet(std::in_place);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window (no display?): ") + SDL_GetError();
     return false;
@@ -57,7 +99,7 @@ bool SdlHost::Start(const std::string& title, std::string& error) {
     Shutdown();
     return false;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  quiet.reset();
 
   SDL_AudioSpec want{}, have{};
   want.freq = kSampleRateHz;
@@ -66,14 +108,28 @@ bool SdlHost::Start(const std::string& title, std::string& error) {
   want.samples = kAudioBufferSamples;
   want.callback = AudioCallback;
   want.userdata = this;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  // The desktop's sound server before the card itself, unless the user chose.
+  if (!SDL_getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,pipewire,alsa");
+  {
+    QuietStandardError quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+      // Without a device the subsystem goes, and with it the thread that would
+      // go on looking for cards (and complaining) in the background.
+      if (!audioDevice_) {
+        const std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_SetError("%s", reason.c_str());
+      }
+    }
+  }
   if (audioDevice_) {
     SDL_PauseAudioDevice(audioDevice_, 0);
   } else {
     std::fprintf(stderr, "korvale2: no sound device (%s): running silent\n", SDL_GetError());
     StartSilentTimer();
   }
+  terminal_.Start();
   PresentIfDue(true);
   return true;
 }
@@ -105,6 +161,7 @@ void SdlHost::AudioCallback(void* self, uint8_t* stream, int length) {
 }
 
 void SdlHost::Shutdown() {
+  terminal_.Stop();
   if (audioDevice_) {
     SDL_CloseAudioDevice(audioDevice_);
     audioDevice_ = 0;
@@ -125,6 +182,9 @@ void SdlHost::Shutdown() {
 int64_t SdlHost::NowNs() { return SteadyNs() - startTicks_; }
 
 void SdlHost::PumpEvents() {
+  scanBytes_.clear();
+  terminal_.Poll(NowNs(), scanBytes_);
+  for (uint8_t byte : scanBytes_) machine_.KeyboardInterrupt(byte);
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
@@ -140,10 +200,7 @@ void SdlHost::PumpEvents() {
         const SDL_Keysym& key = event.key.keysym;
         // Alt+Enter belongs to the window, as in a DOS box: full screen on and off.
         if (key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT)) {
-          if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-            fullScreen_ = !fullScreen_;
-            SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-          }
+          if (event.type == SDL_KEYDOWN && !event.key.repeat) ToggleFullScreen();
           break;
         }
         scanBytes_.clear();
@@ -168,7 +225,10 @@ bool SdlHost::DisplayChanged(uint64_t frame) {
     Append(scratch_, vga.textMemory.data(), vga.textMemory.size());
     Append(scratch_, vga.font.data(), vga.font.size());
     Append(scratch_, vga.attribute.data(), vga.attribute.size());
-    const uint8_t cursor[] = {vga.cursorStart, vga.cursorEnd, vga.cursorColumn, vga.cursorRow,
+    const uint8_t cursor[] = {vga.cursorStart,
+                              vga.cursorEnd,
+                              vga.cursorColumn,
+                              vga.cursorRow,
                               uint8_t(vga.CursorVisible() ? (frame / 8) % 2 : 0),
                               uint8_t(vga.BlinkEnabled() ? (frame / 16) % 2 : 0)};
     Append(scratch_, cursor, sizeof cursor);
@@ -189,30 +249,37 @@ void SdlHost::PresentIfDue(bool force) {
   if (!changed && !force) return;
 
   ComposeFrame(machine_.vga, uint64_t(frame), image_);
-  if (!texture_ || textureWidth_ != image_.width || textureHeight_ != image_.height) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, image_.width,
-                                 image_.height);
-    textureWidth_ = image_.width;
-    textureHeight_ = image_.height;
-  }
-  SDL_UpdateTexture(texture_, nullptr, image_.rgba.data(), image_.width * 4);
-
-  // Both modes fill a 4:3 screen; the window letterboxes it.
+  // The plan follows the drawable's real size, which full screen changes.
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  SDL_Rect target{0, 0, width, height};
-  if (width * 3 > height * 4) {
-    target.w = height * 4 / 3;
-    target.x = (width - target.w) / 2;
-  } else {
-    target.h = width * 3 / 4;
-    target.y = (height - target.h) / 2;
+  const ScalingPlan plan = PlanScaling(scaling_, image_.width, image_.height, width, height);
+  const int copiedWidth = image_.width * plan.copiesX, copiedHeight = image_.height * plan.copiesY;
+  if (!texture_ || textureWidth_ != copiedWidth || textureHeight_ != copiedHeight || textureLinear_ != plan.linear) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, copiedWidth, copiedHeight);
+    if (texture_) SDL_SetTextureScaleMode(texture_, plan.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    textureWidth_ = copiedWidth;
+    textureHeight_ = copiedHeight;
+    textureLinear_ = plan.linear;
   }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (texture_ && SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    CopyPixels(image_, plan.copiesX, plan.copiesY, static_cast<uint8_t*>(pixels), pitch);
+    SDL_UnlockTexture(texture_);
+  }
+  const SDL_Rect target{plan.x, plan.y, plan.width, plan.height};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlHost::ToggleFullScreen() {
+  fullScreen_ = !fullScreen_;
+  SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  PresentIfDue(true);
 }
 
 void SdlHost::WaitUntil(int64_t ns) {

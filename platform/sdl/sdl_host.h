@@ -13,6 +13,8 @@
 #include "platform/machine/compose_frame.h"
 #include "platform/machine/host.h"
 #include "platform/machine/machine.h"
+#include "platform/sdl/scaling.h"
+#include "platform/terminal/terminal_input.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -33,8 +35,12 @@ class SdlHost : public Host {
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  // Opens the window and the sound; false with `error` set when no window opens.
+  // Opens the window and the sound and takes keys from the terminal too; false
+  // with `error` set when no window opens. The libraries' own complaints on the
+  // way are kept off standard error: the program says in one line what it lacks.
   bool Start(const std::string& title, std::string& error);
+  // How the picture is scaled to the window (sharp by default).
+  void SetScaling(Scaling scaling) { scaling_ = scaling; }
   // Stops the sound (or the silent timer thread) first, then closes the window.
   void Shutdown();
 
@@ -53,6 +59,7 @@ class SdlHost : public Host {
   void PumpEvents();
   void PresentIfDue(bool force = false);
   bool DisplayChanged(uint64_t frame);
+  void ToggleFullScreen();
   void StartSilentTimer();
   static void AudioCallback(void* self, uint8_t* stream, int length);
 
@@ -61,6 +68,9 @@ class SdlHost : public Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;
+  bool textureLinear_ = false;
+  Scaling scaling_ = Scaling::kSharp;
+  TerminalInput terminal_;
   uint32_t audioDevice_ = 0;
   std::thread silentTimer_;
   std::atomic<bool> stopTimer_{false};

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/headless/key_names.h"
+#include "platform/machine/key_names.h"
 #include "platform/machine/keyboard.h"
 
 namespace headless_tool {

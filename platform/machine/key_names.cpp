@@ -1,5 +1,5 @@
 // The table of key names and the scan bytes of a press or release.
-#include "platform/headless/key_names.h"
+#include "platform/machine/key_names.h"
 
 #include <cctype>
 #include <string>

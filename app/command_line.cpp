@@ -1,0 +1,80 @@
+#include "app/command_line.h"
+
+namespace app {
+
+namespace {
+
+bool ParseScaling(const std::string& name, platform::Scaling& out) {
+  if (name == "sharp")
+    out = platform::Scaling::kSharp;
+  else if (name == "integer")
+    out = platform::Scaling::kInteger;
+  else if (name == "smooth")
+    out = platform::Scaling::kSmooth;
+  else
+    return false;
+  return true;
+}
+
+}  // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+  out = CommandLine{};
+  bool optionsEnded = false, packGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+      if (packGiven) {
+        error = "only one pack can be shown: \"" + arg + "\"";
+        return false;
+      }
+      out.packPath = arg;
+      packGiven = true;
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
+      out.action = CommandLine::Action::kHelp;
+    } else if (arg == "--version") {
+      out.action = CommandLine::Action::kVersion;
+    } else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
+      std::string value;
+      if (arg == "--scale") {
+        if (i + 1 == args.size()) {
+          error = "--scale needs a value: sharp, integer or smooth";
+          return false;
+        }
+        value = args[++i];
+      } else {
+        value = arg.substr(8);
+      }
+      if (!ParseScaling(value, out.scaling)) {
+        error = "unknown scaling \"" + value + "\": use sharp, integer or smooth";
+        return false;
+      }
+    } else {
+      error = "unknown option \"" + arg + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string UsageText() {
+  return "usage: korvale2 [--scale=sharp|integer|smooth] [PACK]\n"
+         "Shows the art, texts and music of a Korvale2 pack in a window.\n"
+         "\n"
+         "  PACK             the pack file to show; without it korvale2.dat in the\n"
+         "                   current folder, else the installed demo pack\n"
+         "  --scale=sharp    crisp pixels, edges softened to fit the window (default)\n"
+         "  --scale=integer  whole-pixel scaling only, centred, no filtering\n"
+         "  --scale=smooth   linear filtering all the way\n"
+         "  --help           this text\n"
+         "  --version        the version\n"
+         "\n"
+         "Keys: arrows, PgUp, PgDn, Home, End move and scroll (held: they repeat),\n"
+         "Enter opens, Esc leaves an item and quits from a list, F1-F3 switch the\n"
+         "music, Alt+Enter toggles full screen. The music question can also be\n"
+         "answered in the terminal.\n";
+}
+
+}  // namespace app

@@ -1,0 +1,110 @@
+#include "platform/terminal/terminal_input.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+
+namespace platform {
+
+namespace {
+
+// One terminal per process: the settings to give back live where a signal
+// handler can reach them.
+struct termios savedSettings;
+volatile sig_atomic_t settingsSaved = 0;
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+struct sigaction previousActions[std::size(kSignals)];
+
+void RestoreSettings() {
+  if (settingsSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+}
+
+// Gives the terminal back, then lets the signal do what it did before: SDL's
+// handler turns Ctrl+C into a quit, the default ends the process.
+void OnSignal(int signal, siginfo_t* info, void* context) {
+  RestoreSettings();
+  for (size_t i = 0; i < std::size(kSignals); ++i) {
+    if (kSignals[i] != signal) continue;
+    const struct sigaction& previous = previousActions[i];
+    if (previous.sa_flags & SA_SIGINFO) {
+      previous.sa_sigaction(signal, info, context);
+    } else if (previous.sa_handler == SIG_DFL) {
+      sigaction(signal, &previous, nullptr);
+      raise(signal);
+    } else if (previous.sa_handler != SIG_IGN) {
+      previous.sa_handler(signal);
+    }
+  }
+}
+
+}  // namespace
+
+bool TerminalInput::Start() {
+  if (started_ || !isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) != getpgrp()) return false;
+  if (tcgetattr(STDIN_FILENO, &savedSettings) != 0) return false;
+  struct sigaction action {};
+  action.sa_sigaction = OnSignal;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &previousActions[i]);
+  settingsSaved = 1;
+  struct termios raw = savedSettings;
+  raw.c_lflag &= tcflag_t(~(ICANON | ECHO));
+  raw.c_iflag &= tcflag_t(~(ICRNL | IXON));
+  raw.c_cc[VMIN] = 0;  // reads return at once, with what is there
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  started_ = true;
+  return true;
+}
+
+void TerminalInput::Stop() {
+  if (!started_) return;
+  RestoreSettings();
+  settingsSaved = 0;
+  for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previousActions[i], nullptr);
+  started_ = false;
+}
+
+void TerminalInput::Press(const NamedKey& key, int64_t nowNs, std::vector<uint8_t>& scanBytes) {
+  const std::vector<uint8_t> make = KeyScanBytes(key, false);
+  scanBytes.insert(scanBytes.end(), make.begin(), make.end());
+  auto held = std::find_if(held_.begin(), held_.end(), [&](const HeldKey& h) {
+    return h.key.scanCode == key.scanCode && h.key.grey == key.grey && h.key.pause == key.pause;
+  });
+  if (held != held_.end())
+    held->releaseNs = nowNs + kHoldNs;  // sent again, as the keyboard's own repeat
+  else
+    held_.push_back({key, nowNs + kHoldNs});
+}
+
+void TerminalInput::Poll(int64_t nowNs, std::vector<uint8_t>& scanBytes) {
+  if (!started_) return;
+  names_.clear();
+  uint8_t bytes[64];
+  ssize_t got;
+  while ((got = read(STDIN_FILENO, bytes, sizeof bytes)) > 0) {
+    lastByteNs_ = nowNs;
+    for (ssize_t i = 0; i < got; ++i) decoder_.Feed(bytes[i], names_);
+  }
+  if (decoder_.Pending() && nowNs - lastByteNs_ >= kLoneEscNs) decoder_.Flush(names_);
+  for (const std::string& name : names_) {
+    NamedKey key;
+    if (FindKeyName(name, key)) Press(key, nowNs, scanBytes);
+  }
+  for (auto it = held_.begin(); it != held_.end();) {
+    if (it->releaseNs > nowNs) {
+      ++it;
+      continue;
+    }
+    const std::vector<uint8_t> release = KeyScanBytes(it->key, true);
+    scanBytes.insert(scanBytes.end(), release.begin(), release.end());
+    it = held_.erase(it);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// Keys typed in the terminal that started the program, as presses of the PC
+// keyboard: the console's questions can be answered there as in the window.
+// The terminal's settings come back on every way out, signals included.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/machine/key_names.h"
+#include "platform/terminal/terminal_keys.h"
+
+namespace platform {
+
+class TerminalInput {
+ public:
+  TerminalInput() = default;
+  ~TerminalInput() { Stop(); }
+  TerminalInput(const TerminalInput&) = delete;
+  TerminalInput& operator=(const TerminalInput&) = delete;
+
+  // Puts the terminal on standard input into single-key mode without echo, when
+  // there is one and the program runs in its foreground; false (and nothing
+  // changed) otherwise. Ctrl+C and the other signal keys keep working.
+  bool Start();
+  // Gives the terminal its settings back.
+  void Stop();
+
+  // Appends the scan bytes of the keys typed since the last call and of the
+  // releases that are due at `nowNs`. A terminal sends no releases: each key is
+  // held for a short while, and its repeats while it is held down keep it held.
+  void Poll(int64_t nowNs, std::vector<uint8_t>& scanBytes);
+
+  static constexpr int64_t kHoldNs = 60'000'000;
+  static constexpr int64_t kLoneEscNs = 40'000'000;  // an Esc alone, not a sequence's start
+
+ private:
+  struct HeldKey {
+    NamedKey key;
+    int64_t releaseNs;
+  };
+  void Press(const NamedKey& key, int64_t nowNs, std::vector<uint8_t>& scanBytes);
+
+  bool started_ = false;
+  TerminalKeyDecoder decoder_;
+  int64_t lastByteNs_ = 0;
+  std::vector<HeldKey> held_;
+  std::vector<std::string> names_;
+};
+
+}  // namespace platform
