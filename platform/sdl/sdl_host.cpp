@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/sdl/scan_codes.h"
+#include "platform/sdl/x11_window.h"
 
 namespace platform {
 
@@ -279,6 +280,7 @@ void SdlHost::PresentIfDue(bool force) {
 void SdlHost::ToggleFullScreen() {
   fullScreen_ = !fullScreen_;
   SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  FitWindowWithoutManager(window_, fullScreen_);
   PresentIfDue(true);
 }
 

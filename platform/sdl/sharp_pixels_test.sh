@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Crisp pixels in a real window under Xvfb: with the default scaling, at the
+# default window size, almost every pixel of the panel screen is one of the
+# colours the screen itself has; blends come only where a pixel edge falls
+# inside a window pixel (the 720 x 400 screen cannot map whole pixels onto
+# 960 x 720). Linear scaling all the way is measured beside it. Alt+Enter
+# without a window manager gives a window as large as the display.
+# usage: sharp_pixels_test.sh KORVALE2 KORVALE2_HEADLESS DEMO_DIR
+# Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
+set -u
+korvale2=$(realpath "$1") headless=$(realpath "$2") demo=$(realpath "$3")
+for tool in Xvfb xdotool import compare convert; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+work=$(mktemp -d)
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=$display SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+cp "$demo/korvale2.dat" "$work/"
+fail() { echo "FAIL: $*"; exit 1; }
+
+# The colours of the panel screen, from the headless rendering of it.
+printf 'type n\nat 9000 screenshot panel.png\nat 9500 tap Esc\n' >"$work/panel.keys"
+(cd "$work" && "$headless" panel.keys >/dev/null 2>&1) || fail "the headless run failed"
+convert "$work/panel.png" -unique-colors "$work/palette.png"
+
+# off_palette MODE: the share of the window's pixels, in per cent, whose colour
+# the screen does not have, with the panel on screen.
+off_palette() {
+  (cd "$work" && exec "$korvale2" "--scale=$1" >"$work/out" 2>"$work/err") &
+  pid=$!
+  local window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --name '^Korvale2$' 2>/dev/null | head -1)
+    [ -n "$window" ] && grep -q "Adlib-muze" "$work/out" 2>/dev/null && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "no window"
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key n
+  sleep 10  # the intro: picture, fades, panel
+  import -window "$window" "$work/$1.png" || fail "cannot capture the window"
+  if [ "$1" = sharp ]; then
+    # Full screen with no window manager: the window itself must cover the display.
+    xdotool key alt+Return
+    sleep 1
+    xdotool getwindowgeometry "$window" | grep -q "Geometry: 1024x768" ||
+      fail "full screen without a window manager: $(xdotool getwindowgeometry "$window")"
+  fi
+  kill "$pid"
+  wait "$pid" 2>/dev/null
+  pid=""
+  local size off
+  size=$(identify -format '%w x %h' "$work/$1.png")
+  [ "$size" = "960 x 720" ] || fail "$1: the window is $size, not 960 x 720"
+  convert "$work/$1.png" +dither -remap "$work/palette.png" "$work/$1-remapped.png"
+  off=$(compare -metric AE "$work/$1.png" "$work/$1-remapped.png" null: 2>&1)
+  awk -v off="$off" 'BEGIN { printf "%.1f", 100 * off / (960 * 720) }'
+}
+
+sharp=$(off_palette sharp)
+smooth=$(off_palette smooth)
+echo "window pixels outside the screen's colours: sharp $sharp %, smooth $smooth %"
+awk -v s="$sharp" 'BEGIN { exit !(s <= 6.0) }' || fail "sharp scaling blends $sharp % of the window"
+awk -v s="$sharp" -v m="$smooth" 'BEGIN { exit !(s <= 0.6 * m) }' || fail "sharp is not much sharper than smooth"
+echo "PASS"
