@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_input.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -85,9 +86,13 @@ void TerminalInput::Press(const NamedKey& key, int64_t nowNs, std::vector<uint8_
 void TerminalInput::Poll(int64_t nowNs, std::vector<uint8_t>& scanBytes) {
   if (!started_) return;
   names_.clear();
+  // Read only what is there: after a signal gave the terminal its line mode
+  // back, a plain read would wait for a whole line.
   uint8_t bytes[64];
-  ssize_t got;
-  while ((got = read(STDIN_FILENO, bytes, sizeof bytes)) > 0) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  while (poll(&input, 1, 0) == 1 && (input.revents & POLLIN)) {
+    const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (got <= 0) break;
     lastByteNs_ = nowNs;
     for (ssize_t i = 0; i < got; ++i) decoder_.Feed(bytes[i], names_);
   }
