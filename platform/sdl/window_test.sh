@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The real binary in a real window under Xvfb, answered with real key presses:
-# Esc at the music question, and N without an archive. Skips without Xvfb/xdotool.
+# Esc at the music question, and N without an archive. The second run takes
+# whatever sound there is (a server, a card or none): standard error then holds
+# only the program's own lines. Skips without Xvfb/xdotool.
 set -u
 korvale2=$1
 for tool in Xvfb xdotool; do
@@ -18,10 +20,11 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 failures=0
 
-# answer KEY EXPECTED_EXIT PATTERN: starts the program, types KEY into its window.
+# answer KEY EXPECTED_EXIT PATTERN [ENV...]: starts the program, types KEY into its window.
 answer() {
   local key=$1 expected=$2 pattern=$3
-  (cd "$work" && exec "$korvale2" >"$work/out" 2>"$work/err") &
+  shift 3
+  (cd "$work" && exec env "$@" "$korvale2" >"$work/out" 2>"$work/err") &
   local pid=$! window=""
   for _ in $(seq 100); do
     window=$(xdotool search --name '^Korvale2$' 2>/dev/null | head -1)
@@ -41,8 +44,12 @@ answer() {
 }
 
 answer Escape 0 "^ESC pressed\.\.\.$"
-answer n 2 "^Runtime error 2 at [0-9A-F]\{4\}:[0-9A-F]\{4\}\.$"
+answer n 2 "^Runtime error 2 at [0-9A-F]\{4\}:[0-9A-F]\{4\}\.$" -u SDL_AUDIODRIVER -u XDG_RUNTIME_DIR \
+  XDG_DATA_HOME="$work" XDG_DATA_DIRS="$work"
 grep -q "korvale2.dat" "$work/err" || { echo "FAIL: no explanation on stderr"; failures=$((failures + 1)); }
+if grep -qv "^korvale2: " "$work/err"; then
+  echo "FAIL: lines on stderr that are not ours:"; cat "$work/err"; failures=$((failures + 1))
+fi
 
 echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
 [ "$failures" -eq 0 ]
