@@ -4,7 +4,7 @@
 # whatever sound there is (a server, a card or none): standard error then holds
 # only the program's own lines. Skips without Xvfb/xdotool.
 set -u
-korvale2=$1
+korvale2=$(realpath "$1")
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
 done
