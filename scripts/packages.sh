@@ -1,9 +1,11 @@
 # The Debian packages the project needs, sourced by ./run, ./test and .ci/run.
-# Build: compilers, CMake, the libraries, the VGA console font and the Amiga font.
-BUILD_PACKAGES="build-essential cmake ninja-build pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev
+# Build and run (./run): compilers, CMake, the libraries, the VGA console font and
+# the Amiga font.
+BUILD_PACKAGES="build-essential cmake ninja-build pkg-config python3 libsdl2-dev libx11-dev libpng-dev zlib1g-dev
   libfreetype-dev console-data fonts-amiga"
-# Tests and benchmarks: GoogleTest, Google Benchmark, giflib and ImageMagick as peers,
-# Xvfb and xdotool for the real-window tests, clang for the fuzz targets.
+# Tests and benchmarks (./test and CI only): GoogleTest, Google Benchmark, giflib and
+# ImageMagick as peers, Xvfb and xdotool for the real-window tests, clang for the
+# fuzz targets.
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev libgif-dev imagemagick xvfb xauth xdotool sox
   clang libclang-rt-14-dev"
 

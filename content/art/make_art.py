@@ -205,13 +205,15 @@ def panel():
     # Key help along the bottom.
     s.text(3, 22, "─" * 74, DARKGREY)
     s.text(58, 22, " korvale2 by Morvik ", DARKGREY)
-    help_items = [("Enter", "open"), ("Esc", "back/quit"), ("F1-F3", "music"), ("↑↓ PgUp PgDn", "scroll")]
+    # Esc quits from any list (the lists' own "back" entries go back) and closes
+    # an item on view.
+    help_items = [("Enter", "open"), ("Esc", "quit / close item"), ("F1-F3", "music"), ("↑↓ PgUp PgDn", "scroll")]
     x = 5
     for key, what in help_items:
         s.text(x, 23, key, WHITE)
         x += len(key)
         s.text(x, 23, ": " + what, LIGHTGREY)
-        x += len(what) + 6
+        x += len(what) + 5
     return s
 
 
