@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# cmake --install into a folder: the program, the tools, the demo pack, the
+# documents and a man page each. Then the installed program, started with no
+# pack in an empty folder, finds the installed pack through XDG_DATA_DIRS (in a
+# window under Xvfb; that part is skipped without Xvfb and xdotool).
+# usage: install_test.sh BUILD_DIR
+set -u
+build=$(realpath "$1")
+work=$(mktemp -d)
+pid="" xvfb=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; fail "cmake --install failed"; }
+root=$work/root/usr
+programs="korvale2 korvale2-pack amd-compile amd-dump amd-render ans-render opl2-render korvale2-headless"
+for program in $programs; do
+  [ -x "$root/bin/$program" ] || fail "bin/$program is not installed"
+  page=$root/share/man/man1/$program.1
+  if [ -f "$page" ]; then
+    grep -q "^\.TH $program 1 " "$page" && grep -q "^$program \\\\- " "$page" || fail "$page has no title or name line"
+    grep -q "usage: $program" "$page" || fail "$page has no usage"
+  else
+    fail "the man page $program.1 is not installed"
+  fi
+done
+for file in share/korvale2/korvale2.dat share/doc/korvale2/FORMAT.md share/doc/korvale2/making-a-pack.md; do
+  [ -s "$root/$file" ] || fail "$file is not installed"
+done
+cmp -s "$root/share/korvale2/korvale2.dat" "$build/demo/korvale2.dat" || fail "the installed pack is not the demo pack"
+
+# start XDG_DATA_DIRS: the installed program with no pack in an empty folder,
+# answered n; "running" while it still runs after the intro began, else its exit.
+start() {
+  mkdir -p "$work/empty"
+  (cd "$work/empty" && exec env -u SDL_AUDIODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/nohome" \
+    XDG_DATA_DIRS="$1" "$root/bin/korvale2" >"$work/out" 2>"$work/err") &
+  pid=$!
+  local window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --name '^Korvale2$' 2>/dev/null | head -1)
+    [ -n "$window" ] && grep -q "Adlib-muze" "$work/out" 2>/dev/null && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "no window"; return; }
+  xdotool windowfocus --sync "$window" 2>/dev/null
+  xdotool key n
+  sleep 2
+  if kill -0 "$pid" 2>/dev/null; then
+    echo running
+    kill "$pid"
+    wait "$pid" 2>/dev/null
+  else
+    wait "$pid"
+    echo "exit $?"
+  fi
+  pid=""
+}
+
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  display=:$((100 + RANDOM % 800))
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  export DISPLAY=$display ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+  for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  got=$(start "$work/elsewhere:$root/share")
+  [ "$got" = running ] || fail "the installed pack was not found: $got: $(cat "$work/out" "$work/err")"
+  if [ ! -e /usr/local/share/korvale2/korvale2.dat ] && [ ! -e /usr/share/korvale2/korvale2.dat ]; then
+    got=$(start "$work/elsewhere")
+    [ "$got" = "exit 2" ] && grep -q "korvale2.dat: cannot open" "$work/err" ||
+      fail "without an installed pack: $got: $(cat "$work/err")"
+  fi
+else
+  echo "the lookup in a window is skipped: no Xvfb or xdotool"
+fi
+
+echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
+[ "$failures" -eq 0 ]
