@@ -65,12 +65,14 @@ off_palette() {
   [ "$size" = "960 x 720" ] || fail "$1: the window is $size, not 960 x 720"
   convert "$work/$1.png" +dither -remap "$work/palette.png" "$work/$1-remapped.png"
   off=$(compare -metric AE "$work/$1.png" "$work/$1-remapped.png" null: 2>&1)
+  identify -format '%k' "$work/$1.png" >"$work/$1.colours"
   awk -v off="$off" 'BEGIN { printf "%.1f", 100 * off / (960 * 720) }'
 }
 
 sharp=$(off_palette sharp)
 smooth=$(off_palette smooth)
-echo "window pixels outside the screen's colours: sharp $sharp %, smooth $smooth %"
+echo "window pixels outside the screen's colours: sharp $sharp % ($(cat "$work/sharp.colours") colours)," \
+  "smooth $smooth % ($(cat "$work/smooth.colours") colours)"
 awk -v s="$sharp" 'BEGIN { exit !(s <= 6.0) }' || fail "sharp scaling blends $sharp % of the window"
 awk -v s="$sharp" -v m="$smooth" 'BEGIN { exit !(s <= 0.6 * m) }' || fail "sharp is not much sharper than smooth"
 echo "PASS"
