@@ -1,9 +1,12 @@
 #include "platform/headless/output_file.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace platform {
@@ -27,6 +30,48 @@ mode_t FinalMode(const std::string& path) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
+}
+
+// The temporary files being written, so that an interrupted run (Ctrl+C, a kill)
+// takes them along: a signal handler may only unlink names already in memory.
+constexpr int kSlots = 16;
+char slotPaths[kSlots][PATH_MAX];
+std::atomic<bool> slotUsed[kSlots];
+const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void RemoveTemporariesAndDie(int signal) {
+  for (int i = 0; i < kSlots; ++i)
+    if (slotUsed[i]) ::unlink(slotPaths[i]);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void InstallCleanup() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int signal : kCleanupSignals) {
+    struct sigaction old;
+    // A signal that the caller ignores stays ignored.
+    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_DFL)
+      std::signal(signal, RemoveTemporariesAndDie);
+  }
+}
+
+int Register(const std::string& temporary) {
+  if (temporary.size() >= PATH_MAX) return -1;
+  InstallCleanup();
+  for (int i = 0; i < kSlots; ++i) {
+    if (slotUsed[i]) continue;
+    std::memcpy(slotPaths[i], temporary.c_str(), temporary.size() + 1);
+    slotUsed[i] = true;
+    return i;
+  }
+  return -1;
+}
+
+void Unregister(int slot) {
+  if (slot >= 0) slotUsed[slot] = false;
 }
 
 }  // namespace
@@ -61,6 +106,7 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
     return false;
   }
   temporary_ = name;
+  slot_ = Register(temporary_);
   failedErrno_ = 0;
   if (::fchmod(fd, FinalMode(path)) != 0 || !(file_ = ::fdopen(fd, "wb"))) {
     error = path + ": cannot create: " + std::strerror(errno);
@@ -116,6 +162,8 @@ bool OutputFile::Commit(std::string& error) {
     Discard();
     return false;
   }
+  Unregister(slot_);
+  slot_ = -1;
   temporary_.clear();
   return true;
 }
@@ -124,6 +172,8 @@ void OutputFile::Discard() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  Unregister(slot_);
+  slot_ = -1;
   temporary_.clear();
 }
 

@@ -14,9 +14,9 @@ namespace platform {
 // replaced by a plain file nor written through.
 std::string CheckOutputPath(const std::string& path);
 
-// A failed write, a refused path or an early return (the destructor) removes the
-// temporary file; the file that was under the final name stays as it was until
-// Commit replaces it.
+// A failed write, a refused path, an early return (the destructor) or an
+// interruption by SIGINT, SIGTERM or SIGHUP removes the temporary file; the file
+// that was under the final name stays as it was until Commit replaces it.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -45,6 +45,7 @@ class OutputFile {
 
   std::string path_, temporary_;
   std::FILE* file_ = nullptr;
+  int slot_ = -1;  // where an interruption finds the temporary file
   int failedErrno_ = 0;
 };
 

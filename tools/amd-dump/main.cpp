@@ -1,7 +1,5 @@
 // amd-dump: writes an .AMD music module back as source text for amd-compile.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,8 +43,8 @@ int main(int argc, char** argv) {
   const std::string text = "; " + tools::Printable(paths[0]) + "\n" + music::WriteModuleSource(song);
   if (paths.size() == 2) {
     if (!tools::WriteFileBytes(paths[1], text.data(), text.size(), error)) return kCli.Fail(error);
-  } else if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    return kCli.Fail(std::string("standard output: cannot write: ") + std::strerror(errno));
+  } else {
+    std::fwrite(text.data(), 1, text.size(), stdout);
   }
-  return 0;
+  return kCli.FlushStdout(0);
 }

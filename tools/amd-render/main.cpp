@@ -24,10 +24,10 @@ constexpr const char* kUsage =
     "change the tick rate) through the software OPL2, and writes 16-bit mono WAV at\n"
     "49716 Hz, as fast as it can.\n"
     "  --seconds N     stop after N seconds of sound (may be fractional; at most\n"
-    "                  43194, the most a WAV file holds)\n"
+    "                  43195, the most a WAV file holds)\n"
     "  --loops N       stop when the song has wrapped to its first position N times\n"
-    "                  (1 to 1000)\n"
-    "                  (default 1 when --seconds is not given; then at most 600 seconds)\n"
+    "                  (1 to 1000; default 1 when --seconds is not given; then at most\n"
+    "                  600 seconds)\n"
     "  --opl-log FILE  write every register write as a line \"tick register value\"\n"
     "                  (tick: timer interrupts since the start, decimal; register and\n"
     "                  value in hex)\n"
@@ -35,7 +35,7 @@ constexpr const char* kUsage =
 constexpr tools::Cli kCli{"amd-render", kUsage};
 
 // The longest sound one WAV file holds, in whole seconds.
-constexpr double kMaxSeconds = double(platform::kMaxWavSamples / platform::kSampleRateHz);
+constexpr double kMaxSeconds = double(platform::kMaxWavSamples / uint64_t(platform::kSampleRateHz));
 constexpr double kMaxLoops = 1000;
 
 bool ParsePositive(const std::string& text, double& value, double most) {
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         logPath = value;
       } else if (arg == "--seconds") {
         if (!ParsePositive(value, seconds, kMaxSeconds))
-          return kCli.Usage("--seconds needs a positive number of at most 43194, not '" + value + "'");
+          return kCli.Usage("--seconds needs a positive number of at most 43195, not '" + value + "'");
       } else if (!ParsePositive(value, loops, kMaxLoops) || loops != int(loops)) {
         return kCli.Usage("--loops needs a whole number from 1 to 1000, not '" + value + "'");
       }

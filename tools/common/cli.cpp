@@ -1,7 +1,9 @@
 #include "tools/common/cli.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace tools {
 
@@ -67,6 +69,12 @@ int Cli::Fail(const std::string& problem) const {
 
 void Cli::Warn(const std::string& problem) const {
   std::fprintf(stderr, "%s: warning: %s\n", name_, Printable(problem).c_str());
+}
+
+int Cli::FlushStdout(int code) const {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return code;
+  const int failure = Fail(std::string("standard output: cannot write: ") + std::strerror(errno));
+  return code ? code : failure;
 }
 
 int Cli::Help() const {

@@ -132,7 +132,10 @@ int main(int argc, char** argv) {
     Problem(scriptPath + ": " + timeout.what());
     exitCode = kExitTimeout;
   }
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    Problem(std::string("standard output: cannot write: ") + std::strerror(errno));
+    ++outputFailures;
+  }
 
   const double endMs = double(pc.host.NowNs()) / 1e6;
   if (capturesTaken < script.captures.size())

@@ -139,8 +139,8 @@ int main(int argc, char** argv) {
   }
   const std::string command = args[0];
   if (command == "create" && args.size() >= 3)
-    return Create(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
-  if (command == "list" && args.size() == 2) return List(args[1]);
+    return kCli.FlushStdout(Create(args[1], std::vector<std::string>(args.begin() + 2, args.end())));
+  if (command == "list" && args.size() == 2) return kCli.FlushStdout(List(args[1]));
   if (command == "extract" && args.size() >= 2) {
     std::string dir = ".";
     std::vector<std::string> names;
@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
       }
     }
     if (!std::filesystem::is_directory(dir)) return kCli.Fail(dir + ": not a directory");
-    return Extract(args[1], names, dir);
+    return kCli.FlushStdout(Extract(args[1], names, dir));
   }
   if (command == "create") return kCli.Usage("create needs an output file and at least one file to put in it");
   if (command == "list" || command == "extract") return kCli.Usage(command + " needs an archive");
