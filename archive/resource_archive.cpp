@@ -57,9 +57,9 @@ void ResourceArchive::Open(const std::string& fileName) {
     ArchiveEntry entry;
     int32_t length = ReadInt32(record);
     if (length < 0 || length > kMaxNameLength)
-      platform::RunTimeError(platform::kErrorReadPastEnd, kDirectorySite,
-                             fileName + ": " + record + " has a name length of " + std::to_string(length) +
-                                 " (0 to 32 allowed)");
+      platform::RunTimeError(
+          platform::kErrorReadPastEnd, kDirectorySite,
+          fileName + ": " + record + " has a name length of " + std::to_string(length) + " (0 to 32 allowed)");
     entry.name.resize(size_t(length));
     ReadExact(entry.name.data(), length, record);
     entry.name = UpperCaseName(std::move(entry.name));
@@ -91,7 +91,8 @@ int16_t ResourceArchive::LoadEntry(const std::string& name, std::vector<uint8_t>
     if (got != entry.size)
       platform::RunTimeError(platform::kErrorReadPastEnd, kEntrySite,
                              fileName_ + ": entry \"" + entry.name + "\" (" + std::to_string(entry.size) +
-                                 " bytes at offset " + std::to_string(entry.offset) + ") ends past the end of the file");
+                                 " bytes at offset " + std::to_string(entry.offset) + ") " +
+                                 (got < 0 ? "cannot be read (read failed)" : "ends past the end of the file"));
     return 0;
   }
   return -1;
