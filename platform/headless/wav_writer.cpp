@@ -80,15 +80,4 @@ bool WavStream::Finish(std::string& error) {
   return file_.Commit(error);
 }
 
-bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rateHz, std::string& error) {
-  if (samples.size() > kMaxWavSamples) {
-    error = path + ": more sound than one WAV file holds (" + std::to_string(kMaxWavSamples) + " samples)";
-    return false;
-  }
-  WavStream wav;
-  if (!wav.Open(path, rateHz, error)) return false;
-  wav.Write(samples.data(), samples.size());
-  return wav.Finish(error);
-}
-
 }  // namespace platform

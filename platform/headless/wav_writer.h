@@ -1,9 +1,8 @@
-// Writes sound as a 16-bit mono PCM WAV file, whole or as it is made.
+// Writes sound as a 16-bit mono PCM WAV file as it is made.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/headless/output_file.h"
 
@@ -32,8 +31,5 @@ class WavStream {
   uint64_t samples_ = 0;
   bool overflow_ = false;
 };
-
-// False with `error` set (naming the file) when it cannot be written.
-bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rateHz, std::string& error);
 
 }  // namespace platform
