@@ -20,7 +20,8 @@ if [ "${BAD_INPUTS_IN_NAMESPACE:-}" = 1 ] && mount -t tmpfs -o size=64k none "$w
 else
   full_reason="File too large"
   fill_disk() { :; }
-  limited() { (ulimit -f 0; trap '' XFSZ; "$@"); }
+  # The messages go through a pipe, which the limit does not reach.
+  limited() { (ulimit -f 0; trap '' XFSZ; "$@") 2>&1 | cat; return "${PIPESTATUS[0]}"; }
 fi
 
 # The folder every case starts from.
@@ -43,6 +44,7 @@ printf 'X' > own/OWN.DAT
 printf '\x1b[1;31mart' > art.ans
 printf 'end 4294967295\n' > long.ops
 printf 'end 178977601\n' > hour.ops
+printf '0 20 01\nend 100\n' > short.ops
 printf 'type \\e\n' > esc.keys
 printf 'type \\e\nsound self.keys\n' > self.keys
 printf 'type \\e\nat 0 screenshot /dev/full\n' > device.keys
@@ -153,6 +155,8 @@ refused "render, log over the module" 1 "names the same file as the input" \
 refused "render, log and sound in one file" 1 "out.wav: named as both the sound and the log" \
   "$render" song.amd out.wav --seconds 1 --opl-log out.wav
 refused "render on a full disk" 1 "full/old.bin: cannot write: $full_reason" "$render" song.amd full/old.bin --seconds 1
+refused "render, the log on a full disk" 1 "full/old.bin: cannot write: $full_reason" \
+  "$render" song.amd out.wav --seconds 1 --opl-log full/old.bin
 # ans-render
 refused "ans-render over a device" 1 "/dev/full: exists and is a character device" "$ans" art.ans /dev/full
 refused "ans-render over its input" 1 "names the same file as the input" "$ans" art.ans art.ans
@@ -162,6 +166,7 @@ refused "opl2-render, end past an hour" 1 \
   "long.ops: end 4294967295 is more than an hour of sound (at most 178977600 samples)" "$opl" long.ops out.raw
 refused "opl2-render, one sample past an hour" 1 "hour.ops: end 178977601 is more than an hour" "$opl" hour.ops out.raw
 refused "opl2-render over its script" 1 "names the same file as the input" "$opl" hour.ops hour.ops
+refused "opl2-render on a full disk" 1 "full/old.bin: cannot write: $full_reason" "$opl" short.ops full/old.bin
 # korvale2-headless (74: an output cannot be written)
 refused "headless sound over its script" 74 "self.keys: names the same file as the input self.keys" \
   "$headless" self.keys
