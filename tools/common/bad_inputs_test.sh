@@ -177,8 +177,19 @@ refused "headless sound over a link" 74 "link.wav: is a symbolic link" "$headles
 refused "headless sound on a full disk" 74 "full/old.bin: cannot write: $full_reason" "$headless" fullsound.keys
 refused "headless screenshot on a full disk" 74 "full/old.bin: cannot write: $full_reason" "$headless" fullshot.keys
 
+# An interrupted run takes its temporary file along and leaves the old output.
+cases=$((cases + 1))
+rm -rf "$work/case" && cp -a "$fixture" "$work/case" && cd "$work/case" || exit 1
+printf 'OLD' > out.wav
+"$render" song.amd out.wav --seconds 40000 2>/dev/null &
+pid=$!
+for _ in $(seq 100); do compgen -G '.out.wav.*' >/dev/null && break; sleep 0.05; done
+compgen -G '.out.wav.*' >/dev/null || echo "note: the render made no temporary file in time"
+kill -TERM "$pid"; wait "$pid"; rc=$?
+[ "$rc" -eq 143 ] && [ "$(cat out.wav)" = OLD ] && ! compgen -G '.out.wav.*' >/dev/null ||
+  { echo "FAIL: interrupted render: exit $rc, out.wav $(head -c 8 out.wav | od -c | head -1), $(ls -a)"; failures=$((failures + 1)); }
+
 # Names and paths reach the terminal escaped: C1 bytes (9Bh is a CSI), newlines, NUL.
-cd "$work/case" || exit 1
 cases=$((cases + 1))
 le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x00\\x00"; }
 { printf 'KORV2\x1a'; le32 3
