@@ -124,6 +124,7 @@ bool OutputFile::Fail() {
 
 bool OutputFile::Write(const void* data, size_t size) {
   if (!file_ || failedErrno_) return false;
+  if (size == 0) return true;  // an empty entry's data may be null
   errno = 0;
   if (std::fwrite(data, 1, size, file_) != size) return Fail();
   return true;
