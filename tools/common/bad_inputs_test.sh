@@ -189,25 +189,27 @@ kill -TERM "$pid"; wait "$pid"; rc=$?
 [ "$rc" -eq 143 ] && [ "$(cat out.wav)" = OLD ] && ! compgen -G '.out.wav.*' >/dev/null ||
   { echo "FAIL: interrupted render: exit $rc, out.wav $(head -c 8 out.wav | od -c | head -1), $(ls -a)"; failures=$((failures + 1)); }
 
-# Names and paths reach the terminal escaped: C1 bytes (9Bh is a CSI), newlines, NUL.
-cases=$((cases + 1))
+# Names and paths reach the terminal escaped: C1 bytes (9Bh is a CSI, raw or in
+# UTF-8), newlines, NUL; valid UTF-8 stays as it is.
+says() {  # says NAME MESSAGE COMMAND...: what the command prints holds MESSAGE
+  local name=$1 message=$2; shift 2
+  cases=$((cases + 1))
+  "$@" > "$work/out" 2>&1
+  grep -qF -- "$message" "$work/out" || { echo "FAIL: $name"; cat -v "$work/out"; failures=$((failures + 1)); }
+}
 le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x00\\x00"; }
 { printf 'KORV2\x1a'; le32 3
   le32 6; printf 'A\x9b2J.X'; le32 0; le32 1
   le32 5; printf 'B\nC.X'; le32 0; le32 1
   le32 5; printf 'D\x00E.X'; le32 0; le32 1
   printf 'Z'; } > names.dat
-"$pack" list names.dat > "$work/out" 2>&1
-expected=$(printf '%s\n' 'A\x9B2J.X' 'B\x0AC.X' 'D\x00E.X')
-[ "$(tail -n 3 "$work/out" | cut -d' ' -f1)" = "$expected" ] || { echo "FAIL: list shows names raw"; cat -v "$work/out"; failures=$((failures + 1)); }
-"$pack" extract names.dat 'D' -C . > "$work/out" 2>&1
-grep -qF 'no entry named "D"' "$work/out" || { echo "FAIL: extract message"; cat -v "$work/out"; failures=$((failures + 1)); }
-"$render" $'bad\x9b[2J\nname.amd' out.wav > "$work/out" 2>&1
-grep -qF 'bad\x9B[2J\x0Aname.amd: cannot open' "$work/out" ||
-  { echo "FAIL: a path with control bytes is shown raw"; cat -v "$work/out"; failures=$((failures + 1)); }
-"$render" $'caf\xc3\xa9.amd' out.wav > "$work/out" 2>&1
-grep -qF $'caf\xc3\xa9.amd: cannot open' "$work/out" ||
-  { echo "FAIL: a UTF-8 path is escaped"; cat -v "$work/out"; failures=$((failures + 1)); }
+says "list, a C1 byte" 'A\x9B2J.X ' "$pack" list names.dat
+says "list, a newline" 'B\x0AC.X ' "$pack" list names.dat
+says "list, a NUL" 'D\x00E.X ' "$pack" list names.dat
+says "extract, a missing name" 'no entry named "D"' "$pack" extract names.dat 'D' -C .
+says "a path with control bytes" 'bad\x9B[2J\x0Aname.amd: cannot open' "$render" $'bad\x9b[2J\nname.amd' out.wav
+says "a C1 control in UTF-8" 'c1\xC2\x9B.amd: cannot open' "$render" $'c1\xc2\x9b.amd' out.wav
+says "a UTF-8 path" $'caf\xc3\xa9.amd: cannot open' "$render" $'caf\xc3\xa9.amd' out.wav
 
 echo "$((cases - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
