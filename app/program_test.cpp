@@ -348,6 +348,10 @@ TEST_F(ProgramTest, EveryFatalSiteHasItsOwnLine) {
       {"entry larger than 65535", record(1, "A", 0, 65536), 0, 0, false, 100, "Runtime error 100 at 0003:0067.",
        "korvale2.dat: directory record 1 of 1 (\"A\") has offset 0 and size 65536 (offset 0 or more, size 0 to "
        "65535 allowed)"},
+      {"a bad record's name is shown escaped", record(3, "a\x9B\n", 0, 65536), 0, 0, false, 100,
+       "Runtime error 100 at 0003:0067.",
+       "korvale2.dat: directory record 1 of 1 (\"A\\x9B\\x0A\") has offset 0 and size 65536 (offset 0 or more, size "
+       "0 to 65535 allowed)"},
       {"seek to an entry fails", good, 0, 1, false, 100, "Runtime error 100 at 0003:012C.",
        "korvale2.dat: cannot seek to entry \"PANEL2.ANS\""},
       {"entry read fails", good, kOpenReads + 1, 0, false, 100, "Runtime error 100 at 0003:0158.",

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "music/module_source.h"
+#include "platform/machine/printable.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
 #include "tools/common/module_check.h"
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> warnings;
   const music::ModuleSong song = music::ReadModule(module.data(), module.size(), warnings);
   for (const std::string& warning : warnings) kCli.Warn(paths[0] + ": " + warning);
-  const std::string text = "; " + tools::Printable(paths[0]) + "\n" + music::WriteModuleSource(song);
+  const std::string text = "; " + platform::Printable(paths[0]) + "\n" + music::WriteModuleSource(song);
   if (paths.size() == 2) {
     if (!tools::WriteFileBytes(paths[1], text.data(), text.size(), error)) return kCli.Fail(error);
   } else {

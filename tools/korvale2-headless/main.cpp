@@ -14,6 +14,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/headless/png_writer.h"
 #include "platform/headless/wav_writer.h"
+#include "platform/machine/printable.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
 #include "tools/korvale2-headless/key_script.h"
@@ -33,13 +34,13 @@ constexpr const char* kUsage =
     "written, 124 when the run passes its time limit.\n\n";
 
 int Usage(const std::string& problem) {
-  std::fprintf(stderr, "korvale2-headless: %s\n%s%s", tools::Printable(problem).c_str(), kUsage,
+  std::fprintf(stderr, "korvale2-headless: %s\n%s%s", platform::Printable(problem).c_str(), kUsage,
                headless_tool::kScriptHelp);
   return kExitUsage;
 }
 
 void Problem(const std::string& problem) {
-  std::fprintf(stderr, "korvale2-headless: %s\n", tools::Printable(problem).c_str());
+  std::fprintf(stderr, "korvale2-headless: %s\n", platform::Printable(problem).c_str());
 }
 
 bool ReadScript(const std::string& path, std::string& text) {

@@ -8,6 +8,7 @@
 #include "archive/resource_archive.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/fatal.h"
+#include "platform/machine/printable.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
 
@@ -46,7 +47,7 @@ int Create(const std::string& out, const std::vector<std::string>& files) {
   const std::vector<uint8_t> bytes = archive::BuildArchive(entries);
   std::string error;
   if (!tools::WriteFileBytes(out, bytes.data(), bytes.size(), error)) return kCli.Fail(error);
-  std::printf("%s: %zu entries, %zu bytes\n", tools::Printable(out).c_str(), entries.size(), bytes.size());
+  std::printf("%s: %zu entries, %zu bytes\n", platform::Printable(out).c_str(), entries.size(), bytes.size());
   return 0;
 }
 
@@ -69,7 +70,7 @@ int List(const std::string& path) {
   if (!OpenArchive(path, archive, error)) return kCli.Fail(error);
   std::printf("%-32s %8s %10s\n", "name", "size", "offset");
   for (const archive::ArchiveEntry& entry : archive.directory)
-    std::printf("%-32s %8d %10d\n", tools::Printable(entry.name).c_str(), entry.size, entry.offset);
+    std::printf("%-32s %8d %10d\n", platform::Printable(entry.name).c_str(), entry.size, entry.offset);
   archive.Close();
   return 0;
 }
@@ -123,7 +124,7 @@ int Extract(const std::string& path, const std::vector<std::string>& names, cons
       ++failures;
       continue;
     }
-    std::printf("%s\n", tools::Printable(upper).c_str());
+    std::printf("%s\n", platform::Printable(upper).c_str());
   }
   archive.Close();
   return failures ? 1 : 0;
