@@ -15,6 +15,7 @@
 #include "picture/palette.h"
 #include "platform/machine/fatal.h"
 #include "platform/machine/pc.h"
+#include "platform/machine/printable.h"
 
 namespace app {
 
@@ -95,7 +96,8 @@ bool AskMusicQuestion() {
 void ReportRuntimeError(const platform::RuntimeError& error) {
   platform::Pc().RestoreBiosVectors();
   Con().WriteLine(error.ConsoleLine());
-  std::fprintf(stderr, "korvale2: %s\n", error.reason().c_str());
+  // The reason may carry an entry name from the archive: shown escaped.
+  std::fprintf(stderr, "korvale2: %s\n", platform::Printable(error.reason()).c_str());
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "app/keyboard_handler.h"
@@ -298,30 +300,84 @@ TEST_F(ProgramTest, TheOutroSplitsAndFadesThenShowsOneWhiteFrame) {
   EXPECT_NE(step[30].text, step[0].text);
 }
 
-TEST_F(ProgramTest, FatalArchiveErrors) {
+// Every fatal site of the program, each with the whole console line (its own
+// location), the reason on standard error and the exit code. A fault is a
+// missing file, an archive made to fail, or one injected through the DOS file
+// seam; the last case runs out of memory inside the viewer.
+TEST_F(ProgramTest, EveryFatalSiteHasItsOwnLine) {
+  const std::vector<archive::PackEntry> panel = PanelEntries();
+  const std::vector<uint8_t> good = archive::BuildArchive(panel);
+  std::vector<uint8_t> cutShort = good;
+  cutShort.pop_back();  // the last byte of MAIN.AL, the second entry loaded
+  auto record = [](int32_t nameLength, const std::string& name, int32_t offset, int32_t size) {
+    std::vector<uint8_t> bytes{'K', 'O', 'R', 'V', '2', 0x1A};
+    archive::AppendInt32(bytes, 1);
+    archive::AppendInt32(bytes, nameLength);
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    archive::AppendInt32(bytes, offset);
+    archive::AppendInt32(bytes, size);
+    return bytes;
+  };
+  const std::string mainAl = "\"MAIN.AL\" (" + std::to_string(panel[1].data.size()) + " bytes at offset " +
+                             std::to_string(panel[0].data.size()) + ")";
+  const std::string panelAns = "\"PANEL2.ANS\" (" + std::to_string(panel[0].data.size()) + " bytes at offset 0)";
+  // Reads of Open with two entries: header, count, then length, name, offset, size per record.
+  constexpr int kOpenReads = 2 + 2 * 4;
   struct Case {
     const char* what;
-    bool write;
-    std::vector<uint8_t> bytes;
+    std::optional<std::vector<uint8_t>> archive;  // none: no file
+    int failRead, failSeek;                       // the Nth call fails; 0: none
+    bool outOfMemory;
     int code;
+    const char* line;
+    std::string reason;
   } cases[] = {
-      {"missing archive", false, {}, 2},
-      {"short directory", true, {'K', 'O', 'R', 'V', '2', 0x1A, 1, 0, 0, 0, 4}, 100},
+      {"missing archive", std::nullopt, 0, 0, false, 2, "Runtime error 2 at 0003:0021.",
+       "korvale2.dat: cannot open: No such file or directory"},
+      {"header cut short", std::vector<uint8_t>{'K', 'O', 'R'}, 0, 0, false, 100, "Runtime error 100 at 0003:0067.",
+       "korvale2.dat: the file ends inside the header"},
+      {"header read fails", good, 1, 0, false, 100, "Runtime error 100 at 0003:0067.",
+       "korvale2.dat: the file ends inside the header (read failed)"},
+      {"count read fails", good, 2, 0, false, 100, "Runtime error 100 at 0003:0067.",
+       "korvale2.dat: the file ends inside the entry count (read failed)"},
+      {"directory cut short", std::vector<uint8_t>{'K', 'O', 'R', 'V', '2', 0x1A, 1, 0, 0, 0, 4}, 0, 0, false, 100,
+       "Runtime error 100 at 0003:0067.", "korvale2.dat: the file ends inside directory record 1 of 1"},
+      {"name longer than 32", record(33, std::string(33, 'A'), 0, 0), 0, 0, false, 100,
+       "Runtime error 100 at 0003:0067.",
+       "korvale2.dat: directory record 1 of 1 has a name length of 33 (0 to 32 allowed)"},
+      {"entry larger than 65535", record(1, "A", 0, 65536), 0, 0, false, 100, "Runtime error 100 at 0003:0067.",
+       "korvale2.dat: directory record 1 of 1 (\"A\") has offset 0 and size 65536 (offset 0 or more, size 0 to "
+       "65535 allowed)"},
+      {"a bad record's name is shown escaped", record(3, "a\x9B\n", 0, 65536), 0, 0, false, 100,
+       "Runtime error 100 at 0003:0067.",
+       "korvale2.dat: directory record 1 of 1 (\"A\\x9B\\x0A\") has offset 0 and size 65536 (offset 0 or more, size "
+       "0 to 65535 allowed)"},
+      {"seek to an entry fails", good, 0, 1, false, 100, "Runtime error 100 at 0003:012C.",
+       "korvale2.dat: cannot seek to entry \"PANEL2.ANS\""},
+      {"entry read fails", good, kOpenReads + 1, 0, false, 100, "Runtime error 100 at 0003:0158.",
+       "korvale2.dat: entry " + panelAns + " cannot be read (read failed)"},
+      {"entry past the end of the file", cutShort, 0, 0, false, 100, "Runtime error 100 at 0003:0158.",
+       "korvale2.dat: entry " + mainAl + " ends past the end of the file"},
+      {"memory runs out", good, 0, 0, true, 203, "Runtime error 203 at 0001:00CB.", "out of memory"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove("korvale2.dat");
-    if (c.write) WriteArchive(c.bytes);
+    if (c.archive) WriteArchive(*c.archive);
     platform::HeadlessPc pc;
     pc.host.TypeWhenAsked("n");
+    if (c.failRead) pc.machine.dos.FailRead(c.failRead);
+    if (c.failSeek) pc.machine.dos.FailSeek(c.failSeek);
+    if (c.outOfMemory) pc.host.ScheduleAction(kViewerReadyMs - 1, [] { throw std::bad_alloc(); });
+    QuitFromTheList(pc);
     ViewerState state;
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunProgram(state), c.code) << c.what;
-    const std::string stderrText = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "korvale2: " + c.reason + "\n") << c.what;
     const std::string& transcript = pc.machine.console.Transcript();
-    const std::string line = "Runtime error " + std::to_string(c.code) + " at ";
-    EXPECT_NE(transcript.find("N\r\n" + line), std::string::npos) << c.what << ": " << transcript;
-    EXPECT_EQ(transcript.substr(transcript.size() - 3), ".\r\n") << c.what;
-    EXPECT_NE(stderrText.find("korvale2.dat"), std::string::npos) << c.what << ": " << stderrText;
+    const size_t lineStart = transcript.rfind("\r\n", transcript.size() - 3) + 2;
+    EXPECT_EQ(transcript.substr(lineStart), std::string(c.line) + "\r\n") << c.what << ": " << transcript;
+    EXPECT_EQ(transcript.find("Runtime error"), lineStart) << c.what << ": the only one";
+    EXPECT_EQ(transcript.find(kCredits), std::string::npos) << c.what;
   }
 }
 

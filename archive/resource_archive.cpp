@@ -93,8 +93,8 @@ int16_t ResourceArchive::LoadEntry(const std::string& name, std::vector<uint8_t>
     if (got != entry.size)
       platform::RunTimeError(platform::kErrorReadPastEnd, kEntrySite,
                              fileName_ + ": entry \"" + entry.name + "\" (" + std::to_string(entry.size) +
-                                 " bytes at offset " + std::to_string(entry.offset) +
-                                 ") ends past the end of the file");
+                                 " bytes at offset " + std::to_string(entry.offset) + ") " +
+                                 (got < 0 ? "cannot be read (read failed)" : "ends past the end of the file"));
     return 0;
   }
   return -1;

@@ -59,8 +59,23 @@ void ObserveWrite(void* context, uint8_t reg, uint8_t value) {
 
 RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOptions& options) {
   platform::HeadlessPc pc;
-  pc.host.set_capture_sound(true);
   Run run;
+  RenderResult result;
+  const double limit = options.seconds > 0 ? options.seconds : options.maxSeconds;
+  const uint64_t limitSamples = uint64_t(std::llround(limit * platform::kSampleRateHz));
+  // The sound ends where the run stops (known by the time the samples that pass
+  // it come here) or at the limit.
+  uint64_t passed = 0;
+  pc.host.set_sound_sink([&](const int16_t* samples, size_t count) {
+    const uint64_t end = run.stopSample ? run.stopSample : limitSamples;
+    const size_t n = size_t(std::min<uint64_t>(count, end > passed ? end - passed : 0));
+    passed += count;
+    if (!n) return;
+    if (options.onSamples)
+      options.onSamples(samples, n);
+    else
+      result.samples.insert(result.samples.end(), samples, samples + n);
+  });
   run.options = &options;
   current = &run;
   if (options.onWrite) pc.machine.set_opl_write_observer(ObserveWrite, &run);
@@ -71,10 +86,7 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
   run.playerEntry = pc.machine.GetVector(platform::kTimerVector);
   pc.machine.SetVector(platform::kTimerVector, CountingTimerEntry);
 
-  const double limit = options.seconds > 0 ? options.seconds : options.maxSeconds;
-  const uint64_t limitSamples = uint64_t(std::llround(limit * platform::kSampleRateHz));
   pc.host.set_time_limit_ms(limit * 1000 + 1000);
-  RenderResult result;
   const uint64_t chunk = uint64_t(kChunkSeconds * platform::kSampleRateHz);
   for (uint64_t target = chunk;; target += chunk) {
     pc.host.WaitUntil(SampleTimeNs(std::min(target, limitSamples)));
@@ -98,9 +110,7 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
   pc.machine.set_opl_write_observer(nullptr, nullptr);
   current = nullptr;
 
-  const std::vector<int16_t>& sound = pc.host.Sound();
-  const uint64_t end = std::min<uint64_t>(run.stopSample ? run.stopSample : limitSamples, sound.size());
-  result.samples.assign(sound.begin(), sound.begin() + long(end));
+  pc.host.set_sound_sink(nullptr);
   result.loops = run.loops;
   result.ticks = run.ticks;
   if (options.onProgress) options.onProgress(1.0);

@@ -16,10 +16,12 @@ struct RenderOptions {
   std::function<void(uint64_t tick, uint8_t reg, uint8_t value)> onWrite;
   // Called now and then with the share of the work done, 0..1.
   std::function<void(double done)> onProgress;
+  // When set, the sound goes here as it is made, and RenderResult::samples stays empty.
+  std::function<void(const int16_t* samples, size_t count)> onSamples;
 };
 
 struct RenderResult {
-  std::vector<int16_t> samples;  // mono, 49716 Hz
+  std::vector<int16_t> samples;  // mono, 49716 Hz (without onSamples)
   int loops = 0;                 // wraps to order 0 heard
   uint64_t ticks = 0;
   bool reachedMax = false;  // stopped by maxSeconds

@@ -1,4 +1,4 @@
-// Writes a composed frame as a PNG file.
+// Writes a composed frame as a PNG file, whole or not at all.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// False with `error` set when the file cannot be written.
+// False with `error` ("PATH: reason") when the file cannot be written.
 bool WritePng(const std::string& path, const Image& image, std::string& error);
 
 }  // namespace platform

@@ -2,9 +2,37 @@
 
 #include <cstdio>
 
+#include "platform/fonts/cp437.h"
 #include "platform/machine/machine.h"
 
 namespace platform {
+
+namespace {
+
+// The terminal gets what the screen shows: code page 437 as UTF-8, so that the
+// bytes 80h-9Fh (letters such as Ç, ü and é here) never reach it as the C1
+// controls they are elsewhere. Of the control bytes only line feed, tab and
+// backspace are copied: the others would steer the terminal.
+void CopyToTerminal(uint8_t c) {
+  if (c < 32) {
+    if (c == 10 || c == 9 || c == 8) std::fputc(c, stdout);
+    return;
+  }
+  if (c < 0x7F) {
+    std::fputc(c, stdout);
+    return;
+  }
+  const char16_t u = fonts::Cp437ToUnicode(c);
+  if (u < 0x800) {
+    std::fputc(0xC0 | (u >> 6), stdout);
+  } else {
+    std::fputc(0xE0 | (u >> 12), stdout);
+    std::fputc(0x80 | ((u >> 6) & 0x3F), stdout);
+  }
+  std::fputc(0x80 | (u & 0x3F), stdout);
+}
+
+}  // namespace
 
 void Console::Write(std::string_view text) {
   for (char c : text) Put(uint8_t(c));
@@ -20,8 +48,7 @@ void Console::WriteLine(std::string_view text) {
 
 void Console::Put(uint8_t c) {
   transcript_ += char(c);
-  // Control bytes other than line feed, tab and backspace would steer the terminal.
-  if (copyToStdout_ && (c >= 32 || c == 10 || c == 9 || c == 8)) std::fputc(c, stdout);
+  if (copyToStdout_) CopyToTerminal(c);
 
   Vga& vga = machine_.vga;
   if (vga.mode != VideoMode::kText80x25) return;

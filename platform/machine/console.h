@@ -1,7 +1,7 @@
 // The DOS console as the program sees it before and after the viewer: coloured
 // teletype output into text memory, and the BIOS keyboard for key and line input.
 // Everything written is also kept in a transcript and, when asked, copied to
-// standard output, so that the last lines stay readable after the window closes.
+// standard output (as UTF-8), so that the last lines stay readable after the window closes.
 #pragma once
 
 #include <cstdint>

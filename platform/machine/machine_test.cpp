@@ -153,6 +153,20 @@ TEST(MachineTest, ConsoleScrollsAtTheBottomInItsColours) {
   EXPECT_EQ(pc.machine.vga.textMemory[24 * 160 + 1], 0x4E);  // the new bottom row
 }
 
+// The terminal copy shows code page 437 as UTF-8: 9Bh is the letter ¢ there, never
+// a CSI; of the control bytes only line feed, tab and backspace are copied. The
+// transcript keeps the bytes as written.
+TEST(MachineTest, ConsoleCopiesCodePage437ToTheTerminalAsUtf8) {
+  HeadlessPc pc;
+  Console& console = pc.machine.console;
+  console.set_copy_to_stdout(true);
+  const std::string written = std::string("A\x9B[2J\x80\x1B[31m\x7F\xDB\xFF\t\b\x07") + '\0' + "\r\n";
+  testing::internal::CaptureStdout();
+  console.Write(written);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "A\u00A2[2J\u00C7[31m\u2302\u2588\u00A0\t\b\n");
+  EXPECT_EQ(console.Transcript(), written);
+}
+
 TEST(MachineTest, TheProgramsKeyboardHandlerStarvesTheBiosBuffer) {
   HeadlessPc pc;
   pc.machine.SetVector(kKeyboardVector, [] { Pc().OutPort(kPicCommand, kEndOfInterrupt); });

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "music/module_source.h"
-#include "tools/common/files.h"
 #include "tools/common/cli.h"
+#include "tools/common/files.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> text;
   std::string error;
   if (!tools::ReadFileBytes(paths[0], text, error)) return kCli.Fail(error);
+  if (std::string problem = tools::CheckOutput(paths[1], {paths[0]}); !problem.empty()) return kCli.Fail(problem);
   music::ModuleSong song;
   std::vector<std::string> warnings;
   const bool parsed = music::ParseModuleSource(

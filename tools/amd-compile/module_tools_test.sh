@@ -34,6 +34,14 @@ check "render" "$render" "$work/song.amd" "$work/song.wav" --seconds 1.5 --opl-l
 [ "$(head -c 4 "$work/song.wav")" = RIFF ] || fail "no WAV header"
 size=$(stat -c %s "$work/song.wav")
 [ "$size" -eq $((44 + 2 * 74574)) ] || fail "1.5 s should be 74574 samples, the file has $size bytes"
+# The sizes in the header are filled in once the sound is complete.
+[ "$(od -An -tu4 -j4 -N4 "$work/song.wav" | tr -d ' ')" -eq $((36 + 2 * 74574)) ] || fail "RIFF size"
+[ "$(od -An -tu4 -j40 -N4 "$work/song.wav" | tr -d ' ')" -eq $((2 * 74574)) ] || fail "data size"
+# An existing output is replaced whole and keeps its permissions.
+printf 'OLD' > "$work/old.wav" && chmod 600 "$work/old.wav"
+check "render over a file" "$render" "$work/song.amd" "$work/old.wav" --seconds 0.5
+[ "$(stat -c %a:%s "$work/old.wav")" = "600:$((44 + 2 * 24858))" ] || fail "the replaced file: $(stat -c %a:%s "$work/old.wav")"
+[ -z "$(find "$work" -name '.*' -type f)" ] || fail "temporary files left: $(find "$work" -name '.*' -type f)"
 head -1 "$work/song.log" | grep -qx "0 02 01" || fail "the log starts with the probe"
 grep -q "^6 B0 31$" "$work/song.log" || fail "C-4 keyed on at tick 6"
 check "render one loop" "$render" "$work/song.amd" "$work/loop.wav"

@@ -1,10 +1,13 @@
 // amd-dump: writes an .AMD music module back as source text for amd-compile.
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "music/module_source.h"
-#include "tools/common/files.h"
+#include "platform/machine/printable.h"
 #include "tools/common/cli.h"
+#include "tools/common/files.h"
+#include "tools/common/module_check.h"
 
 namespace {
 
@@ -31,16 +34,18 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> module;
   std::string error;
   if (!tools::ReadFileBytes(paths[0], module, error)) return kCli.Fail(error);
-  if (module.size() > music::kMaxModuleSize)
-    return kCli.Fail(paths[0] + ": " + std::to_string(module.size()) + " bytes, a module holds at most 65535");
+  if (std::string problem = tools::CheckModule(module); !problem.empty())
+    return kCli.Fail(paths[0] + ": not a music module: " + problem);
+  if (paths.size() == 2)
+    if (std::string problem = tools::CheckOutput(paths[1], {paths[0]}); !problem.empty()) return kCli.Fail(problem);
   std::vector<std::string> warnings;
   const music::ModuleSong song = music::ReadModule(module.data(), module.size(), warnings);
   for (const std::string& warning : warnings) kCli.Warn(paths[0] + ": " + warning);
-  const std::string text = "; " + paths[0] + "\n" + music::WriteModuleSource(song);
+  const std::string text = "; " + platform::Printable(paths[0]) + "\n" + music::WriteModuleSource(song);
   if (paths.size() == 2) {
     if (!tools::WriteFileBytes(paths[1], text.data(), text.size(), error)) return kCli.Fail(error);
-  } else if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    return kCli.Fail("cannot write to standard output");
+  } else {
+    std::fwrite(text.data(), 1, text.size(), stdout);
   }
-  return 0;
+  return kCli.FlushStdout(0);
 }

@@ -1,19 +1,20 @@
 // amd-render: plays an .AMD music module through the software OPL2 into a WAV file.
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "music/module_format.h"
 #include "music/module_render.h"
-#include "tools/common/files.h"
+#include "platform/headless/output_file.h"
 #include "platform/headless/wav_writer.h"
 #include "platform/machine/machine.h"
 #include "tools/common/cli.h"
+#include "tools/common/files.h"
+#include "tools/common/module_check.h"
 
 namespace {
 
@@ -22,18 +23,24 @@ constexpr const char* kUsage =
     "Plays the module as the viewer does (the player owns the timer, so tempo effects\n"
     "change the tick rate) through the software OPL2, and writes 16-bit mono WAV at\n"
     "49716 Hz, as fast as it can.\n"
-    "  --seconds N     stop after N seconds of sound (may be fractional)\n"
+    "  --seconds N     stop after N seconds of sound (may be fractional; at most\n"
+    "                  43195, the most a WAV file holds)\n"
     "  --loops N       stop when the song has wrapped to its first position N times\n"
-    "                  (default 1 when --seconds is not given; then at most 600 seconds)\n"
+    "                  (1 to 1000; default 1 when --seconds is not given; then at most\n"
+    "                  600 seconds)\n"
     "  --opl-log FILE  write every register write as a line \"tick register value\"\n"
     "                  (tick: timer interrupts since the start, decimal; register and\n"
     "                  value in hex)\n"
     "  --help          show this text\n";
 constexpr tools::Cli kCli{"amd-render", kUsage};
 
-bool ParsePositive(const std::string& text, double& value) {
+// The longest sound one WAV file holds, in whole seconds.
+constexpr double kMaxSeconds = double(platform::kMaxWavSamples / uint64_t(platform::kSampleRateHz));
+constexpr double kMaxLoops = 1000;
+
+bool ParsePositive(const std::string& text, double& value, double most) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size() && value > 0;
+  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value) && value > 0 && value <= most;
 }
 
 void ShowProgress(double done) {
@@ -59,9 +66,10 @@ int main(int argc, char** argv) {
       if (arg == "--opl-log") {
         logPath = value;
       } else if (arg == "--seconds") {
-        if (!ParsePositive(value, seconds)) return kCli.Usage("--seconds needs a positive number, not '" + value + "'");
-      } else if (!ParsePositive(value, loops) || loops != int(loops) || loops > 1e6) {
-        return kCli.Usage("--loops needs a positive whole number, not '" + value + "'");
+        if (!ParsePositive(value, seconds, kMaxSeconds))
+          return kCli.Usage("--seconds needs a positive number of at most 43195, not '" + value + "'");
+      } else if (!ParsePositive(value, loops, kMaxLoops) || loops != int(loops)) {
+        return kCli.Usage("--loops needs a whole number from 1 to 1000, not '" + value + "'");
       }
     } else if (arg.size() > 1 && arg[0] == '-') {
       return kCli.Usage("unknown option " + arg);
@@ -74,30 +82,38 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> module;
   std::string error;
   if (!tools::ReadFileBytes(paths[0], module, error)) return kCli.Fail(error);
-  if (module.size() > music::kMaxModuleSize)
-    return kCli.Fail(paths[0] + ": " + std::to_string(module.size()) + " bytes, a module holds at most 65535");
+  if (std::string problem = tools::CheckModule(module); !problem.empty())
+    return kCli.Fail(paths[0] + ": not a music module: " + problem);
+  if (std::string problem = tools::CheckOutput(paths[1], {paths[0]}); !problem.empty()) return kCli.Fail(problem);
+  if (!logPath.empty()) {
+    if (std::string problem = tools::CheckOutput(logPath, {paths[0], paths[1]}); !problem.empty())
+      return kCli.Fail(problem);
+    if (logPath == paths[1]) return kCli.Fail(logPath + ": named as both the sound and the log; not written");
+  }
 
-  std::FILE* log = nullptr;
-  if (!logPath.empty() && !(log = std::fopen(logPath.c_str(), "w")))
-    return kCli.Fail(logPath + ": cannot create: " + std::strerror(errno));
+  platform::WavStream wav;
+  if (!wav.Open(paths[1], platform::kSampleRateHz, error)) return kCli.Fail(error);
+  platform::OutputFile logFile;
+  if (!logPath.empty() && !logFile.Open(logPath, error)) return kCli.Fail(error);
 
   music::RenderOptions options;
   options.seconds = seconds;
   options.loops = loops > 0 ? int(loops) : seconds > 0 ? 0 : 1;
-  if (log)
-    options.onWrite = [log](uint64_t tick, uint8_t reg, uint8_t value) {
-      std::fprintf(log, "%llu %02X %02X\n", static_cast<unsigned long long>(tick), reg, value);
+  options.onSamples = [&wav](const int16_t* samples, size_t count) { wav.Write(samples, count); };
+  if (!logPath.empty())
+    options.onWrite = [&logFile](uint64_t tick, uint8_t reg, uint8_t value) {
+      char line[32];
+      const int n =
+          std::snprintf(line, sizeof line, "%llu %02X %02X\n", static_cast<unsigned long long>(tick), reg, value);
+      logFile.Write(line, size_t(n));
     };
   if (isatty(STDERR_FILENO)) options.onProgress = ShowProgress;
   const music::RenderResult result = music::RenderModule(module, options);
 
-  if (log) {
-    const bool ok = !std::ferror(log);
-    if (std::fclose(log) != 0 || !ok) return kCli.Fail(logPath + ": cannot write: " + std::strerror(errno));
-  }
+  if (!logPath.empty() && !logFile.Commit(error)) return kCli.Fail(error);
   if (result.reachedMax)
-    std::fprintf(stderr, "amd-render: %s: the song did not wrap %d time(s) within %.0f seconds; stopped there\n",
-                 paths[0].c_str(), options.loops, options.maxSeconds);
-  if (!platform::WriteWav(paths[1], result.samples, platform::kSampleRateHz, error)) return kCli.Fail(error);
+    kCli.Warn(paths[0] + ": the song did not wrap " + std::to_string(options.loops) + " time(s) within " +
+              std::to_string(int(options.maxSeconds)) + " seconds; stopped there");
+  if (!wav.Finish(error)) return kCli.Fail(error);
   return 0;
 }

@@ -60,14 +60,16 @@ int main(int argc, char** argv) {
   std::string error;
   std::vector<uint8_t> art, font;
   if (!tools::ReadFileBytes(paths[0], art, error)) return kCli.Fail(error);
+  if (std::string problem = tools::CheckOutput(paths[1], {paths[0], fontPath}); !problem.empty())
+    return kCli.Fail(problem);
   if (art.size() > kMaxEntryBytes)
     return kCli.Fail(paths[0] + ": " + std::to_string(art.size()) +
-                " bytes, more than an archive entry holds (65535); the viewer could never show it");
+                     " bytes, more than an archive entry holds (65535); the viewer could never show it");
   if (!fontPath.empty()) {
     if (!tools::ReadFileBytes(fontPath, font, error)) return kCli.Fail(error);
     if (font.size() < size_t(platform::kFontSize))
       return kCli.Fail(fontPath + ": " + std::to_string(font.size()) +
-                  " bytes; a font holds 256 glyphs of 16 rows, 4096 bytes");
+                       " bytes; a font holds 256 glyphs of 16 rows, 4096 bytes");
   }
 
   platform::HeadlessPc pc;

@@ -15,6 +15,9 @@ class Cli {
   void Warn(const std::string& problem) const;
   // --help: the usage text on standard output; exit code 0.
   int Help() const;
+  // `code`, or the failure of standard output (a full disk, a closed pipe) when
+  // what was printed could not be written.
+  int FlushStdout(int code) const;
 
  private:
   const char* name_;

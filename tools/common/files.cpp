@@ -1,9 +1,13 @@
 // File helpers of the tools.
 #include "tools/common/files.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/headless/output_file.h"
 
 namespace tools {
 
@@ -28,19 +32,19 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes, std::st
 }
 
 bool WriteFileBytes(const std::string& path, const void* data, size_t size, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = path + ": cannot create: " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  const int writeErrno = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    error = path + ": cannot write: " + std::strerror(written ? errno : writeErrno);
-    return false;
-  }
-  return true;
+  return platform::WriteOutputFile(path, data, size, error);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string CheckOutput(const std::string& output, const std::vector<std::string>& inputs) {
+  if (std::string problem = platform::CheckOutputPath(output); !problem.empty()) return problem;
+  for (const std::string& input : inputs)
+    if (SameFile(output, input)) return output + ": names the same file as the input " + input + "; not overwritten";
+  return "";
 }
 
 }  // namespace tools

@@ -8,11 +8,15 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/png_writer.h"
 #include "platform/headless/wav_writer.h"
+#include "platform/machine/printable.h"
+#include "tools/common/cli.h"
+#include "tools/common/files.h"
 #include "tools/korvale2-headless/key_script.h"
 
 namespace {
@@ -30,8 +34,13 @@ constexpr const char* kUsage =
     "written, 124 when the run passes its time limit.\n\n";
 
 int Usage(const std::string& problem) {
-  std::fprintf(stderr, "korvale2-headless: %s\n%s%s", problem.c_str(), kUsage, headless_tool::kScriptHelp);
+  std::fprintf(stderr, "korvale2-headless: %s\n%s%s", platform::Printable(problem).c_str(), kUsage,
+               headless_tool::kScriptHelp);
   return kExitUsage;
+}
+
+void Problem(const std::string& problem) {
+  std::fprintf(stderr, "korvale2-headless: %s\n", platform::Printable(problem).c_str());
 }
 
 bool ReadScript(const std::string& path, std::string& text) {
@@ -43,14 +52,6 @@ bool ReadScript(const std::string& path, std::string& text) {
   if (!in) return false;
   text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
-}
-
-bool WriteText(const std::string& path, const std::string& text, std::string& error) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  out.close();
-  if (!out) error = path + ": cannot write: " + std::strerror(errno);
-  return bool(out);
 }
 
 }  // namespace
@@ -72,13 +73,24 @@ int main(int argc, char** argv) {
 
   std::string text, error;
   if (!ReadScript(scriptPath, text)) {
-    std::fprintf(stderr, "korvale2-headless: %s: cannot read: %s\n", scriptPath.c_str(), std::strerror(errno));
+    Problem(scriptPath + ": cannot read: " + std::strerror(errno));
     return kExitUsage;
   }
   headless_tool::KeyScript script;
   if (!headless_tool::ParseKeyScript(text, script, error)) {
-    std::fprintf(stderr, "korvale2-headless: %s: %s\n", scriptPath.c_str(), error.c_str());
+    Problem(scriptPath + ": " + error);
     return kExitUsage;
+  }
+  // Outputs are looked at before the run: none may replace the script, the
+  // archive or anything that is not a regular file.
+  std::vector<std::string> outputs;
+  for (const auto& capture : script.captures) outputs.push_back(capture.path);
+  if (!script.soundPath.empty()) outputs.push_back(script.soundPath);
+  for (const std::string& output : outputs) {
+    if (std::string problem = tools::CheckOutput(output, {scriptPath, "korvale2.dat"}); !problem.empty()) {
+      Problem(problem);
+      return kExitOutput;
+    }
   }
 
   platform::HeadlessPc pc;
@@ -86,17 +98,26 @@ int main(int argc, char** argv) {
   for (const auto& scan : script.scans) pc.host.ScheduleScanBytes(scan.atMs, scan.bytes);
   for (const std::string& typed : script.typed) pc.host.TypeWhenAsked(typed);
   if (script.limitMs >= 0) pc.host.set_time_limit_ms(script.limitMs);
-  pc.host.set_capture_sound(!script.soundPath.empty());
+  // The sound goes to its file as it is made: an hour of it is 350 MB.
+  platform::WavStream sound;
+  if (!script.soundPath.empty()) {
+    if (!sound.Open(script.soundPath, platform::kSampleRateHz, error)) {
+      Problem(error);
+      return kExitOutput;
+    }
+    pc.host.set_sound_sink([&sound](const int16_t* samples, size_t count) { sound.Write(samples, count); });
+  }
 
   int outputFailures = 0;
   size_t capturesTaken = 0;
   for (const auto& capture : script.captures) {
     pc.host.ScheduleAction(capture.atMs, [&pc, &capture, &outputFailures, &capturesTaken] {
       std::string problem;
-      const bool ok = capture.textDump ? WriteText(capture.path, pc.host.TextScreenDump(), problem)
+      const std::string dump = capture.textDump ? pc.host.TextScreenDump() : "";
+      const bool ok = capture.textDump ? tools::WriteFileBytes(capture.path, dump.data(), dump.size(), problem)
                                        : platform::WritePng(capture.path, pc.host.Screenshot(), problem);
       if (!ok) {
-        std::fprintf(stderr, "korvale2-headless: %s\n", problem.c_str());
+        Problem(problem);
         ++outputFailures;
       }
       ++capturesTaken;
@@ -108,18 +129,22 @@ int main(int argc, char** argv) {
     exitCode = app::RunProgram();
   } catch (const platform::HeadlessTimeout& timeout) {
     std::fflush(stdout);
-    std::fprintf(stderr, "\nkorvale2-headless: %s: %s\n", scriptPath.c_str(), timeout.what());
+    std::fputc('\n', stderr);
+    Problem(scriptPath + ": " + timeout.what());
     exitCode = kExitTimeout;
   }
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    Problem(std::string("standard output: cannot write: ") + std::strerror(errno));
+    ++outputFailures;
+  }
 
   const double endMs = double(pc.host.NowNs()) / 1e6;
   if (capturesTaken < script.captures.size())
     std::fprintf(stderr, "korvale2-headless: %zu capture(s) not taken: the program ended at %.0f ms\n",
                  script.captures.size() - capturesTaken, endMs);
-  if (!script.soundPath.empty() &&
-      !platform::WriteWav(script.soundPath, pc.host.Sound(), platform::kSampleRateHz, error)) {
-    std::fprintf(stderr, "korvale2-headless: %s\n", error.c_str());
+  pc.host.set_sound_sink(nullptr);
+  if (!script.soundPath.empty() && !sound.Finish(error)) {
+    Problem(error);
     ++outputFailures;
   }
   if (outputFailures && exitCode == 0) exitCode = kExitOutput;

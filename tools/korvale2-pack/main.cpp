@@ -1,12 +1,6 @@
 // korvale2-pack: builds, lists and extracts the program's resource archives.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +8,7 @@
 #include "archive/resource_archive.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/fatal.h"
+#include "platform/machine/printable.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
 
@@ -34,27 +29,25 @@ constexpr const char* kUsage =
 constexpr tools::Cli kCli{"korvale2-pack", kUsage};
 
 int Create(const std::string& out, const std::vector<std::string>& files) {
+  if (std::string problem = tools::CheckOutput(out, files); !problem.empty()) return kCli.Fail(problem);
   std::vector<archive::PackEntry> entries;
   for (const std::string& file : files) {
     archive::PackEntry entry;
     entry.name = archive::UpperCaseName(std::filesystem::path(file).filename().string());
+    // The reader finds only the first of two entries of one name.
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].name == entry.name)
+        return kCli.Fail(file + ": its entry name \"" + entry.name + "\" is also that of " + files[i] +
+                         " (names compare with a..z in upper case)");
     std::string error;
     if (!tools::ReadFileBytes(file, entry.data, error)) return kCli.Fail(error);
     entries.push_back(std::move(entry));
   }
   if (std::string problem = archive::CheckEntries(entries); !problem.empty()) return kCli.Fail(problem);
   const std::vector<uint8_t> bytes = archive::BuildArchive(entries);
-  // Written beside the target and renamed, so a failure never leaves half an archive.
-  const std::string temporary = out + ".part";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!file) return kCli.Fail(out + ": cannot write");
-  }
-  std::error_code code;
-  std::filesystem::rename(temporary, out, code);
-  if (code) return kCli.Fail(out + ": " + code.message());
-  std::printf("%s: %zu entries, %zu bytes\n", out.c_str(), entries.size(), bytes.size());
+  std::string error;
+  if (!tools::WriteFileBytes(out, bytes.data(), bytes.size(), error)) return kCli.Fail(error);
+  std::printf("%s: %zu entries, %zu bytes\n", platform::Printable(out).c_str(), entries.size(), bytes.size());
   return 0;
 }
 
@@ -77,7 +70,7 @@ int List(const std::string& path) {
   if (!OpenArchive(path, archive, error)) return kCli.Fail(error);
   std::printf("%-32s %8s %10s\n", "name", "size", "offset");
   for (const archive::ArchiveEntry& entry : archive.directory)
-    std::printf("%-32s %8d %10d\n", entry.name.c_str(), entry.size, entry.offset);
+    std::printf("%-32s %8d %10d\n", platform::Printable(entry.name).c_str(), entry.size, entry.offset);
   archive.Close();
   return 0;
 }
@@ -87,32 +80,6 @@ bool PlainFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (char c : name)
     if (c == '/' || c == '\\' || c == '\0') return false;
-  return true;
-}
-
-bool WriteEntry(const std::filesystem::path& dir, const std::string& name, const std::vector<uint8_t>& data,
-                std::string& error) {
-  const std::string path = (dir / name).string();
-  // O_NOFOLLOW: a link planted under the entry's name never leads outside DIR.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
-  if (fd < 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t written = 0;
-  while (written < data.size()) {
-    ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-    if (n <= 0) {
-      error = path + ": " + std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    written += size_t(n);
-  }
-  if (::close(fd) != 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
   return true;
 }
 
@@ -130,8 +97,14 @@ int Extract(const std::string& path, const std::vector<std::string>& names, cons
   int failures = 0;
   for (const std::string& name : wanted) {
     const std::string upper = archive::UpperCaseName(name);
+    const std::string out = (std::filesystem::path(dir) / upper).string();
     if (!PlainFileName(upper)) {
       kCli.Fail("entry \"" + upper + "\": not a plain file name, not extracted");
+      ++failures;
+      continue;
+    }
+    if (std::string problem = tools::CheckOutput(out, {path}); !problem.empty()) {
+      kCli.Fail(problem);
       ++failures;
       continue;
     }
@@ -146,12 +119,12 @@ int Extract(const std::string& path, const std::vector<std::string>& names, cons
     } catch (const platform::RuntimeError& e) {
       return kCli.Fail(e.reason());
     }
-    if (!WriteEntry(dir, upper, data, error)) {
+    if (!tools::WriteFileBytes(out, data.data(), data.size(), error)) {
       kCli.Fail(error);
       ++failures;
       continue;
     }
-    std::printf("%s\n", upper.c_str());
+    std::printf("%s\n", platform::Printable(upper).c_str());
   }
   archive.Close();
   return failures ? 1 : 0;
@@ -166,9 +139,9 @@ int main(int argc, char** argv) {
     return args.empty() ? 2 : 0;
   }
   const std::string command = args[0];
-  if (command == "create" && args.size() >= 2)
-    return Create(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
-  if (command == "list" && args.size() == 2) return List(args[1]);
+  if (command == "create" && args.size() >= 3)
+    return kCli.FlushStdout(Create(args[1], std::vector<std::string>(args.begin() + 2, args.end())));
+  if (command == "list" && args.size() == 2) return kCli.FlushStdout(List(args[1]));
   if (command == "extract" && args.size() >= 2) {
     std::string dir = ".";
     std::vector<std::string> names;
@@ -181,8 +154,9 @@ int main(int argc, char** argv) {
       }
     }
     if (!std::filesystem::is_directory(dir)) return kCli.Fail(dir + ": not a directory");
-    return Extract(args[1], names, dir);
+    return kCli.FlushStdout(Extract(args[1], names, dir));
   }
-  std::fputs(kUsage, stderr);
-  return 2;
+  if (command == "create") return kCli.Usage("create needs an output file and at least one file to put in it");
+  if (command == "list" || command == "extract") return kCli.Usage(command + " needs an archive");
+  return kCli.Usage("unknown command \"" + command + "\"");
 }

@@ -14,9 +14,12 @@ constexpr const char* kUsage =
     "usage: opl2-render SCRIPT OUT.raw [--dac]\n"
     "Renders a register script (\"<sample> <reg hex> <value hex>\" lines, \"end <count>\")\n"
     "with the software OPL2 at 49716 Hz and writes signed 16-bit little-endian mono.\n"
+    "A script renders at most an hour of sound (178977600 samples).\n"
     "  --dac   write the values as the chip's DAC outputs them (10 significant bits)\n"
     "  --help  show this text\n";
 constexpr tools::Cli kCli{"opl2-render", kUsage};
+
+constexpr uint32_t kMaxSamples = 3600u * 49716u;  // an hour at the chip's rate
 
 }  // namespace
 
@@ -36,9 +39,13 @@ int main(int argc, char** argv) {
   }
   if (paths.size() != 2) return kCli.Usage("expected a script and an output file");
 
+  if (std::string problem = tools::CheckOutput(paths[1], {paths[0]}); !problem.empty()) return kCli.Fail(problem);
   std::vector<int16_t> samples;
   try {
     const opl2::RegisterScript script = opl2::LoadRegisterScript(paths[0]);
+    if (script.sample_count > kMaxSamples)
+      return kCli.Fail(paths[0] + ": end " + std::to_string(script.sample_count) +
+                       " is more than an hour of sound (at most " + std::to_string(kMaxSamples) + " samples)");
     opl2::Opl2 chip;
     samples = opl2::RenderRegisterScript(script, chip);
   } catch (const opl2::ScriptError& e) {
