@@ -2,12 +2,12 @@
 // cells it must give; the end of the content at a SAUCE record.
 #include "textscreen/standard_ansi.h"
 
-#include "textscreen/sauce.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "textscreen/sauce.h"
 
 namespace textscreen {
 namespace {
@@ -44,11 +44,11 @@ std::string SauceBlock(const std::string& title, uint8_t fileType, uint8_t flags
   field("Artist", 20);
   field("Group", 20);
   field("19960501", 8);
-  record += std::string(4, '\0');                      // file size
-  record += char(1);                                   // character
-  record += char(fileType);                            // 0 ASCII, 1 ANSI
-  record += std::string("\x50\x00\x19\x00", 4);        // 80 columns, 25 rows
-  record += std::string(4, '\0');                      // TInfo3, TInfo4
+  record += std::string(4, '\0');                // file size
+  record += char(1);                             // character
+  record += char(fileType);                      // 0 ASCII, 1 ANSI
+  record += std::string("\x50\x00\x19\x00", 4);  // 80 columns, 25 rows
+  record += std::string(4, '\0');                // TInfo3, TInfo4
   record += char(comments);
   record += char(flags);
   record += std::string("IBM VGA") + std::string(15, '\0');
@@ -66,20 +66,24 @@ TEST(RenderStandardAnsi, ConventionTable) {
       {"H is row first and 1-based", "\x1b[3;5HX", {{4, 2, 'X', 0x07}}},
       {"f is H", "\x1b[2;2fX", {{1, 1, 'X', 0x07}}},
       {"H homes", "ab\r\n\x1b[HX", {{0, 0, 'X', 0x07}, {1, 0, 'b', 0x07}}},
-      {"0 and missing parameters mean 1", "\x1b[2;3H\x1b[0;0HX\x1b[;4HY\x1b[3HZ",
+      {"0 and missing parameters mean 1",
+       "\x1b[2;3H\x1b[0;0HX\x1b[;4HY\x1b[3HZ",
        {{0, 0, 'X', 0x07}, {3, 0, 'Y', 0x07}, {0, 2, 'Z', 0x07}}},
       {"H past the right edge stops at column 80", "\x1b[1;200HX", {{79, 0, 'X', 0x07}}},
-      {"A B C D default to 1", "\x1b[5;5H\x1b[AX\x1b[BY\x1b[CZ\x1b[D\x1b[DW",
+      {"A B C D default to 1",
+       "\x1b[5;5H\x1b[AX\x1b[BY\x1b[CZ\x1b[D\x1b[DW",
        {{4, 3, 'X', 0x07}, {5, 4, 'Y', 0x07}, {7, 4, 'Z', 0x07}, {7, 4, 'Z', 0x07}, {6, 4, 'W', 0x07}}},
       {"moves stop at the edges", "\x1b[99A\x1b[99DX\x1b[99CY", {{0, 0, 'X', 0x07}, {79, 0, 'Y', 0x07}}},
       {"C stays on its row", "\x1b[78C\x1b[5CX", {{79, 0, 'X', 0x07}}},
-      {"a later save replaces an earlier one", "\x1b[2;2H\x1b[s\x1b[4;4H\x1b[s\x1b[9;9H\x1b[uX\x1b[1;9H\x1b[uY",
+      {"a later save replaces an earlier one",
+       "\x1b[2;2H\x1b[s\x1b[4;4H\x1b[s\x1b[9;9H\x1b[uX\x1b[1;9H\x1b[uY",
        {{3, 3, 'Y', 0x07}, {1, 1, 0, 0x00}, {8, 0, 0, 0x00}}},
       {"restore without a save stays", "ab\x1b[uc", {{2, 0, 'c', 0x07}}},
       {"the wrap is immediate", row79 + "XY", {{79, 0, 'X', 0x07}, {0, 1, 'Y', 0x07}}, 1},
       {"a full row then CR LF adds a row", row79 + "X\r\nY", {{0, 2, 'Y', 0x07}}},
-      {"CR LF BS TAB", "abc\rX\n\bY\tZ\t\tW", {{0, 0, 'X', 0x07}, {0, 1, 'Y', 0x07}, {8, 1, 'Z', 0x07},
-                                                 {24, 1, 'W', 0x07}}},
+      {"CR LF BS TAB",
+       "abc\rX\n\bY\tZ\t\tW",
+       {{0, 0, 'X', 0x07}, {0, 1, 'Y', 0x07}, {8, 1, 'Z', 0x07}, {24, 1, 'W', 0x07}}},
       {"a tab stops at the last column", "\x1b[1;77H\tX", {{79, 0, 'X', 0x07}}},
       {"bold bright foreground", "\x1b[1;31mX", {{0, 0, 'X', 0x0C}}},
       {"blink is attribute bit 7", "\x1b[5;44;33mX", {{0, 0, 'X', 0x96}}},
@@ -89,21 +93,32 @@ TEST(RenderStandardAnsi, ConventionTable) {
       {"39 and 49 give the default colours", "\x1b[32;45m\x1b[39;49mX", {{0, 0, 'X', 0x07}}},
       {"ESC[m resets", "\x1b[1;5;32;44m\x1b[mX", {{0, 0, 'X', 0x07}}},
       {"unknown SGR codes are ignored", "\x1b[32;4;38;2;99mX", {{0, 0, 'X', 0x02}}},
-      {"K erases to the end of the row in the current colours", "abcdef\x1b[1;3H\x1b[44m\x1b[K",
+      {"K erases to the end of the row in the current colours",
+       "abcdef\x1b[1;3H\x1b[44m\x1b[K",
        {{1, 0, 'b', 0x07}, {2, 0, ' ', 0x17}, {79, 0, ' ', 0x17}}},
       {"1K erases to the cursor", "abcdef\x1b[1;3H\x1b[1K", {{2, 0, ' ', 0x07}, {3, 0, 'd', 0x07}}},
       {"2K erases the row", "abcdef\x1b[1;3H\x1b[2K", {{5, 0, ' ', 0x07}}},
       {"J erases to the end", "ab\r\ncd\x1b[1;2H\x1b[J", {{0, 0, 'a', 0x07}, {1, 0, ' ', 0x07}, {0, 1, ' ', 0x07}}, 1},
       {"2J erases and homes", "ab\r\ncd\x1b[2JX", {{0, 0, 'X', 0x07}, {1, 0, ' ', 0x07}, {0, 1, ' ', 0x07}}},
       {"private modes are skipped", "\x1b[?7hA\x1b[?33lB", {{0, 0, 'A', 0x07}, {1, 0, 'B', 0x07}}},
-      {"ANSI music up to 0Eh", "A\x1b[MFT120L8CDEFG\x0e" "B", {{0, 0, 'A', 0x07}, {1, 0, 'B', 0x07}}},
+      {"ANSI music up to 0Eh",
+       "A\x1b[MFT120L8CDEFG\x0e"
+       "B",
+       {{0, 0, 'A', 0x07}, {1, 0, 'B', 0x07}}},
       {"a tune never closed ends at a line end", "A\x1b[MBCDE\r\nB", {{0, 1, 'B', 0x07}}},
       {"delete lines is not music", "A\x1b[2MB", {{1, 0, 'B', 0x07}}},
       {"VT editing functions are skipped", "A\x1b[5@\x1b[2P\x1b[3L\x1b[1;24r\x1b[6nB", {{1, 0, 'B', 0x07}}},
-      {"two-byte escapes are skipped", "A\x1b" "7\x1b(BB\x1b" "8C", {{1, 0, 'B', 0x07}, {2, 0, 'C', 0x07}}},
+      {"two-byte escapes are skipped",
+       "A\x1b"
+       "7\x1b(BB\x1b"
+       "8C",
+       {{1, 0, 'B', 0x07}, {2, 0, 'C', 0x07}}},
       {"NUL, BEL and form feed are skipped", std::string("A\0\a\fB", 5), {{1, 0, 'B', 0x07}}},
       {"other control bytes are glyphs", "\x01\x10", {{0, 0, '\x01', 0x07}, {1, 0, '\x10', 0x07}}},
-      {"the first 1Ah ends the content", "AB\x1a" "CD", {{2, 0, 0, 0x00}}},
+      {"the first 1Ah ends the content",
+       "AB\x1a"
+       "CD",
+       {{2, 0, 0, 0x00}}},
       {"a broken sequence lets its byte act", "A\x1b[12\r\nB", {{0, 1, 'B', 0x07}}},
       {"huge parameters saturate", "\x1b[99999999999;3HX", {{2, 59, 'X', 0x07}}},
   };
@@ -137,7 +152,10 @@ TEST(RenderStandardAnsi, SauceAndCommentsAreNeverDrawn) {
     EXPECT_EQ(canvas.lastUsedRow, 1) << comments;
     EXPECT_EQ(canvas.cells[(80 + 1) * 2], 0) << comments;  // nothing after the "C"
     // A 1Ah inside the content does not end it when a SAUCE record follows.
-    const TextCanvas inner = Render("A\x1a" "B\x1a" + SauceBlock("Piece", 1, 0, comments));
+    const TextCanvas inner = Render(
+        "A\x1a"
+        "B\x1a" +
+        SauceBlock("Piece", 1, 0, comments));
     EXPECT_EQ(inner.cells[2], 'B') << comments;
   }
 }
