@@ -67,7 +67,8 @@ bool SdlHost::Start(const std::string& title, std::string& error) {
   want.samples = kAudioBufferSamples;
   want.callback = AudioCallback;
   want.userdata = this;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (audioDevice_) {
     SDL_PauseAudioDevice(audioDevice_, 0);
   } else {
@@ -168,10 +169,7 @@ bool SdlHost::DisplayChanged(uint64_t frame) {
     Append(scratch_, vga.textMemory.data(), vga.textMemory.size());
     Append(scratch_, vga.font.data(), vga.font.size());
     Append(scratch_, vga.attribute.data(), vga.attribute.size());
-    const uint8_t cursor[] = {vga.cursorStart,
-                              vga.cursorEnd,
-                              vga.cursorColumn,
-                              vga.cursorRow,
+    const uint8_t cursor[] = {vga.cursorStart, vga.cursorEnd, vga.cursorColumn, vga.cursorRow,
                               uint8_t(vga.CursorVisible() ? (frame / 8) % 2 : 0),
                               uint8_t(vga.BlinkEnabled() ? (frame / 16) % 2 : 0)};
     Append(scratch_, cursor, sizeof cursor);
@@ -194,8 +192,8 @@ void SdlHost::PresentIfDue(bool force) {
   ComposeFrame(machine_.vga, uint64_t(frame), image_);
   if (!texture_ || textureWidth_ != image_.width || textureHeight_ != image_.height) {
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, image_.width, image_.height);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, image_.width,
+                                 image_.height);
     textureWidth_ = image_.width;
     textureHeight_ = image_.height;
   }
