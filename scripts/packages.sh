@@ -1,6 +1,6 @@
 # The Debian packages the project needs, sourced by ./run, ./test and .ci/run.
 # Build: compilers, CMake, the libraries, the VGA console font and the Amiga font.
-BUILD_PACKAGES="build-essential cmake ninja-build pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev
+BUILD_PACKAGES="build-essential cmake ninja-build pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev libzip-dev
   libfreetype-dev console-data fonts-amiga"
 # Tests and benchmarks: GoogleTest, Google Benchmark, giflib and ImageMagick as peers,
 # Xvfb and xdotool for the real-window tests, clang for the fuzz targets.

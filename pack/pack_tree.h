@@ -1,0 +1,31 @@
+// A folder or a ZIP read into memory: its files and sub-folders, as the pack
+// builder turns them into an archive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pack {
+
+// Files larger than an archive entry can hold are listed but not read.
+constexpr uint64_t kMaxEntryBytes = 65535;
+// At most this many files are read from one pack: the archive holds 1598 entries.
+constexpr size_t kMaxFiles = 1500;
+
+struct PackFile {
+  std::string name;  // CP437, as the list shows it
+  std::vector<uint8_t> data;
+  bool tooLarge = false;  // over kMaxEntryBytes: data is empty
+};
+
+struct PackFolder {
+  std::string name;  // CP437
+  std::vector<PackFolder> folders;
+  std::vector<PackFile> files;
+};
+
+// Counts the files of a tree, sub-folders included.
+size_t CountFiles(const PackFolder& folder);
+
+}  // namespace pack
