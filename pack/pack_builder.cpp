@@ -77,6 +77,7 @@ class Builder {
   void AddList(const PackFolder& folder, const std::string& listName, const std::string& parent,
                const std::string& path);
   bool HasItems(const PackFolder& folder) const;
+  void LeaveOut(const PackFolder& folder, const std::string& path);
 
   std::vector<archive::PackEntry> lists, items;
 
@@ -101,6 +102,11 @@ bool Builder::HasItems(const PackFolder& folder) const {
   return false;
 }
 
+void Builder::LeaveOut(const PackFolder& folder, const std::string& path) {
+  for (const PackFolder& sub : folder.folders) LeaveOut(sub, path + sub.name + "/");
+  for (const PackFile& file : folder.files) out_.leftOut.push_back(path + file.name);
+}
+
 void Builder::AddList(const PackFolder& folder, const std::string& listName, const std::string& parent,
                       const std::string& path) {
   std::vector<const PackFolder*> folders;
@@ -114,7 +120,10 @@ void Builder::AddList(const PackFolder& folder, const std::string& listName, con
 
   std::vector<Line> lines;
   for (const PackFolder* sub : folders) {
-    if (!HasItems(*sub)) continue;
+    if (!HasItems(*sub)) {
+      LeaveOut(*sub, path + sub->name + "/");
+      continue;
+    }
     const std::string subList = NewList();
     AddList(*sub, subList, listName, path + sub->name + "/");
     lines.push_back({Label(sub->name + "/"), subList});
@@ -156,7 +165,9 @@ void Builder::WritePages(std::vector<Line> lines, const std::string& listName, c
       if (!text.empty()) text += "\r\n";
       text += label + "\"" + name;
     };
-    if (!parent.empty()) add("..", parent);
+    // The pages after a top list's first lead back to that first page.
+    const std::string back = parent.empty() && pageName != listName ? listName : parent;
+    if (!back.empty()) add("..", back);
     for (size_t i = at; i < at + count; ++i) add(lines[i].label, lines[i].name);
     if (more) add("(more)", nextPage);
     lists.push_back({pageName, std::vector<uint8_t>(text.begin(), text.end())});
@@ -198,6 +209,11 @@ BuiltPack BuildPack(const PackFolder& root) {
       if (std::string(bundled.name) == programName)
         entries.push_back({programName, std::vector<uint8_t>(bundled.data, bundled.data + bundled.size)});
   }
+  // The program's own files in the top folder are used, not left out.
+  std::erase_if(out.leftOut, [](const std::string& name) {
+    return std::find(std::begin(kProgramNames), std::end(kProgramNames), archive::UpperCaseName(name)) !=
+           std::end(kProgramNames);
+  });
   for (archive::PackEntry& list : builder.lists) entries.push_back(std::move(list));
   for (archive::PackEntry& item : builder.items) entries.push_back(std::move(item));
   out.archive = archive::BuildArchive(entries);
