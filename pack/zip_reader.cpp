@@ -66,7 +66,7 @@ PackFolder& FolderFor(PackFolder& root, const std::vector<std::string>& parts, s
 
 bool ReadZip(const std::string& path, PackFolder& root, std::vector<std::string>& warnings, std::string& error) {
   int code = 0;
-  std::unique_ptr<zip_t, ZipCloser> archive(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+  std::unique_ptr<zip_t, ZipCloser> archive(zip_open(path.c_str(), ZIP_RDONLY, &code));
   if (!archive) {
     zip_error_t reason;
     zip_error_init_with_code(&reason, code);
