@@ -82,8 +82,8 @@ void Interpreter::Glyph(uint8_t c) {
 // Erased cells take the current colours, as on a terminal; they do not make
 // the art any taller.
 void Interpreter::Blank(int32_t atRow, int32_t fromColumn, int32_t toColumn) {
-  if (atRow < 0 || atRow > lastRow) return;
   const int32_t y = originY + atRow;
+  if (atRow < 0 || atRow > lastRow || y < 0) return;
   const uint8_t attribute = Attribute();
   for (int32_t c = fromColumn; c <= toColumn; ++c) {
     const int32_t x = originX + c;

@@ -170,6 +170,16 @@ TEST(RenderStandardAnsi, TallArtGoesDownToTheCanvasEnd) {
   EXPECT_EQ(canvas.cells[58 * 160 + 8], '5');  // "row 58"
 }
 
+// Art placed partly above the canvas: what falls above it is dropped, erases too.
+TEST(RenderStandardAnsi, AnOriginAboveTheCanvasDropsWhatLiesAboveIt) {
+  TextCanvas canvas;
+  canvas.Init(80, 10);
+  const std::string art = "above\r\nfirst\x1b[2J\x1b[44m\x1b[J\x1b[1K\x1b[2;1HX";
+  RenderStandardAnsi(reinterpret_cast<const uint8_t*>(art.data()), int32_t(art.size()), canvas, 0, -1);
+  EXPECT_EQ(canvas.cells[0], 'X');
+  EXPECT_EQ(canvas.cells[3], 0x17) << "the erase in blue reached canvas row 0";
+}
+
 TEST(ReadSauce, Fields) {
   const std::string file = "art\x1a" + SauceBlock("A title", 1, 1, 1);
   textscreen::Sauce sauce;
