@@ -415,9 +415,9 @@ TEST_F(SessionTest, AFolderOfSceneArt) {
   EXPECT_EQ(scroll["tall top"], -25);
   EXPECT_EQ(scroll["tall bottom"], 24 - 324) << "its 300 rows end at canvas row 324";
   EXPECT_EQ(subList, std::vector<std::string>({"MAIN.AL", "F0001.ANS"}));
-  EXPECT_EQ(s.pc.host.Titles(), std::vector<std::string>({"Blinker by Vestro, 2024-01-01", "",
-                                                          "Night Logo by Ornik / KRV, 1996-05-01", "",
-                                                          "Tall by Kervo / KRV, 1997-02-02", "", "PIECE.CIA", ""}));
+  EXPECT_EQ(s.pc.host.Titles(),
+            std::vector<std::string>({"Blinker by Vestro, 2024-01-01", "", "Night Logo by Ornik / KRV, 1996-05-01", "",
+                                      "Tall by Kervo / KRV, 1997-02-02", "", "PIECE.CIA", ""}));
   EXPECT_EQ(s.screens["pack_list_again"], s.screens["pack_list"]);
   for (const auto& [name, dump] : s.screens) CompareWithGolden(name, dump);
   EXPECT_EQ(s.screens.size(), 5u);
