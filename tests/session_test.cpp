@@ -405,7 +405,16 @@ TEST_F(SessionTest, AFolderOfSceneArt) {
   s.Tap(22200, app::kKeyUp, true);
   s.Tap(22400, kEnter);  // back to MAIN.AL
   s.Screen(22800, "pack_list_again");
-  s.Tap(22900, kEsc);
+  s.Tap(22900, kDown, true);
+  s.Tap(23100, kDown, true);
+  s.Tap(23300, kDown, true);
+  s.Tap(23500, kEnter);  // INFO.NFO: a text with a SAUCE record
+  std::vector<std::string> textRows;
+  s.At(24300, [&] {
+    for (int row = 0; row < 5; ++row) textRows.push_back(s.pc.host.TextRow(row));
+  });
+  s.Tap(24400, kEsc);
+  s.Tap(25200, kEsc);
 
   EXPECT_EQ(app::RunProgram(s.state), 0);
   EXPECT_EQ(scroll["blink"], -25);
@@ -417,8 +426,14 @@ TEST_F(SessionTest, AFolderOfSceneArt) {
   EXPECT_EQ(subList, std::vector<std::string>({"MAIN.AL", "F0001.ANS"}));
   EXPECT_EQ(s.pc.host.Titles(),
             std::vector<std::string>({"Blinker by Vestro, 2024-01-01", "", "Night Logo by Ornik / KRV, 1996-05-01", "",
-                                      "Tall by Kervo / KRV, 1997-02-02", "", "PIECE.CIA", ""}));
+                                      "Tall by Kervo / KRV, 1997-02-02", "", "PIECE.CIA", "",
+                                      "Info by Pulmak / KRV, 1998-03-03", ""}));
   EXPECT_EQ(s.screens["pack_list_again"], s.screens["pack_list"]);
+  ASSERT_EQ(textRows.size(), 5u);
+  EXPECT_EQ(textRows[0].substr(0, 12), "An NFO text ");
+  EXPECT_EQ(textRows[1], std::string(80, '\xcd'));
+  EXPECT_EQ(textRows[2].substr(0, 17), "after a full row ") << "the text keeps the program's deferred wrap";
+  EXPECT_EQ(textRows[3], std::string(80, ' ')) << "the SAUCE record is not shown";
   for (const auto& [name, dump] : s.screens) CompareWithGolden(name, dump);
   EXPECT_EQ(s.screens.size(), 5u);
 }
