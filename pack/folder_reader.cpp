@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 struct FolderWalk {
   std::vector<std::string>& warnings;
   size_t files = 0, folders = 0;
+  bool full = false;
 
   void Walk(const fs::path& dir, PackFolder& into, int depth);
   void ReadOne(const fs::path& path, uint64_t size, PackFolder& into);
@@ -23,7 +24,10 @@ struct FolderWalk {
 
 void FolderWalk::ReadOne(const fs::path& path, uint64_t size, PackFolder& into) {
   if (files == kMaxFiles) {
-    warnings.push_back(path.string() + ": left out, a pack holds at most " + std::to_string(kMaxFiles) + " files");
+    if (!full)
+      warnings.push_back(path.string() + ": from here on left out, a pack holds " + std::to_string(kMaxFiles) +
+                         " files");
+    full = true;
     return;
   }
   ++files;
@@ -46,7 +50,7 @@ void FolderWalk::ReadOne(const fs::path& path, uint64_t size, PackFolder& into) 
 
 void FolderWalk::Walk(const fs::path& dir, PackFolder& into, int depth) {
   std::error_code code;
-  for (fs::directory_iterator it(dir, code), end; !code && it != end; it.increment(code)) {
+  for (fs::directory_iterator it(dir, code), end; !code && !full && it != end; it.increment(code)) {
     const fs::path path = it->path();
     const fs::file_status status = it->symlink_status(code);
     if (code) break;

@@ -14,7 +14,7 @@ namespace pack {
 namespace {
 
 constexpr const char* kArchiveName = "korvale2.dat";
-constexpr size_t kLeftOutShown = 20;
+constexpr size_t kShown = 20;  // warnings and left-out names printed at most
 
 bool LooksLikeZip(const std::string& path) {
   const std::string extension = archive::UpperCaseName(std::filesystem::path(path).extension().string());
@@ -53,12 +53,14 @@ bool MapPack(const std::string& path, platform::DosFiles& dos, app::ViewerState&
   }
   BuiltPack pack;
   if (!BuildPackFrom(path, pack, error)) return false;
-  for (const std::string& warning : pack.warnings) std::fprintf(stderr, "%s: %s\n", program.c_str(), warning.c_str());
+  for (size_t i = 0; i < pack.warnings.size() && i < kShown; ++i)
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), pack.warnings[i].c_str());
+  if (pack.warnings.size() > kShown)
+    std::fprintf(stderr, "%s: %s: %zu more warnings\n", program.c_str(), path.c_str(), pack.warnings.size() - kShown);
   if (!pack.leftOut.empty()) {
     std::string names;
-    for (size_t i = 0; i < pack.leftOut.size() && i < kLeftOutShown; ++i) names += (i ? ", " : "") + pack.leftOut[i];
-    if (pack.leftOut.size() > kLeftOutShown)
-      names += " and " + std::to_string(pack.leftOut.size() - kLeftOutShown) + " more";
+    for (size_t i = 0; i < pack.leftOut.size() && i < kShown; ++i) names += (i ? ", " : "") + pack.leftOut[i];
+    if (pack.leftOut.size() > kShown) names += " and " + std::to_string(pack.leftOut.size() - kShown) + " more";
     std::fprintf(stderr, "%s: %s: left out (not art, text or music): %s\n", program.c_str(), path.c_str(),
                  names.c_str());
   }

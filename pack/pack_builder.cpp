@@ -25,6 +25,9 @@ constexpr const char* kTooLargeNote = " >64K";
 constexpr size_t kLabelCapacity = 32;
 constexpr size_t kWindowWidth = 17;  // the list window's columns
 constexpr size_t kPageItems = 253;   // a list holds 255 entries: the way back and "more" beside these
+// Items, a list per folder, the further pages, MAIN.AL and the program's files.
+static_assert(kMaxFiles + kMaxFolders + kMaxFiles / kPageItems + 1 + std::size(kProgramNames) <=
+              size_t(archive::kMaxEntries));
 
 constexpr const char* kAnsiExtensions[] = {".ANS", ".ANSI", ".ICE", ".CIA", ".LGO", ".DRK", ".MEM"};
 constexpr const char* kTextExtensions[] = {".ASC", ".NFO", ".DIZ", ".TXT"};

@@ -13,7 +13,6 @@ namespace pack {
 // refused; so is one whose data runs past what it says. No entry is ever
 // unpacked beyond kMaxEntryBytes + 1 bytes.
 constexpr uint64_t kMaxDeclaredBytes = uint64_t(64) << 20;
-constexpr size_t kMaxFolders = 100;
 constexpr int kMaxDepth = 16;
 
 // False with `error` ("PATH: reason") when the folder itself cannot be read.

@@ -208,6 +208,22 @@ TEST_F(PackTest, LongListsGoOnInPages) {
   EXPECT_EQ(second.substr(0, second.find('\r')), "..\"MAIN.AL");
 }
 
+TEST_F(PackTest, AFullPackFitsTheArchive) {
+  for (size_t i = 0; i <= kMaxFiles; ++i) {
+    const std::filesystem::path folder = std::filesystem::path("full") / (i % 2 ? "odd" : "even");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / ("P" + std::to_string(i) + ".ANS")) << "x";
+  }
+  BuiltPack built;
+  std::string error;
+  ASSERT_TRUE(BuildPackFrom("full", built, error)) << error;
+  EXPECT_EQ(built.items.size(), kMaxFiles);
+  ASSERT_EQ(built.warnings.size(), 1u);
+  EXPECT_NE(built.warnings[0].find("from here on left out, a pack holds 1400 files"), std::string::npos);
+  OpenedPack opened(built.archive);
+  EXPECT_EQ(opened.archive.entryCount, int32_t(kMaxFiles + 3 + 4 + 6)) << "items, 3 lists, 4 more pages, 6 programs";
+}
+
 TEST(Cp437Names, BothWays) {
   const struct {
     std::string utf8, cp437;

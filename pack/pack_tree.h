@@ -10,8 +10,10 @@ namespace pack {
 
 // Files larger than an archive entry can hold are listed but not read.
 constexpr uint64_t kMaxEntryBytes = 65535;
-// At most this many files are read from one pack: the archive holds 1598 entries.
-constexpr size_t kMaxFiles = 1500;
+// At most this many files and folders are read from one pack: with the lists
+// and the program's own files they must fit the archive's 1598 entries.
+constexpr size_t kMaxFiles = 1400;
+constexpr size_t kMaxFolders = 100;
 
 struct PackFile {
   std::string name;  // CP437, as the list shows it

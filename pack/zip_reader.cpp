@@ -108,8 +108,8 @@ bool ReadZip(const std::string& path, PackFolder& root, std::vector<std::string>
       continue;
     }
     if (files == kMaxFiles) {
-      warnings.push_back(where + ": left out, a pack holds at most " + std::to_string(kMaxFiles) + " files");
-      continue;
+      warnings.push_back(path + ": only its first " + std::to_string(kMaxFiles) + " files are read");
+      break;
     }
     ++files;
     PackFile file;
