@@ -61,7 +61,7 @@ inline std::vector<SceneFile> SceneFiles() {
       {"R\xc3\x89SUM\xc3\x89.TXT",
        "plain text without SAUCE\x1a"
        "after the mark"},
-      {"Zoo/PIECE.CIA", "\x1b[1;32min a sub-folder\x1b[0m"},
+      {"Zoo/PIECE.CIA", "\x1b[?33h\x1b[5;1;32min a sub-folder, asking for bright backgrounds\x1b[0m"},
       {"Zoo/Empty/NOTHING.EXE", "MZ"},
       {"BIG.ANS", std::string(70000, 'x')},
       {"PROGRAM.EXE", "MZ"},

@@ -400,7 +400,8 @@ TEST_F(SessionTest, AFolderOfSceneArt) {
     for (const textscreen::MenuEntry& entry : s.state.Menu->entries) subList.push_back(entry.fileName);
   });
   s.Tap(20300, kDown, true);
-  s.Tap(20500, kEnter);  // PIECE.CIA
+  s.Tap(20500, kEnter);  // PIECE.CIA: no SAUCE, but ESC[?33h
+  note(21300, "piece");
   s.Tap(21400, kEsc);
   s.Tap(22200, app::kKeyUp, true);
   s.Tap(22400, kEnter);  // back to MAIN.AL
@@ -421,6 +422,8 @@ TEST_F(SessionTest, AFolderOfSceneArt) {
   EXPECT_TRUE(blinking["blink"]);
   EXPECT_FALSE(blinking["after blink"]);
   EXPECT_FALSE(blinking["logo"]);
+  EXPECT_FALSE(blinking["piece"]);
+  EXPECT_EQ(scroll["piece"], -25);
   EXPECT_EQ(scroll["tall top"], -25);
   EXPECT_EQ(scroll["tall bottom"], 24 - 324) << "its 300 rows end at canvas row 324";
   EXPECT_EQ(subList, std::vector<std::string>({"MAIN.AL", "F0001.ANS"}));
