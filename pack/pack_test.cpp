@@ -174,6 +174,29 @@ TEST_F(PackTest, UnreadablePacksAreClearErrors) {
   EXPECT_TRUE(state.ForeignItems.empty());
 }
 
+// What MapPack tells the terminal about a pack's names cannot steer it.
+TEST_F(PackTest, NamesReachTheTerminalWithoutControlCharacters) {
+  ASSERT_TRUE(pack_test::WriteZip("names.zip", {{"EVIL\x1b[31m.EXE", "x", false, ZIP_FL_ENC_GUESS},
+                                                {"../\x1b]0;title\x07.ANS", "x", false, ZIP_FL_ENC_GUESS},
+                                                {"../C1\xc2\x9b"
+                                                 "31m.ANS",
+                                                 "x", false, ZIP_FL_ENC_GUESS},
+                                                {"GOOD.ANS", "good"}}));
+  platform::HeadlessPc pc;
+  app::ViewerState state;
+  std::string error;
+  ::testing::internal::CaptureStderr();
+  const bool mapped = MapPack("names.zip", pc.machine.dos, state, "test", error);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(mapped) << error;
+  EXPECT_NE(said.find("EVIL\xe2\x86\x90[31m.EXE"), std::string::npos) << said;  // ESC as its glyph
+  EXPECT_NE(said.find("../C1?31m.ANS"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+  EXPECT_EQ(said.find('\x07'), std::string::npos) << said;
+  EXPECT_EQ(state.ItemRows, 2000);
+  EXPECT_EQ(state.ForeignItems.size(), 1u);
+}
+
 TEST_F(PackTest, FolderLinksAreNotFollowed) {
   std::filesystem::create_directories("linked/real");
   std::ofstream("outside.ans") << "outside";
