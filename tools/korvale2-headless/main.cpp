@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "directory (it reads korvale2.dat there, or PACK: an archive, a folder or a ZIP),\n"
     "with the keys of SCRIPT (\"-\" reads standard input). The console's output goes\n"
     "to standard output, each window title as a line \"[title] TEXT\"; the exit code is\n"
-    "the program's, or 64 for a bad script, 74 when an output file cannot be\n"
+    "the program's, or 64 for a bad script or pack, 74 when an output file cannot be\n"
     "written, 124 when the run passes its time limit.\n\n";
 
 int Usage(const std::string& problem) {
