@@ -4,14 +4,26 @@
 #include "app/viewer.h"
 #include "platform/machine/pc.h"
 #include "textscreen/ansi_interpreter.h"
+#include "textscreen/sauce.h"
+#include "textscreen/standard_ansi.h"
 
 namespace app {
 
 namespace {
 
-constexpr int32_t kItemWidth = 80, kItemHeight = 175;
+constexpr int32_t kItemWidth = 80;
 constexpr uint8_t kBlack = 0, kDarkGrey = 8, kWhite = 15;
 constexpr const char* kAltFontName = "AMIGA.AFN";
+
+const ForeignItem* FindForeignItem(const ViewerState& state, const std::string& name) {
+  const auto found = state.ForeignItems.find(archive::UpperCaseName(name));
+  return found == state.ForeignItems.end() ? nullptr : &found->second;
+}
+
+void ShowItemTitle(ViewerState& state, const ForeignItem& item) {
+  platform::Pc().host().SetTitle(item.title);
+  state.ItemTitled = true;
+}
 
 }  // namespace
 
@@ -29,7 +41,7 @@ void LoadListItem(ViewerState& state, const std::string& name) {
 
 void LoadAnsiItem(ViewerState& state, const std::string& name, int32_t x, int32_t y) {
   textscreen::TextCanvas& canvas = *state.Canvas;
-  canvas.FillRect(x, y, x + kItemWidth - 1, y + kItemHeight - 1, kBlack, kBlack);
+  canvas.FillRect(x, y, x + kItemWidth - 1, y + state.ItemRows - 1, kBlack, kBlack);
   canvas.MoveTo(x, y);
   std::vector<uint8_t> buffer;
   int32_t size = 0;
@@ -37,7 +49,17 @@ void LoadAnsiItem(ViewerState& state, const std::string& name, int32_t x, int32_
     canvas.WriteLine("Error reading ANS...");  // black on black, as the fill left it
     return;
   }
-  textscreen::RenderAnsi(buffer.data(), size, canvas, int16_t(x), int16_t(y));
+  const ForeignItem* foreign = FindForeignItem(state, name);
+  if (!foreign) {
+    textscreen::RenderAnsi(buffer.data(), size, canvas, int16_t(x), int16_t(y));
+    return;
+  }
+  // Art drawn for blinking shows blinking; with the iCE flag (or the file's own
+  // request) the same bits are the bright backgrounds its artist chose.
+  const textscreen::StandardAnsiResult drawn = textscreen::RenderStandardAnsi(buffer.data(), size, canvas, x, y);
+  state.ItemBlinks = !foreign->iceColours && !drawn.brightBackgrounds;
+  platform::Pc().vga.SetBlink(state.ItemBlinks);
+  ShowItemTitle(state, *foreign);
 }
 
 // The alternate font comes into force after the text is drawn, before it
@@ -45,7 +67,7 @@ void LoadAnsiItem(ViewerState& state, const std::string& name, int32_t x, int32_
 // A font entry shorter than a whole font changes only the glyphs it holds.
 void LoadTextItem(ViewerState& state, const std::string& name, int32_t x, int32_t y) {
   textscreen::TextCanvas& canvas = *state.Canvas;
-  canvas.FillRect(x, y, x + kItemWidth - 1, y + kItemHeight - 1, kWhite, kDarkGrey);
+  canvas.FillRect(x, y, x + kItemWidth - 1, y + state.ItemRows - 1, kWhite, kDarkGrey);
   canvas.MoveTo(x, y);
   canvas.lastUsedRow = y;
   std::vector<uint8_t> buffer;
@@ -54,7 +76,11 @@ void LoadTextItem(ViewerState& state, const std::string& name, int32_t x, int32_
     canvas.WriteLine("Error reading ASC...");
     return;
   }
-  for (uint8_t c : buffer) canvas.PutChar(c);
+  // A foreign text ends before its end-of-file mark and SAUCE record.
+  const ForeignItem* foreign = FindForeignItem(state, name);
+  const int32_t shown = foreign ? textscreen::ContentSize(buffer.data(), size) : size;
+  for (int32_t i = 0; i < shown; ++i) canvas.PutChar(buffer[size_t(i)]);
+  if (foreign) ShowItemTitle(state, *foreign);
   if (!state.UseAltFont) return;
   if (state.Archive->LoadEntry(kAltFontName, buffer, size) == 0 && size > 0)
     platform::Pc().vga.LoadFont(buffer.data(), size_t(size));

@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kIntroModule = "KORVALE.AMD";
 constexpr const char* kPanelName = "PANEL2.ANS";
 constexpr const char* kFirstList = "MAIN.AL";
-constexpr int32_t kCanvasWidth = 80, kCanvasRows = 175;
+constexpr int32_t kCanvasWidth = 80;
 constexpr int16_t kMenuLeft = 5, kMenuTop = 1, kMenuRight = 21, kMenuBottom = 14;
 constexpr int32_t kListMessageColumn = 7, kListMessageRow = 2;
 constexpr uint32_t kTextModeSettleMs = 400;
@@ -120,7 +120,7 @@ bool RunIntro() {
   if (!AskMusicQuestion()) return false;
 
   state.Canvas = std::make_unique<textscreen::TextCanvas>();
-  state.Canvas->Init(kCanvasWidth, kCanvasRows);
+  state.Canvas->Init(kCanvasWidth, state.ItemRows);
   state.Archive = std::make_unique<archive::ResourceArchive>();
   state.Archive->Open(kArchiveName);
   state.Menu = std::make_unique<textscreen::ListMenu>();

@@ -30,9 +30,14 @@ struct MusicKey {
 constexpr MusicKey kMusicKeys[] = {
     {kKeyF1, "KORVALE.AMD", 1}, {kKeyF2, "1ST_TIME.AMD", 2}, {kKeyF3, "DNBFORCE.AMD", 3}};
 
-constexpr int32_t kLastShownRow = 174;
+void ShowItemArea(ViewerState& state) { state.Canvas->ShowRect(0, 0, 79, state.LastShownRow); }
 
-void ShowItemArea(textscreen::TextCanvas& canvas) { canvas.ShowRect(0, 0, 79, kLastShownRow); }
+// A foreign item's blinking and title last while it is open.
+void LeaveItem(ViewerState& state) {
+  if (state.ItemBlinks) platform::Pc().vga.SetBlink(false);
+  if (state.ItemTitled) platform::Pc().host().SetTitle("");
+  state.ItemBlinks = state.ItemTitled = false;
+}
 
 // The extension test is exact: "PIC.ans" opens nothing, although the archive
 // itself would find the entry whatever its case.
@@ -82,11 +87,12 @@ EntryName SplitEntryName(std::string_view name) {
   return parts;
 }
 
-// Every pass shows canvas rows 0 to 174 only, so an item that reaches further
-// down stops scrolling when its row 174 is on the screen's last row: below it
-// the screen would keep whatever it showed before, rows that no pass draws.
-int32_t ScrollForKeys(const textscreen::KeyStateTable& keys, int32_t scrollY, int32_t lastUsedRow) {
-  const int32_t bottom = kLastScreenRow - std::min(lastUsedRow, kLastShownRow);
+// Every pass shows canvas rows 0 to lastShownRow only, so an item that reaches
+// further down stops scrolling when that row is on the screen's last row: below
+// it the screen would keep whatever it showed before, rows that no pass draws.
+int32_t ScrollForKeys(const textscreen::KeyStateTable& keys, int32_t scrollY, int32_t lastUsedRow,
+                      int32_t lastShownRow) {
+  const int32_t bottom = kLastScreenRow - std::min(lastUsedRow, lastShownRow);
   if (keys[kKeyUp]) scrollY += 1;
   if (keys[kKeyDown]) scrollY -= 1;
   if (keys[kKeyPgUp]) scrollY += kScreenRows;
@@ -103,12 +109,12 @@ void SmoothScroll(ViewerState& state, int16_t target) {
   const int32_t to = target;
   while (to > canvas.scrollY) {
     ++canvas.scrollY;
-    ShowItemArea(canvas);
+    ShowItemArea(state);
     platform::Pc().DelayMs(kScrollStepWaitMs);
   }
   while (to < canvas.scrollY) {
     --canvas.scrollY;
-    ShowItemArea(canvas);
+    ShowItemArea(state);
     platform::Pc().DelayMs(kScrollStepWaitMs);
   }
 }
@@ -132,6 +138,7 @@ void RunViewer(ViewerState& state) {
         quitRequested = true;
       } else {
         if (state.UseAltFont) pc.vga.RestoreRomFont();
+        LeaveItem(state);
         SmoothScroll(state, 0);
         mode = ViewMode::List;
       }
@@ -151,9 +158,9 @@ void RunViewer(ViewerState& state) {
       }
       pc.Idle();
     } else {
-      canvas.scrollY = ScrollForKeys(keys, canvas.scrollY, canvas.lastUsedRow);
+      canvas.scrollY = ScrollForKeys(keys, canvas.scrollY, canvas.lastUsedRow, state.LastShownRow);
       pc.DelayMs(kViewPassWaitMs);
-      ShowItemArea(canvas);
+      ShowItemArea(state);
     }
   } while (!quitRequested);
 }

@@ -25,8 +25,9 @@ EntryName SplitEntryName(std::string_view name);
 // scrollY in a view after one pass of the held scroll keys (Up, Down, PgUp,
 // PgDn, Home, End in that order), clamped to -25 .. 24 - lastUsedRow with the
 // top winning when the item is shorter than a screen; the bottom limit goes no
-// further than the last canvas row a view shows, row 174.
-int32_t ScrollForKeys(const textscreen::KeyStateTable& keys, int32_t scrollY, int32_t lastUsedRow);
+// further than the last canvas row a view shows (row 174 for a pack of our own).
+int32_t ScrollForKeys(const textscreen::KeyStateTable& keys, int32_t scrollY, int32_t lastUsedRow,
+                      int32_t lastShownRow = 174);
 
 // The main loop; returns when Esc is pressed in the list.
 void RunViewer(ViewerState& state);
@@ -36,10 +37,11 @@ void SmoothScroll(ViewerState& state, int16_t target);
 // Parses a list entry into the menu and blanks the menu window; the next List
 // pass draws it. A missing entry writes "Error reading List..." at the cursor.
 void LoadListItem(ViewerState& state, const std::string& name);
-// Clears 80 x 175 cells from (x, y) black and renders ANSI art there.
+// Clears 80 x ItemRows cells from (x, y) black and renders ANSI art there (a
+// foreign item by the scene's conventions, with its colours and title).
 void LoadAnsiItem(ViewerState& state, const std::string& name, int32_t x, int32_t y);
-// Clears 80 x 175 cells from (x, y) white on dark grey and writes a plain text
-// there; then loads the alternate font if UseAltFont.
+// Clears 80 x ItemRows cells from (x, y) white on dark grey and writes a plain
+// text there; then loads the alternate font if UseAltFont.
 void LoadTextItem(ViewerState& state, const std::string& name, int32_t x, int32_t y);
 
 }  // namespace app

@@ -2,7 +2,10 @@
 // every field false, zero or empty when the program starts.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "archive/resource_archive.h"
 #include "music/music_control.h"
@@ -11,8 +14,23 @@
 
 namespace app {
 
+// An item of a pack that was not made for this program (a folder or a ZIP of
+// the scene's art): drawn by the scene's ANSI conventions, its content ending
+// before its SAUCE record, its title shown while it is open.
+struct ForeignItem {
+  bool iceColours = false;  // blink bits are bright backgrounds, as the SAUCE flag asks
+  std::string title;        // UTF-8, for the window title; may be empty
+};
+
 struct ViewerState : music::MusicState {
   bool UseAltFont = false;  // the last text view asked for the alternate font
+  // The item area below the panel: the rows a loader clears, and the last canvas
+  // row a view shows. A foreign pack's items may be taller than these.
+  int32_t ItemRows = 175;
+  int32_t LastShownRow = 174;
+  std::map<std::string, ForeignItem> ForeignItems;  // by archive name; empty for a pack of our own
+  bool ItemBlinks = false;                          // the open item turned blinking on
+  bool ItemTitled = false;                          // the open item set the window title
   std::unique_ptr<textscreen::TextCanvas> Canvas;
   std::unique_ptr<archive::ResourceArchive> Archive;
   std::unique_ptr<textscreen::ListMenu> Menu;

@@ -84,6 +84,15 @@ TEST(ScrollForKeys, Cases) {
   }
 }
 
+// A folder or ZIP pack's item area reaches canvas row 2024.
+TEST(ScrollForKeys, TallItemsScrollToTheLastRowTheyShow) {
+  textscreen::KeyStateTable keys{};
+  keys[kKeyEnd] = 1;
+  EXPECT_EQ(ScrollForKeys(keys, -25, 1500, 2024), 24 - 1500);
+  EXPECT_EQ(ScrollForKeys(keys, -25, 2049, 2024), 24 - 2024);
+  EXPECT_EQ(ScrollForKeys(keys, -25, 2049), -150) << "a pack of our own stops at row 174";
+}
+
 std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 // Lines "Line 0" to "Line n-1", each ended by carriage return and line feed.

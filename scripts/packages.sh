@@ -1,7 +1,7 @@
 # The Debian packages the project needs, sourced by ./run, ./test and .ci/run.
 # Build and run (./run): compilers, CMake, the libraries, the VGA console font and
 # the Amiga font.
-BUILD_PACKAGES="build-essential cmake ninja-build pkg-config python3 libsdl2-dev libx11-dev libpng-dev zlib1g-dev
+BUILD_PACKAGES="build-essential cmake ninja-build pkg-config python3 libsdl2-dev libx11-dev libpng-dev zlib1g-dev libzip-dev
   libfreetype-dev console-data fonts-amiga"
 # Tests and benchmarks (./test and CI only): GoogleTest, Google Benchmark, giflib and
 # ImageMagick as peers, Xvfb and xdotool for the real-window tests, clang for the

@@ -23,6 +23,8 @@
 #include "archive/resource_archive.h"
 #include "music/module_player.h"
 #include "music/module_source.h"
+#include "pack/map_pack.h"
+#include "pack/test_scene_pack.h"
 #include "picture/gif_encoder.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/test_folder.h"
@@ -348,6 +350,95 @@ TEST_F(SessionTest, ARunThroughTheDemoPack) {
   EXPECT_EQ(moduleSize, uint16_t(size)) << "F2 plays 1ST_TIME.AMD";
   EXPECT_TRUE(altFont);
   EXPECT_EQ(indicator, "msx.F2");
+}
+
+// A folder of the scene's art, shown through the lists generated for it: the
+// pieces drawn by the scene's conventions, blinking or in iCE colours as their
+// SAUCE records say, the tall one scrolled to its end, the SAUCE titles in the
+// window title while a piece is open, a sub-folder and the way back.
+TEST_F(SessionTest, AFolderOfSceneArt) {
+  pack_test::WriteSceneFolder("scene");
+  Script s;
+  std::string error;
+  ASSERT_TRUE(pack::MapPack("scene", s.pc.machine.dos, s.state, "test", error)) << error;
+  s.pc.host.TypeWhenAsked("y");
+
+  std::map<std::string, int32_t> scroll;
+  std::map<std::string, bool> blinking;
+  auto note = [&](double ms, const std::string& name) {
+    s.At(ms, [&, name] {
+      scroll[name] = s.ScrollY();
+      blinking[name] = s.pc.machine.vga.BlinkEnabled();
+    });
+  };
+  std::vector<std::string> subList;
+  s.Screen(12000, "pack_list");
+  s.Tap(12100, kDown, true);
+  s.Tap(12300, kDown, true);
+  s.Tap(12500, kEnter);  // blink.ans: no iCE flag, so it blinks
+  s.Screen(13300, "pack_blink");
+  note(13300, "blink");
+  s.Tap(13400, kEsc);
+  note(14200, "after blink");
+  s.Tap(14300, kDown, true);
+  s.Tap(14500, kDown, true);
+  s.Tap(14700, kEnter);  // LOGO.ANS: iCE colours
+  s.Screen(15500, "pack_logo");
+  note(15500, "logo");
+  s.Tap(15600, kEsc);
+  s.Tap(16400, kDown, true);
+  s.Tap(16600, kDown, true);
+  s.Tap(16800, kEnter);  // TALL.ICE: 300 rows
+  note(17600, "tall top");
+  s.Tap(17700, kEnd, true);
+  s.Screen(18000, "pack_tall_bottom");
+  note(18000, "tall bottom");
+  s.Tap(18100, kEsc);  // 300 rows back up
+  s.Tap(19500, app::kKeyHome, true);
+  s.Tap(19800, kEnter);  // Zoo/
+  s.At(20200, [&] {
+    for (const textscreen::MenuEntry& entry : s.state.Menu->entries) subList.push_back(entry.fileName);
+  });
+  s.Tap(20300, kDown, true);
+  s.Tap(20500, kEnter);  // PIECE.CIA: no SAUCE, but ESC[?33h
+  note(21300, "piece");
+  s.Tap(21400, kEsc);
+  s.Tap(22200, app::kKeyUp, true);
+  s.Tap(22400, kEnter);  // back to MAIN.AL
+  s.Screen(22800, "pack_list_again");
+  s.Tap(22900, kDown, true);
+  s.Tap(23100, kDown, true);
+  s.Tap(23300, kDown, true);
+  s.Tap(23500, kEnter);  // INFO.NFO: a text with a SAUCE record
+  std::vector<std::string> textRows;
+  s.At(24300, [&] {
+    for (int row = 0; row < 5; ++row) textRows.push_back(s.pc.host.TextRow(row));
+  });
+  s.Tap(24400, kEsc);
+  s.Tap(25200, kEsc);
+
+  EXPECT_EQ(app::RunProgram(s.state), 0);
+  EXPECT_EQ(scroll["blink"], -25);
+  EXPECT_TRUE(blinking["blink"]);
+  EXPECT_FALSE(blinking["after blink"]);
+  EXPECT_FALSE(blinking["logo"]);
+  EXPECT_FALSE(blinking["piece"]);
+  EXPECT_EQ(scroll["piece"], -25);
+  EXPECT_EQ(scroll["tall top"], -25);
+  EXPECT_EQ(scroll["tall bottom"], 24 - 324) << "its 300 rows end at canvas row 324";
+  EXPECT_EQ(subList, std::vector<std::string>({"MAIN.AL", "F0001.ANS"}));
+  EXPECT_EQ(s.pc.host.Titles(),
+            std::vector<std::string>({"Blinker by Vestro, 2024-01-01", "", "Night Logo by Ornik / KRV, 1996-05-01", "",
+                                      "Tall by Kervo / KRV, 1997-02-02", "", "PIECE.CIA", "",
+                                      "Info by Pulmak / KRV, 1998-03-03", ""}));
+  EXPECT_EQ(s.screens["pack_list_again"], s.screens["pack_list"]);
+  ASSERT_EQ(textRows.size(), 5u);
+  EXPECT_EQ(textRows[0].substr(0, 12), "An NFO text ");
+  EXPECT_EQ(textRows[1], std::string(80, '\xcd'));
+  EXPECT_EQ(textRows[2].substr(0, 17), "after a full row ") << "the text keeps the program's deferred wrap";
+  EXPECT_EQ(textRows[3], std::string(80, ' ')) << "the SAUCE record is not shown";
+  for (const auto& [name, dump] : s.screens) CompareWithGolden(name, dump);
+  EXPECT_EQ(s.screens.size(), 5u);
 }
 
 }  // namespace

@@ -74,6 +74,11 @@ void HeadlessHost::WaitUntil(int64_t ns) {
 
 void HeadlessHost::Idle() { WaitUntil(nowNs_ + kIdleStepNs); }
 
+void HeadlessHost::SetTitle(const std::string& itemTitle) {
+  titles_.push_back(itemTitle);
+  if (titleSink_) titleSink_(itemTitle);
+}
+
 void HeadlessHost::WaitForKey() {
   if (typed_.empty()) {
     Idle();

@@ -33,6 +33,7 @@ class HeadlessHost : public Host {
   void WaitUntil(int64_t ns) override;
   void Idle() override;
   void WaitForKey() override;
+  void SetTitle(const std::string& itemTitle) override;
 
   // Scan bytes raised at virtual time `atMs` (in the order given).
   void ScheduleScanBytes(double atMs, std::vector<uint8_t> bytes);
@@ -53,6 +54,9 @@ class HeadlessHost : public Host {
   using SoundSink = std::function<void(const int16_t* samples, size_t count)>;
   void set_sound_sink(SoundSink sink) { soundSink_ = std::move(sink); }
   void set_time_limit_ms(double ms) { limitNs_ = int64_t(ms * 1e6); }
+  // Every title the program set, in order; `sink` also hears each one as it is set.
+  const std::vector<std::string>& Titles() const { return titles_; }
+  void set_title_sink(std::function<void(const std::string&)> sink) { titleSink_ = std::move(sink); }
 
   // The displayed frame now, as the screen shows it.
   Image Screenshot() const;
@@ -81,6 +85,8 @@ class HeadlessHost : public Host {
   std::vector<Event> events_;  // kept sorted by time, then order
   uint64_t nextOrder_ = 0;
   std::deque<std::string> typed_;
+  std::vector<std::string> titles_;
+  std::function<void(const std::string&)> titleSink_;
 };
 
 // A fresh headless machine installed as Pc() for the guard's lifetime: every test

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -19,6 +20,8 @@ class Host {
   virtual void Idle() = 0;
   // The console waits for a key and none is buffered: block until input may have arrived.
   virtual void WaitForKey() = 0;
+  // The open item's title (UTF-8) beside the program's name; empty: the name alone.
+  virtual void SetTitle(const std::string& itemTitle) = 0;
 };
 
 }  // namespace platform

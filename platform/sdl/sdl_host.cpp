@@ -92,6 +92,7 @@ bool SdlHost::Start(const std::string& title, std::string& error) {
     Shutdown();
     return false;
   }
+  title_ = title;
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWindowWidth,
                              kDefaultWindowHeight, SDL_WINDOW_RESIZABLE);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -311,5 +312,9 @@ void SdlHost::Idle() {
 }
 
 void SdlHost::WaitForKey() { Idle(); }
+
+void SdlHost::SetTitle(const std::string& itemTitle) {
+  if (window_) SDL_SetWindowTitle(window_, (itemTitle.empty() ? title_ : title_ + " - " + itemTitle).c_str());
+}
 
 }  // namespace platform

@@ -54,6 +54,7 @@ class SdlHost : public Host {
   void WaitUntil(int64_t ns) override;
   void Idle() override;
   void WaitForKey() override;
+  void SetTitle(const std::string& itemTitle) override;
 
  private:
   void PumpEvents();
@@ -65,6 +66,7 @@ class SdlHost : public Host {
 
   Machine& machine_;
   SDL_Window* window_ = nullptr;
+  std::string title_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;

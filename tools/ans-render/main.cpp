@@ -8,18 +8,24 @@
 #include "platform/headless/headless_host.h"
 #include "platform/headless/png_writer.h"
 #include "textscreen/ansi_interpreter.h"
+#include "textscreen/sauce.h"
+#include "textscreen/standard_ansi.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ans-render IN.ANS OUT.png [--font FILE.AFN] [--rows N]\n"
+    "usage: ans-render IN.ANS OUT.png [--standard] [--font FILE.AFN] [--rows N]\n"
     "Draws IN.ANS into the viewer's 80 x 225 text canvas at column 0, row 0, as the\n"
     "viewer draws an item, and writes the used rows (0 to the last row written) as\n"
     "a PNG of 720 pixels by 16 per row, as the VGA text mode shows them.\n"
+    "  --standard       draw it as a folder or ZIP item: by the conventions of DOS's\n"
+    "                   ANSI.SYS and the BBS terminals, on 2000 rows, without its\n"
+    "                   SAUCE record, blink bits as bright backgrounds when the\n"
+    "                   record's iCE flag or the file asks for them\n"
     "  --font FILE.AFN  show the text in this 8 x 16 font (256 glyphs, 4096 bytes)\n"
-    "  --rows N         write rows 0 to N - 1 instead (1 to 225)\n"
+    "  --rows N         write rows 0 to N - 1 instead (1 to the canvas's rows)\n"
     "  --help           show this text\n";
 constexpr tools::Cli kCli{"ans-render", kUsage};
 
@@ -27,7 +33,7 @@ constexpr size_t kMaxEntryBytes = 65535;  // the most an archive entry holds
 constexpr int kCanvasRows = 175;          // the viewer's Init(80, 175): 225 rows in all
 
 bool ParseRows(const std::string& text, int& rows) {
-  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
   rows = std::stoi(text);
   return rows >= 1;
 }
@@ -38,16 +44,21 @@ int main(int argc, char** argv) {
   std::vector<std::string> paths;
   std::string fontPath;
   int rows = 0;
+  bool standard = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") return kCli.Help();
+    if (arg == "--standard") {
+      standard = true;
+      continue;
+    }
     if (arg == "--font" || arg == "--rows") {
       if (i + 1 >= argc) return kCli.Usage(arg + " needs a value");
       const std::string value = argv[++i];
       if (arg == "--font") {
         fontPath = value;
       } else if (!ParseRows(value, rows)) {
-        return kCli.Usage("--rows takes a number of rows from 1 to 225, not \"" + value + "\"");
+        return kCli.Usage("--rows takes a number of rows from 1 to the canvas's rows, not \"" + value + "\"");
       }
     } else if (arg.size() > 1 && arg[0] == '-') {
       return kCli.Usage("unknown option " + arg);
@@ -79,13 +90,24 @@ int main(int argc, char** argv) {
   vga.SetCursorShape(0x2000);
   if (!font.empty()) vga.LoadFont(font.data(), size_t(platform::kFontSize));
 
+  // A standard piece gets the viewer's tall item area; its SAUCE flag or its own
+  // request decides between blinking and bright backgrounds.
+  const int canvasRows = standard ? textscreen::kStandardItemRows - 50 : kCanvasRows;
   textscreen::TextCanvas canvas;
-  canvas.Init(platform::kTextColumns, kCanvasRows);
-  canvas.FillRect(0, 0, 79, kCanvasRows - 1, 0, 0);
+  canvas.Init(platform::kTextColumns, canvasRows);
+  canvas.FillRect(0, 0, 79, canvas.height - 1, 0, 0);
   canvas.MoveTo(0, 0);
-  textscreen::RenderAnsi(art.data(), int32_t(art.size()), canvas, 0, 0);
+  if (standard) {
+    textscreen::Sauce sauce;
+    const bool ice = textscreen::ReadSauce(art.data(), int32_t(art.size()), sauce) && sauce.IceColours();
+    if (!textscreen::RenderStandardAnsi(art.data(), int32_t(art.size()), canvas, 0, 0).brightBackgrounds && !ice)
+      vga.SetBlink(true);
+  } else {
+    textscreen::RenderAnsi(art.data(), int32_t(art.size()), canvas, 0, 0);
+  }
   if (rows == 0) rows = canvas.lastUsedRow + 1;
-  if (rows > canvas.height) return kCli.Usage("--rows takes a number of rows from 1 to 225");
+  if (rows > canvas.height)
+    return kCli.Usage("--rows takes a number of rows from 1 to " + std::to_string(canvas.height));
 
   // The rows go to the screen a page at a time, through the same presentation
   // and the same picture of the text mode that the viewer's display uses.

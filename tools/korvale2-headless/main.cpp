@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/program.h"
+#include "app/viewer_state.h"
+#include "pack/map_pack.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/png_writer.h"
 #include "platform/headless/wav_writer.h"
@@ -26,11 +28,12 @@ constexpr int kExitOutput = 74;    // a screenshot, text or sound file could not
 constexpr int kExitTimeout = 124;  // the run went past its time limit
 
 constexpr const char* kUsage =
-    "usage: korvale2-headless SCRIPT\n"
+    "usage: korvale2-headless SCRIPT [PACK]\n"
     "Runs korvale2 on a virtual PC without window or sound card, in the current\n"
-    "directory (it reads korvale2.dat there), with the keys of SCRIPT (\"-\" reads\n"
-    "standard input). The console's output goes to standard output; the exit code is\n"
-    "the program's, or 64 for a bad script, 74 when an output file cannot be\n"
+    "directory (it reads korvale2.dat there, or PACK: an archive, a folder or a ZIP),\n"
+    "with the keys of SCRIPT (\"-\" reads standard input). The console's output goes\n"
+    "to standard output, each window title as a line \"[title] TEXT\"; the exit code is\n"
+    "the program's, or 64 for a bad script or pack, 74 when an output file cannot be\n"
     "written, 124 when the run passes its time limit.\n\n";
 
 int Usage(const std::string& problem) {
@@ -57,7 +60,7 @@ bool ReadScript(const std::string& path, std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string scriptPath;
+  std::string scriptPath, packPath;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -66,8 +69,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arg.size() > 1 && arg[0] == '-') return Usage("unknown option " + arg);
-    if (!scriptPath.empty()) return Usage("expected one script");
-    scriptPath = arg;
+    if (!packPath.empty()) return Usage("expected a script and at most one pack");
+    (scriptPath.empty() ? scriptPath : packPath) = arg;
   }
   if (scriptPath.empty()) return Usage("expected a script");
 
@@ -95,6 +98,15 @@ int main(int argc, char** argv) {
 
   platform::HeadlessPc pc;
   pc.machine.console.set_copy_to_stdout(true);
+  app::ViewerState state;
+  if (!packPath.empty() && !pack::MapPack(packPath, pc.machine.dos, state, "korvale2-headless", error)) {
+    std::fprintf(stderr, "korvale2-headless: %s\n", error.c_str());
+    return kExitUsage;
+  }
+  pc.host.set_title_sink([](const std::string& title) {
+    std::fflush(stdout);
+    std::printf("[title] %s\n", title.empty() ? "Korvale2" : ("Korvale2 - " + title).c_str());
+  });
   for (const auto& scan : script.scans) pc.host.ScheduleScanBytes(scan.atMs, scan.bytes);
   for (const std::string& typed : script.typed) pc.host.TypeWhenAsked(typed);
   if (script.limitMs >= 0) pc.host.set_time_limit_ms(script.limitMs);
@@ -126,7 +138,7 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   try {
-    exitCode = app::RunProgram();
+    exitCode = app::RunProgram(state);
   } catch (const platform::HeadlessTimeout& timeout) {
     std::fflush(stdout);
     std::fputc('\n', stderr);

@@ -9,6 +9,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/machine/fatal.h"
 #include "platform/machine/printable.h"
+#include "textscreen/sauce.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
 
@@ -16,13 +17,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: korvale2-pack create OUT.dat FILE...\n"
-    "       korvale2-pack list ARCHIVE\n"
+    "       korvale2-pack list ARCHIVE [--sauce]\n"
     "       korvale2-pack extract ARCHIVE [NAME...] [-C DIR]\n"
     "\n"
     "create   writes an archive of the files; each entry is named by its file's\n"
     "         base name in upper case (at most 32 bytes, 65535 bytes of data,\n"
     "         1598 entries)\n"
-    "list     prints name, size and offset of every entry\n"
+    "list     prints name, size and offset of every entry; with --sauce also the\n"
+    "         title, author, group and date of its SAUCE record\n"
     "extract  writes the named entries (all when none is named) into DIR\n"
     "         (default: the current directory); entry names that are not plain\n"
     "         file names are refused, nothing is written outside DIR\n";
@@ -63,14 +65,33 @@ bool OpenArchive(const std::string& path, archive::ResourceArchive& archive, std
   }
 }
 
-int List(const std::string& path) {
+// The SAUCE column: "title / author / group / date", the parts the record has.
+std::string SauceColumn(archive::ResourceArchive& archive, const std::string& name) {
+  std::vector<uint8_t> data;
+  int32_t size = 0;
+  textscreen::Sauce sauce;
+  if (archive.LoadEntry(name, data, size) != 0 || !textscreen::ReadSauce(data.data(), size, sauce)) return "";
+  std::string column;
+  for (const std::string* part : {&sauce.title, &sauce.author, &sauce.group, &sauce.date})
+    if (!part->empty()) column += (column.empty() ? "" : " / ") + *part;
+  return column;
+}
+
+int List(const std::string& path, bool withSauce) {
   platform::HeadlessPc pc;
   archive::ResourceArchive archive;
   std::string error;
   if (!OpenArchive(path, archive, error)) return kCli.Fail(error);
-  std::printf("%-32s %8s %10s\n", "name", "size", "offset");
-  for (const archive::ArchiveEntry& entry : archive.directory)
-    std::printf("%-32s %8d %10d\n", platform::Printable(entry.name).c_str(), entry.size, entry.offset);
+  std::printf("%-32s %8s %10s%s\n", "name", "size", "offset", withSauce ? "  sauce" : "");
+  try {
+    for (const archive::ArchiveEntry& entry : archive.directory) {
+      const std::string sauce = withSauce ? "  " + SauceColumn(archive, entry.name) : "";
+      std::printf("%-32s %8d %10d%s\n", platform::Printable(entry.name).c_str(), entry.size, entry.offset,
+                  platform::Printable(sauce).c_str());
+    }
+  } catch (const platform::RuntimeError& e) {
+    return kCli.Fail(e.reason());
+  }
   archive.Close();
   return 0;
 }
@@ -141,7 +162,9 @@ int main(int argc, char** argv) {
   const std::string command = args[0];
   if (command == "create" && args.size() >= 3)
     return kCli.FlushStdout(Create(args[1], std::vector<std::string>(args.begin() + 2, args.end())));
-  if (command == "list" && args.size() == 2) return kCli.FlushStdout(List(args[1]));
+  if (command == "list" && args.size() == 2) return kCli.FlushStdout(List(args[1], false));
+  if (command == "list" && args.size() == 3 && (args[1] == "--sauce" || args[2] == "--sauce"))
+    return kCli.FlushStdout(List(args[1] == "--sauce" ? args[2] : args[1], true));
   if (command == "extract" && args.size() >= 2) {
     std::string dir = ".";
     std::vector<std::string> names;

@@ -28,6 +28,15 @@ for name in MAIN.AL BIG.BIN EMPTY.ASC HI.ANS; do
   grep -q "^$name " "$work/out" || { echo "FAIL: list lacks $name"; failures=$((failures + 1)); }
 done
 grep -q "^BIG.BIN  *65535 " "$work/out" || { echo "FAIL: list size"; failures=$((failures + 1)); }
+# --sauce: the record's title, author, group and date beside the entry that has one.
+{ printf 'art\x1aSAUCE00%-35s%-20s%-20s%-8s' "Night Piece" "Artist" "Group" "19960501"
+  head -c 38 /dev/zero; } > "$work/in/night.ans"
+check "create with SAUCE" "$pack" create "$work/s.dat" "$work/in/night.ans" "$work/in/main.al"
+check "list --sauce" "$pack" list "$work/s.dat" --sauce
+grep -q "^NIGHT.ANS .*  Night Piece / Artist / Group / 19960501$" "$work/out" ||
+  { echo "FAIL: list --sauce"; cat "$work/out"; failures=$((failures + 1)); }
+grep -q "^MAIN.AL .*[0-9]  $" "$work/out" ||
+  { echo "FAIL: list --sauce without a record"; cat "$work/out"; failures=$((failures + 1)); }
 check "extract all" "$pack" extract "$work/a.dat" -C "$work/out1"
 cmp -s "$work/in/Big.Bin" "$work/out1/BIG.BIN" || { echo "FAIL: BIG.BIN differs"; failures=$((failures + 1)); }
 cmp -s "$work/in/main.al" "$work/out1/MAIN.AL" || { echo "FAIL: MAIN.AL differs"; failures=$((failures + 1)); }

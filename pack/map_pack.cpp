@@ -1,0 +1,88 @@
+// The command line's pack: mapped as it is, or built in memory.
+#include "pack/map_pack.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "archive/resource_archive.h"
+#include "pack/cp437_names.h"
+#include "pack/pack_readers.h"
+#include "textscreen/standard_ansi.h"
+
+namespace pack {
+
+namespace {
+
+constexpr const char* kArchiveName = "korvale2.dat";
+constexpr size_t kShown = 20;  // warnings and left-out names printed at most
+
+bool LooksLikeZip(const std::string& path) {
+  const std::string extension = archive::UpperCaseName(std::filesystem::path(path).extension().string());
+  if (extension == ".ZIP") return true;
+  char magic[4] = {};
+  std::ifstream in(path, std::ios::binary);
+  in.read(magic, sizeof magic);
+  return in && magic[0] == 'P' && magic[1] == 'K' &&
+         ((magic[2] == 3 && magic[3] == 4) || (magic[2] == 5 && magic[3] == 6));
+}
+
+// Names from a pack go to the terminal: no control character of theirs (C0,
+// DEL, or C1 written in UTF-8) may steer it.
+std::string Printable(std::string text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t c = uint8_t(text[i]);
+    if (c < 0x20 || c == 0x7F) text[i] = '?';
+    if (c == 0xC2 && i + 1 < text.size() && uint8_t(text[i + 1]) >= 0x80 && uint8_t(text[i + 1]) <= 0x9F)
+      text.replace(i, 2, "?");
+  }
+  return text;
+}
+
+}  // namespace
+
+bool IsFolderOrZip(const std::string& path) {
+  std::error_code code;
+  return std::filesystem::is_directory(path, code) || LooksLikeZip(path);
+}
+
+bool BuildPackFrom(const std::string& path, BuiltPack& pack, std::string& error) {
+  PackFolder root;
+  std::vector<std::string> warnings;
+  std::error_code code;
+  const bool read = std::filesystem::is_directory(path, code) ? ReadFolder(path, root, warnings, error)
+                                                              : ReadZip(path, root, warnings, error);
+  if (!read) return false;
+  pack = BuildPack(root);
+  pack.warnings.insert(pack.warnings.begin(), warnings.begin(), warnings.end());
+  return true;
+}
+
+bool MapPack(const std::string& path, platform::DosFiles& dos, app::ViewerState& state, const std::string& program,
+             std::string& error) {
+  if (!IsFolderOrZip(path)) {
+    dos.MapFile(kArchiveName, path);
+    return true;
+  }
+  BuiltPack pack;
+  if (!BuildPackFrom(path, pack, error)) return false;
+  for (size_t i = 0; i < pack.warnings.size() && i < kShown; ++i)
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), Printable(pack.warnings[i]).c_str());
+  if (pack.warnings.size() > kShown)
+    std::fprintf(stderr, "%s: %s: %zu more warnings\n", program.c_str(), path.c_str(), pack.warnings.size() - kShown);
+  if (!pack.leftOut.empty()) {
+    std::string names;
+    for (size_t i = 0; i < pack.leftOut.size() && i < kShown; ++i)
+      names += (i ? ", " : "") + Cp437ToUtf8(pack.leftOut[i]);
+    if (pack.leftOut.size() > kShown) names += " and " + std::to_string(pack.leftOut.size() - kShown) + " more";
+    std::fprintf(stderr, "%s: %s: left out (not art, text or music): %s\n", program.c_str(), path.c_str(),
+                 names.c_str());
+  }
+  dos.MapMemoryFile(kArchiveName, std::move(pack.archive));
+  state.ItemRows = textscreen::kStandardItemRows;
+  state.LastShownRow = 24 + textscreen::kStandardItemRows;
+  state.ForeignItems = std::move(pack.items);
+  return true;
+}
+
+}  // namespace pack

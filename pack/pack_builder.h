@@ -1,0 +1,34 @@
+// Turns a pack tree into the archive the program reads: a generated MAIN.AL
+// with sub-lists for the sub-folders, the viewable files under generated names,
+// and the panel, font, intro picture and F-key modules (the pack's own or the
+// bundled demo pack's).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/viewer_state.h"
+#include "pack/pack_tree.h"
+
+namespace pack {
+
+enum class FileKind { Ansi, Text, Music, Other };
+
+// How the viewer opens a file: by its SAUCE record when it says ANSI or ASCII
+// text, else by its extension (any case).
+FileKind ClassifyFile(const std::string& name, const std::vector<uint8_t>& data);
+
+struct BuiltPack {
+  std::vector<uint8_t> archive;
+  std::map<std::string, app::ForeignItem> items;  // by generated archive name
+  std::vector<std::string> leftOut;               // names (CP437, with their folder) not opened
+  std::vector<std::string> warnings;
+};
+
+// Builds the archive of `root`. Never fails: what does not fit is left out with
+// a warning.
+BuiltPack BuildPack(const PackFolder& root);
+
+}  // namespace pack

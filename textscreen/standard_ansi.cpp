@@ -1,0 +1,295 @@
+// The interpreter for the scene's own ANSI art: ANSI.SYS cursor addressing,
+// parameter defaults, erase functions, SGR with blink, and an immediate wrap.
+// Sequences that such files carry for other terminals (private modes, ANSI
+// music, VT editing functions) are read to their end and passed over.
+#include "textscreen/standard_ansi.h"
+
+#include <algorithm>
+#include <array>
+
+#include "textscreen/sauce.h"
+
+namespace textscreen {
+
+namespace {
+
+constexpr int32_t kColumns = 80;
+constexpr int32_t kTabWidth = 8;
+constexpr int kMaxParams = 16;
+constexpr uint32_t kMaxParamValue = 9999;
+constexpr uint8_t kEscape = 0x1B, kEndOfFile = 0x1A, kMusicEnd = 0x0E;
+constexpr uint8_t kBell = 0x07, kBackspace = 0x08, kTab = 0x09, kLineFeed = 0x0A, kFormFeed = 0x0C,
+                  kCarriageReturn = 0x0D;
+constexpr int kBrightBackgroundMode = 33;
+
+// ANSI colour number (+ 8 for bold) to PC text colour.
+constexpr std::array<uint8_t, 16> kAnsiColourMap = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+enum class State { Text, Escape, Sequence, Music };
+
+struct Interpreter {
+  Interpreter(TextCanvas& target, int32_t x, int32_t y)
+      : canvas(target), originX(x), originY(y), lastRow(target.height - 1 - y) {}
+
+  TextCanvas& canvas;
+  int32_t originX, originY;
+  int32_t lastRow;  // the last art row that lies on the canvas
+  int32_t column = 0, row = 0;
+  int32_t savedColumn = -1, savedRow = -1;
+  State state = State::Text;
+  std::array<uint32_t, kMaxParams> params{};
+  int paramCount = 0;
+  bool digitsPending = false, privateMode = false;
+  int fg = 7, bg = 0;
+  bool bold = false, blink = false, reverse = false, conceal = false;
+  StandardAnsiResult result;
+
+  uint8_t Attribute() const {
+    int front = fg, back = bg;
+    if (reverse) std::swap(front, back);
+    uint8_t foreground = kAnsiColourMap[front + (bold ? 8 : 0)];
+    if (conceal) foreground = kAnsiColourMap[back];
+    return uint8_t(foreground | kAnsiColourMap[back] << 4 | (blink ? 0x80 : 0));
+  }
+  // Missing and 0 parameters both mean 1.
+  int32_t Count(int i) const { return i < paramCount && params[i] > 0 ? int32_t(params[i]) : 1; }
+  uint32_t Param(int i) const { return i < paramCount ? params[i] : 0; }
+
+  void Glyph(uint8_t c);
+  void Blank(int32_t atRow, int32_t fromColumn, int32_t toColumn);
+  void BlankRows(int32_t fromRow, int32_t toRow);
+  void Select();
+  void Execute(uint8_t final);
+  void StartSequence();
+  void Feed(uint8_t c);
+};
+
+void Interpreter::Glyph(uint8_t c) {
+  const int32_t x = originX + column, y = originY + row;
+  if (row >= 0 && row <= lastRow && x >= 0 && x < canvas.width && y >= 0) {
+    const size_t at = (size_t(y) * size_t(canvas.width) + size_t(x)) * 2;
+    canvas.cells[at] = c;
+    canvas.cells[at + 1] = Attribute();
+    canvas.lastUsedRow = std::max(canvas.lastUsedRow, y);
+  }
+  // The wrap is immediate: after column 80 the cursor is on the next row at once.
+  if (++column == kColumns) {
+    column = 0;
+    row = std::min(row + 1, lastRow + 1);
+  }
+}
+
+// Erased cells take the current colours, as on a terminal; they do not make
+// the art any taller.
+void Interpreter::Blank(int32_t atRow, int32_t fromColumn, int32_t toColumn) {
+  const int32_t y = originY + atRow;
+  if (atRow < 0 || atRow > lastRow || y < 0) return;
+  const uint8_t attribute = Attribute();
+  for (int32_t c = fromColumn; c <= toColumn; ++c) {
+    const int32_t x = originX + c;
+    if (x < 0 || x >= canvas.width) continue;
+    const size_t at = (size_t(y) * size_t(canvas.width) + size_t(x)) * 2;
+    canvas.cells[at] = ' ';
+    canvas.cells[at + 1] = attribute;
+  }
+}
+
+void Interpreter::BlankRows(int32_t fromRow, int32_t toRow) {
+  for (int32_t r = std::max(fromRow, 0); r <= std::min(toRow, lastRow); ++r) Blank(r, 0, kColumns - 1);
+}
+
+void Interpreter::Select() {
+  if (paramCount == 0) params[paramCount++] = 0;  // ESC[m is ESC[0m
+  for (int i = 0; i < paramCount; ++i) {
+    const uint32_t p = params[i];
+    if (p == 0) {
+      fg = 7;
+      bg = 0;
+      bold = blink = reverse = conceal = false;
+    } else if (p == 1) {
+      bold = true;
+    } else if (p == 5) {
+      blink = true;
+    } else if (p == 7) {
+      reverse = true;
+    } else if (p == 8) {
+      conceal = true;
+    } else if (p >= 30 && p <= 37) {
+      fg = int(p - 30);
+    } else if (p == 39) {
+      fg = 7;
+    } else if (p >= 40 && p <= 47) {
+      bg = int(p - 40);
+    } else if (p == 49) {
+      bg = 0;
+    }
+  }
+}
+
+void Interpreter::Execute(uint8_t final) {
+  if (privateMode) {
+    // ESC[?33h: blink bits show as bright backgrounds. ESC[?7h and the rest: nothing to do.
+    if (final == 'h' || final == 'l')
+      for (int i = 0; i < paramCount; ++i)
+        if (params[i] == kBrightBackgroundMode) result.brightBackgrounds = final == 'h';
+    return;
+  }
+  switch (final) {
+    case 'A':
+      row = std::max(row - Count(0), 0);
+      break;
+    case 'B':
+      row = std::min(row + Count(0), lastRow);
+      break;
+    case 'C':
+      column = std::min(column + Count(0), kColumns - 1);
+      break;
+    case 'D':
+      column = std::max(column - Count(0), 0);
+      break;
+    case 'H':
+    case 'f':
+      row = std::max(std::min(Count(0) - 1, lastRow), 0);
+      column = std::min(Count(1) - 1, kColumns - 1);
+      break;
+    case 'J':
+      if (Param(0) == 0) {
+        Blank(row, column, kColumns - 1);
+        BlankRows(row + 1, lastRow);
+      } else if (Param(0) == 1) {
+        BlankRows(0, row - 1);
+        Blank(row, 0, column);
+      } else if (Param(0) == 2) {
+        BlankRows(0, lastRow);
+        row = column = 0;  // as ANSI.SYS does
+      }
+      break;
+    case 'K':
+      if (Param(0) == 0)
+        Blank(row, column, kColumns - 1);
+      else if (Param(0) == 1)
+        Blank(row, 0, column);
+      else if (Param(0) == 2)
+        Blank(row, 0, kColumns - 1);
+      break;
+    case 'm':
+      Select();
+      break;
+    case 's':
+      savedColumn = column;
+      savedRow = row;
+      break;
+    case 'u':
+      if (savedRow >= 0) {
+        column = savedColumn;
+        row = savedRow;
+      }
+      break;
+    case 'M':
+      // ANSI music is ESC[M (nothing between) up to 0Eh; with a count it is a
+      // terminal's "delete lines", which art never means.
+      if (paramCount == 0 && !digitsPending) state = State::Music;
+      break;
+    default:
+      break;  // VT editing functions, modes, reports: nothing for a picture
+  }
+}
+
+void Interpreter::StartSequence() {
+  paramCount = 0;
+  params.fill(0);
+  digitsPending = false;
+  privateMode = false;
+}
+
+void Interpreter::Feed(uint8_t c) {
+  switch (state) {
+    case State::Text:
+      break;
+    case State::Escape:
+      if (c == '[') {
+        StartSequence();
+        state = State::Sequence;
+        return;
+      }
+      if (c >= 0x20 && c <= 0x2F) return;  // intermediates of a two-byte escape
+      state = State::Text;
+      if (c >= 0x30 && c <= 0x7E) return;  // ESC 7, ESC c and the like
+      break;                               // a control byte ends the escape and acts
+    case State::Sequence:
+      if (c >= '0' && c <= '9') {
+        if (paramCount < kMaxParams) {
+          params[paramCount] = std::min(params[paramCount] * 10 + uint32_t(c - '0'), kMaxParamValue);
+          digitsPending = true;
+        }
+        return;
+      }
+      if (c == ';') {
+        if (paramCount < kMaxParams) ++paramCount;
+        digitsPending = false;
+        return;
+      }
+      if (c >= 0x3C && c <= 0x3F) {  // "?" and the other private markers
+        privateMode = true;
+        return;
+      }
+      if (c >= 0x20 && c <= 0x2F) return;  // intermediate bytes
+      if (c >= 0x40 && c <= 0x7E) {
+        // The digits after the last ";" (or the only ones) count as one more parameter.
+        if (digitsPending && paramCount < kMaxParams) ++paramCount;
+        state = State::Text;
+        Execute(c);
+        return;
+      }
+      state = State::Text;  // a broken sequence: the byte acts as in the text
+      break;
+    case State::Music:
+      if (c == kMusicEnd) {
+        state = State::Text;
+        return;
+      }
+      if (c >= 0x20 && c < 0x80) return;
+      state = State::Text;  // a byte no tune holds: the tune was never closed
+      break;
+  }
+  switch (c) {
+    case kEscape:
+      state = State::Escape;
+      break;
+    case 0:
+    case kBell:
+    case kFormFeed:
+    case kEndOfFile:
+      break;
+    case kCarriageReturn:
+      column = 0;
+      break;
+    case kLineFeed:
+      row = std::min(row + 1, lastRow + 1);
+      break;
+    case kBackspace:
+      column = std::max(column - 1, 0);
+      break;
+    case kTab:
+      column = std::min((column / kTabWidth + 1) * kTabWidth, kColumns - 1);
+      break;
+    default:
+      Glyph(c);
+      break;
+  }
+}
+
+}  // namespace
+
+StandardAnsiResult RenderStandardAnsi(const uint8_t* data, int32_t size, TextCanvas& canvas, int32_t originX,
+                                      int32_t originY) {
+  Interpreter interpreter(canvas, originX, originY);
+  canvas.lastUsedRow = originY;
+  const int32_t content = ContentSize(data, size);
+  for (int32_t i = 0; i < content; ++i) interpreter.Feed(data[i]);
+  canvas.attribute = interpreter.Attribute();
+  canvas.MoveTo(originX + interpreter.column, originY + interpreter.row);
+  return interpreter.result;
+}
+
+}  // namespace textscreen

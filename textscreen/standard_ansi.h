@@ -1,0 +1,29 @@
+// Draws ANSI art made for DOS's ANSI.SYS and the BBS terminals, as those drew
+// it: art that comes from a folder or a ZIP of the scene's packs rather than
+// from an archive made for this program.
+#pragma once
+
+#include <cstdint>
+
+#include "textscreen/text_canvas.h"
+
+namespace textscreen {
+
+// Rows of the item area that such art may use in the viewer (its canvas has
+// 25 + kStandardItemRows rows then); a taller piece shows its top part.
+constexpr int32_t kStandardItemRows = 2000;
+
+struct StandardAnsiResult {
+  bool brightBackgrounds = false;  // the file asked for them itself (ESC[?33h)
+};
+
+// Interprets the content of `size` bytes of `data` (up to the end-of-file mark
+// before a SAUCE record, or the first one) into `canvas` from (originX,
+// originY), and sets lastUsedRow from originY on. Positions are 1-based, row
+// first, missing or 0 parameters mean 1; the wrap is immediate; the cursor
+// stays on the art's 80 columns and between originY and the canvas's last row.
+// The blink bit (attribute bit 7) is set for SGR 5. Nothing is an error.
+StandardAnsiResult RenderStandardAnsi(const uint8_t* data, int32_t size, TextCanvas& canvas, int32_t originX,
+                                      int32_t originY);
+
+}  // namespace textscreen
