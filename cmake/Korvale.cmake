@@ -38,6 +38,9 @@ endfunction()
 
 # add_module_test(name SOURCES ... LIBS ...): one test executable, discovered by CTest.
 function(add_module_test name)
+  if(EMSCRIPTEN)
+    return()  # the page's build has no tests
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
