@@ -98,7 +98,10 @@ void DisplayInputs(const Vga& vga, uint64_t frame, std::vector<uint8_t>& out) {
     append(vga.textMemory.data(), vga.textMemory.size());
     append(vga.font.data(), vga.font.size());
     append(vga.attribute.data(), vga.attribute.size());
-    const uint8_t cursor[] = {vga.cursorStart, vga.cursorEnd, vga.cursorColumn, vga.cursorRow,
+    const uint8_t cursor[] = {vga.cursorStart,
+                              vga.cursorEnd,
+                              vga.cursorColumn,
+                              vga.cursorRow,
                               uint8_t(vga.CursorVisible() ? (frame / 8) % 2 : 0),
                               uint8_t(vga.BlinkEnabled() ? (frame / 16) % 2 : 0)};
     append(cursor, sizeof cursor);

@@ -61,13 +61,14 @@ TEST(DomCodes, KeysThePcKeyboardLacksAreRefused) {
 
 TEST(DomCodes, EveryKeyHasItsOwnBytes) {
   // Two codes giving the same bytes would be a slip in the table (a copied row).
-  const char* codes[] = {"Escape", "Digit1", "Digit0", "Minus", "Equal", "Backspace", "Tab", "KeyQ", "KeyP",
-                         "BracketLeft", "BracketRight", "Enter", "KeyA", "KeyL", "Semicolon", "Quote",
-                         "Backquote", "ShiftLeft", "Backslash", "KeyZ", "KeyM", "Comma", "Period", "Slash",
-                         "ShiftRight", "NumpadMultiply", "AltLeft", "Space", "CapsLock", "F10", "NumLock",
-                         "ScrollLock", "Numpad7", "NumpadSubtract", "NumpadAdd", "Numpad0", "NumpadDecimal",
-                         "F11", "NumpadDivide", "PrintScreen", "ArrowLeft", "ArrowRight", "End", "Insert",
-                         "Delete", "MetaRight", "ContextMenu"};
+  const char* codes[] = {
+      "Escape",    "Digit1",        "Digit0",      "Minus",        "Equal",          "Backspace",      "Tab",
+      "KeyQ",      "KeyP",          "BracketLeft", "BracketRight", "Enter",          "KeyA",           "KeyL",
+      "Semicolon", "Quote",         "Backquote",   "ShiftLeft",    "Backslash",      "KeyZ",           "KeyM",
+      "Comma",     "Period",        "Slash",       "ShiftRight",   "NumpadMultiply", "AltLeft",        "Space",
+      "CapsLock",  "F10",           "NumLock",     "ScrollLock",   "Numpad7",        "NumpadSubtract", "NumpadAdd",
+      "Numpad0",   "NumpadDecimal", "F11",         "NumpadDivide", "PrintScreen",    "ArrowLeft",      "ArrowRight",
+      "End",       "Insert",        "Delete",      "MetaRight",    "ContextMenu"};
   std::vector<std::vector<uint8_t>> seen;
   for (const char* code : codes) {
     PcKey key{};

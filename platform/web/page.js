@@ -134,31 +134,19 @@ function makePage(pack) {
     pack,
     keys: [],
     stopWanted: false,
-    frameCame: false,
     audio,
     done: new Promise((resolve) => { endedWith = resolve; }),
 
     takeKey() { return this.keys.shift(); },
-    takeAnimationFrame() {
-      const came = this.frameCame;
-      this.frameCame = false;
-      return came;
-    },
     consoleText(bytes) { appendConsole(bytes); },
-    showPicture(rgba, width, height) {
-      if (screen.width !== width || screen.height !== height) {
-        screen.width = width;
-        screen.height = height;
-      }
-      screen.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
-    },
+    showPicture(rgba, width, height) { showPicture(rgba, width, height); },
     ended(code) {
       window.korvale.exitCode = code;
       endedWith(code);
     },
 
     // The program's turn ends; it gets the next one after `ms`, or sooner when a
-    // key or an animation frame comes. The timeout is set from a message task,
+    // key comes. The timeout is set from a message task,
     // so that the browser does not stretch a chain of short timeouts.
     yieldFor(ms) {
       return new Promise((resolve) => {
@@ -190,14 +178,25 @@ yieldChannel.port1.onmessage = () => {
 
 let current = null;
 
-function onAnimationFrame() {
-  if (current) {
-    current.frameCame = true;
-    current.wake();
-  }
-  requestAnimationFrame(onAnimationFrame);
+// The newest picture is drawn on the next animation frame: only frames in which
+// the display changed cost anything.
+let picture = null;
+let drawPending = false;
+
+function showPicture(rgba, width, height) {
+  if (!picture || picture.width !== width || picture.height !== height) picture = new ImageData(width, height);
+  picture.data.set(rgba);
+  if (drawPending) return;
+  drawPending = true;
+  requestAnimationFrame(() => {
+    drawPending = false;
+    if (screen.width !== picture.width || screen.height !== picture.height) {
+      screen.width = picture.width;
+      screen.height = picture.height;
+    }
+    screen.getContext('2d').putImageData(picture, 0, 0);
+  });
 }
-requestAnimationFrame(onAnimationFrame);
 
 // The console as the DOS prompt showed it: line ends, and backspace taking back.
 function appendConsole(bytes) {

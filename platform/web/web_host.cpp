@@ -25,16 +25,12 @@ EM_JS(int, KorvaleStopWanted, (), { return Module.page.stopWanted ? 1 : 0; });
 // samples are heard at all.
 EM_JS(double, KorvaleSamplesDue, (double rendered), { return Module.page.audio.samplesDue(rendered); });
 EM_JS(int, KorvaleSoundLive, (), { return Module.page.audio.live ? 1 : 0; });
-EM_JS(void, KorvalePlay, (const int16_t* samples, int count, double first), {
-  Module.page.audio.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count), first);
-});
-EM_JS(void, KorvaleConsoleText, (const char* text, int length), {
-  Module.page.consoleText(HEAPU8.subarray(text, text + length));
-});
-EM_JS(int, KorvaleFrameCame, (), { return Module.page.takeAnimationFrame() ? 1 : 0; });
-EM_JS(void, KorvaleShowPicture, (const uint8_t* rgba, int width, int height), {
-  Module.page.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
-});
+EM_JS(void, KorvalePlay, (const int16_t* samples, int count, double first),
+      { Module.page.audio.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count), first); });
+EM_JS(void, KorvaleConsoleText, (const char* text, int length),
+      { Module.page.consoleText(HEAPU8.subarray(text, text + length)); });
+EM_JS(void, KorvaleShowPicture, (const uint8_t* rgba, int width, int height),
+      { Module.page.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 EM_JS(void, KorvaleEnded, (int code), { Module.page.ended(code); });
 EM_ASYNC_JS(void, KorvaleYield, (double ms), { await Module.page.yieldFor(ms); });
 
@@ -44,9 +40,11 @@ namespace {
 
 // Enough for a frame's sound at once; a longer stretch goes in several pieces.
 constexpr size_t kSoundChunk = 4096;
-// The longest the program sleeps unserviced: animation frames and keys wake it
-// sooner, and the sound's lead is several times longer.
-constexpr int64_t kLongestYieldNs = 20000000;
+// The longest the program sleeps unserviced: a key wakes it sooner, and the
+// sound's lead is several times longer.
+constexpr int64_t kLongestYieldNs = 30000000;
+// The VGA blinks the cursor every 8 frames and characters every 16.
+constexpr uint64_t kBlinkFrames = 8;
 
 }  // namespace
 
@@ -95,8 +93,9 @@ void WebHost::ShowConsoleText() {
   consoleShown_ = text.size();
 }
 
+// Checked in every wait, so the picture follows the program at once; the page
+// draws the newest one on its next animation frame.
 void WebHost::PresentIfChanged(bool force) {
-  if (!KorvaleFrameCame() && !force) return;
   const auto frame = uint64_t(double(NowNs()) * machine_.vga.FrameHz() / 1e9);
   DisplayInputs(machine_.vga, frame, scratch_);
   if (scratch_ == shown_ && !force) return;
@@ -113,7 +112,20 @@ void WebHost::Service() {
   PresentIfChanged(false);
 }
 
-void WebHost::Yield(int64_t ns) { KorvaleYield(double(std::clamp<int64_t>(ns, 0, kLongestYieldNs)) / 1e6); }
+// A blinking cursor or blinking characters change the picture with the frame
+// clock alone: the program's sleep ends there too.
+void WebHost::Yield(int64_t ns) {
+  const Vga& vga = machine_.vga;
+  const int64_t now = NowNs();
+  ns = std::clamp<int64_t>(ns, 0, kLongestYieldNs);
+  if (vga.mode == VideoMode::kText80x25 && (vga.CursorVisible() || vga.BlinkEnabled())) {
+    const double framePeriodNs = 1e9 / vga.FrameHz();
+    const auto frame = uint64_t(double(now) / framePeriodNs);
+    const auto nextPhase = int64_t(double((frame / kBlinkFrames + 1) * kBlinkFrames) * framePeriodNs) + 1;
+    ns = std::min(ns, nextPhase - now);
+  }
+  KorvaleYield(double(ns) / 1e6);
+}
 
 void WebHost::WaitUntil(int64_t ns) {
   for (;;) {
@@ -124,8 +136,9 @@ void WebHost::WaitUntil(int64_t ns) {
   }
 }
 
-// Nothing pending: the browser has its turn until a key or the next animation
-// frame, so a viewer polling its key table costs almost nothing.
+// Nothing pending: the browser has its turn until a key comes or the sound or
+// the picture needs the program, so a viewer polling its key table costs almost
+// nothing.
 void WebHost::Idle() {
   Service();
   Yield(kLongestYieldNs);

@@ -41,7 +41,7 @@ class WebHost : public Host {
   void RenderSound();
   void ShowConsoleText();
   void PresentIfChanged(bool force);
-  // Gives the browser its turn for up to `ns`; keys and animation frames end it early.
+  // Gives the browser its turn for up to `ns`; a key ends it early.
   void Yield(int64_t ns);
 
   Machine& machine_;
