@@ -165,6 +165,19 @@ await waitFor('the list after F2 differs from the headless picture',
               async () => (await differingPixels(shot('f2.png'))) === 0, 5000);
 console.log('F2: the list equals the headless picture');
 
+// Alt+Enter is the page's (full screen on and off); its Enter never reaches the list.
+const fullScreen = () => page.evaluate(() => document.fullscreenElement?.id || null);
+for (const want of ['display', null]) {
+  await page.keyboard.down('AltLeft');
+  await tap('Enter');
+  await page.keyboard.up('AltLeft');
+  await waitFor(`Alt+Enter did not switch full screen ${want ? 'on' : 'off'}`, async () => (await fullScreen()) === want,
+                3000);
+}
+await sleep(500);
+if ((await differingPixels(shot('f2.png'))) !== 0) await fail('Alt+Enter reached the program');
+console.log('Alt+Enter: full screen on and off, the list untouched');
+
 // To the texts, one opened, then scrolled.
 for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowDown', 'Enter']) await tap(key);
 await sleep(500);
@@ -192,5 +205,41 @@ if (pictures.size < 5) await fail(`the exit effect showed ${pictures.size} pictu
 const credits = 'Arts: Kervo, Pulmak, Vestro & Ornik  Msx: Ornik  Code: Ru_Tosko\n';
 if (!(await consoleText()).endsWith(credits)) await fail(`no credits line on the page: ${await consoleText()}`);
 console.log(`Esc: the exit effect (${pictures.size} pictures) and the credits line`);
+
+// Another pack from the file picker starts the program anew, also in the middle of a run.
+const question = 'Korvale2 by Morvik\n\nUwaga: Czy chcesz slyszec Adlib-muze? [T,Y|N]: ';
+const picker = await page.$('#pack-file');
+for (const answer of ['y', 'Escape']) {
+  await picker.uploadFile(path.join(work, 'korvale2.dat'));
+  await waitFor('a picked pack did not start the program', async () => (await consoleText()) === question, 10000);
+  await tap(answer);
+}
+await waitFor('Esc at the question did not end the program', async () =>
+  (await consoleText()).endsWith('ESC pressed...\n') && (await page.evaluate(() => korvale.exitCode)) === 0, 5000);
+console.log('a picked pack restarts the program, also while it runs');
 if (errors.length) await fail(`page errors: ${errors.join('; ')}`);
+
+// Where no audio worklet can be had, a script processor plays the sound.
+const fallback = await browser.newPage();
+await fallback.evaluateOnNewDocument(() =>
+  Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', {get: () => undefined}));
+await fallback.goto(url);
+await sleep(1500);
+await fallback.keyboard.press('y');
+let fallbackPeak = 0;
+for (let i = 0; i < 80 && fallbackPeak <= 0.01; ++i) {
+  await sleep(100);
+  fallbackPeak = Math.max(fallbackPeak, await fallback.evaluate(() => korvale.audioPeak()));
+}
+if (!(fallbackPeak > 0.01)) await fail('no sound through the script processor');
+console.log(`sound through the script processor: peak ${fallbackPeak.toFixed(3)}`);
+await fallback.close();
+
+// A pack named in the address comes from the page's own site only.
+const foreign = await browser.newPage();
+await foreign.goto(`${url}?pack=${encodeURIComponent('http://127.0.0.2:9/korvale2.dat')}`);
+await sleep(1000);
+const status = await foreign.$eval('#status', (e) => e.textContent);
+if (!status.includes('from this site only')) await fail(`a pack from another site was not refused: ${status}`);
+console.log('a pack from another site is refused');
 await finish(0, 'PASS');
