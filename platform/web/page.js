@@ -43,6 +43,11 @@ const audio = {
       this.fail(`no sound: ${error.message}`);
       return;
     }
+    if (this.context.sampleRate !== kSampleRateHz) {
+      this.fail(`no sound: the browser plays at ${this.context.sampleRate} Hz only`);
+      this.context.close();
+      return;
+    }
     this.context.onstatechange = () => showSoundNote();
     this.analyser = this.context.createAnalyser();
     this.analyser.fftSize = 2048;
