@@ -217,6 +217,15 @@ for (const answer of ['y', 'Escape']) {
 await waitFor('Esc at the question did not end the program', async () =>
   (await consoleText()).endsWith('ESC pressed...\n') && (await page.evaluate(() => korvale.exitCode)) === 0, 5000);
 console.log('a picked pack restarts the program, also while it runs');
+
+// A file that is no pack: the program's runtime error, on the page as on the console.
+fs.writeFileSync(path.join(work, 'broken.dat'), Buffer.alloc(9, 0xFF));
+await picker.uploadFile(path.join(work, 'broken.dat'));
+await waitFor('a broken pack did not start the program', async () => (await consoleText()) === question, 10000);
+await tap('y');
+await waitFor('a broken pack gave no runtime error', async () => /Runtime error \d+ at [0-9A-F]{4}:[0-9A-F]{4}\./.test(
+  await consoleText()) && (await page.evaluate(() => korvale.exitCode)) > 0, 10000);
+console.log(`a broken pack: ${(await consoleText()).split('\n').filter((l) => l.includes('Runtime error'))[0]}`);
 if (errors.length) await fail(`page errors: ${errors.join('; ')}`);
 
 // Where no audio worklet can be had, a script processor plays the sound.
