@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const [pageDir, headless] = process.argv.slice(2);
+const [pageDir, headless] = process.argv.slice(2).map((arg) => path.resolve(arg));
 const idleSeconds = Number(process.env.KORVALE_IDLE_SECONDS || 10);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'korvale2-page-'));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
