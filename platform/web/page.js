@@ -147,6 +147,7 @@ function makePage(pack) {
     showPicture(rgba, width, height) { showPicture(rgba, width, height); },
     ended(code) {
       window.korvale.exitCode = code;
+      if (current === page) current = null;
       endedWith(code);
     },
 
