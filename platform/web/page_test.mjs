@@ -206,6 +206,16 @@ const credits = 'Arts: Kervo, Pulmak, Vestro & Ornik  Msx: Ornik  Code: Ru_Tosko
 if (!(await consoleText()).endsWith(credits)) await fail(`no credits line on the page: ${await consoleText()}`);
 console.log(`Esc: the exit effect (${pictures.size} pictures) and the credits line`);
 
+// The keys the browser would use itself (help, focus, back, scrolling) stay the program's.
+await page.evaluate(() => {
+  window.prevented = [];
+  window.addEventListener('keydown', (event) => window.prevented.push(`${event.code}:${event.defaultPrevented}`));
+});
+const browserKeys = ['F1', 'F2', 'F3', 'Tab', 'Backspace', 'ArrowUp', 'ArrowDown', 'Space', 'PageDown'];
+for (const key of browserKeys) await page.keyboard.press(key);
+const prevented = await page.evaluate(() => window.prevented.join(' '));
+if (prevented !== browserKeys.map((key) => `${key}:true`).join(' ')) await fail(`keys left to the browser: ${prevented}`);
+
 // Another pack from the file picker starts the program anew, also in the middle of a run.
 const question = 'Korvale2 by Morvik\n\nUwaga: Czy chcesz slyszec Adlib-muze? [T,Y|N]: ';
 const picker = await page.$('#pack-file');
