@@ -8,6 +8,9 @@ BUILD_PACKAGES="build-essential cmake ninja-build pkg-config python3 libsdl2-dev
 # fuzz targets.
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev libgif-dev imagemagick xvfb xauth xdotool sox
   clang libclang-rt-14-dev"
+# The page: Emscripten builds it (scripts/build-web.sh), Chromium runs its test.
+WEB_PACKAGES="emscripten"
+BROWSER_TEST_PACKAGES="chromium"
 
 # ensure_packages PACKAGE...: installs the ones that are missing, as root or through sudo.
 ensure_packages() {

@@ -85,4 +85,29 @@ void ComposeFrame(const Vga& vga, uint64_t frame, Image& out) {
     ComposePicture(vga, out);
 }
 
+void DisplayInputs(const Vga& vga, uint64_t frame, std::vector<uint8_t>& out) {
+  auto append = [&out](const void* data, size_t size) {
+    auto bytes = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), bytes, bytes + size);
+  };
+  out.clear();
+  out.push_back(uint8_t(vga.mode == VideoMode::kText80x25));
+  out.push_back(uint8_t(vga.paletteSourceOn));
+  append(vga.dac.data(), sizeof vga.dac);
+  if (vga.mode == VideoMode::kText80x25) {
+    append(vga.textMemory.data(), vga.textMemory.size());
+    append(vga.font.data(), vga.font.size());
+    append(vga.attribute.data(), vga.attribute.size());
+    const uint8_t cursor[] = {vga.cursorStart,
+                              vga.cursorEnd,
+                              vga.cursorColumn,
+                              vga.cursorRow,
+                              uint8_t(vga.CursorVisible() ? (frame / 8) % 2 : 0),
+                              uint8_t(vga.BlinkEnabled() ? (frame / 16) % 2 : 0)};
+    append(cursor, sizeof cursor);
+  } else {
+    append(vga.frameMemory.data(), vga.frameMemory.size());
+  }
+}
+
 }  // namespace platform

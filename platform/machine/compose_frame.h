@@ -23,4 +23,9 @@ constexpr int kCellHeight = 16;
 // displayed frames and sets the phases of the blinking text and cursor.
 void ComposeFrame(const Vga& vga, uint64_t frame, Image& out);
 
+// Everything that ComposeFrame's picture at `frame` depends on, as bytes into
+// `out`: where two results are equal, so are the pictures, so a host draws a
+// frame only when this changed.
+void DisplayInputs(const Vga& vga, uint64_t frame, std::vector<uint8_t>& out);
+
 }  // namespace platform

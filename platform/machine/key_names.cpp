@@ -1,4 +1,4 @@
-// The table of key names and the scan bytes of a press or release.
+// The table of key names.
 #include "platform/machine/key_names.h"
 
 #include <cctype>
@@ -10,94 +10,93 @@ namespace {
 
 struct KeyName {
   const char* name;
-  uint8_t scanCode;
-  bool grey;
+  PcKey key;
 };
 
 constexpr KeyName kKeys[] = {
-    {"Esc", 0x01, false},
-    {"Escape", 0x01, false},
-    {"Minus", 0x0C, false},
-    {"Equals", 0x0D, false},
-    {"Backspace", 0x0E, false},
-    {"Tab", 0x0F, false},
-    {"LBracket", 0x1A, false},
-    {"RBracket", 0x1B, false},
-    {"Enter", 0x1C, false},
-    {"Return", 0x1C, false},
-    {"LCtrl", 0x1D, false},
-    {"Ctrl", 0x1D, false},
-    {"Semicolon", 0x27, false},
-    {"Quote", 0x28, false},
-    {"Backquote", 0x29, false},
-    {"LShift", 0x2A, false},
-    {"Shift", 0x2A, false},
-    {"Backslash", 0x2B, false},
-    {"Comma", 0x33, false},
-    {"Period", 0x34, false},
-    {"Slash", 0x35, false},
-    {"RShift", 0x36, false},
-    {"KPStar", 0x37, false},
-    {"LAlt", 0x38, false},
-    {"Alt", 0x38, false},
-    {"Space", 0x39, false},
-    {"CapsLock", 0x3A, false},
-    {"F1", 0x3B, false},
-    {"F2", 0x3C, false},
-    {"F3", 0x3D, false},
-    {"F4", 0x3E, false},
-    {"F5", 0x3F, false},
-    {"F6", 0x40, false},
-    {"F7", 0x41, false},
-    {"F8", 0x42, false},
-    {"F9", 0x43, false},
-    {"F10", 0x44, false},
-    {"NumLock", 0x45, false},
-    {"ScrollLock", 0x46, false},
-    {"KP7", 0x47, false},
-    {"KPHome", 0x47, false},
-    {"KP8", 0x48, false},
-    {"KPUp", 0x48, false},
-    {"KP9", 0x49, false},
-    {"KPPgUp", 0x49, false},
-    {"KPMinus", 0x4A, false},
-    {"KP4", 0x4B, false},
-    {"KPLeft", 0x4B, false},
-    {"KP5", 0x4C, false},
-    {"KP6", 0x4D, false},
-    {"KPRight", 0x4D, false},
-    {"KPPlus", 0x4E, false},
-    {"KP1", 0x4F, false},
-    {"KPEnd", 0x4F, false},
-    {"KP2", 0x50, false},
-    {"KPDown", 0x50, false},
-    {"KP3", 0x51, false},
-    {"KPPgDn", 0x51, false},
-    {"KP0", 0x52, false},
-    {"KPIns", 0x52, false},
-    {"KPPeriod", 0x53, false},
-    {"KPDel", 0x53, false},
-    {"F11", 0x57, false},
-    {"F12", 0x58, false},
+    {"Esc", PcKey::kEscape},
+    {"Escape", PcKey::kEscape},
+    {"Minus", PcKey::kMinus},
+    {"Equals", PcKey::kEquals},
+    {"Backspace", PcKey::kBackspace},
+    {"Tab", PcKey::kTab},
+    {"LBracket", PcKey::kLeftBracket},
+    {"RBracket", PcKey::kRightBracket},
+    {"Enter", PcKey::kEnter},
+    {"Return", PcKey::kEnter},
+    {"LCtrl", PcKey::kLeftCtrl},
+    {"Ctrl", PcKey::kLeftCtrl},
+    {"Semicolon", PcKey::kSemicolon},
+    {"Quote", PcKey::kQuote},
+    {"Backquote", PcKey::kBackquote},
+    {"LShift", PcKey::kLeftShift},
+    {"Shift", PcKey::kLeftShift},
+    {"Backslash", PcKey::kBackslash},
+    {"Comma", PcKey::kComma},
+    {"Period", PcKey::kPeriod},
+    {"Slash", PcKey::kSlash},
+    {"RShift", PcKey::kRightShift},
+    {"KPStar", PcKey::kKeypadStar},
+    {"LAlt", PcKey::kLeftAlt},
+    {"Alt", PcKey::kLeftAlt},
+    {"Space", PcKey::kSpace},
+    {"CapsLock", PcKey::kCapsLock},
+    {"F1", PcKey::kF1},
+    {"F2", PcKey::kF2},
+    {"F3", PcKey::kF3},
+    {"F4", PcKey::kF4},
+    {"F5", PcKey::kF5},
+    {"F6", PcKey::kF6},
+    {"F7", PcKey::kF7},
+    {"F8", PcKey::kF8},
+    {"F9", PcKey::kF9},
+    {"F10", PcKey::kF10},
+    {"NumLock", PcKey::kNumLock},
+    {"ScrollLock", PcKey::kScrollLock},
+    {"KP7", PcKey::kKeypad7},
+    {"KPHome", PcKey::kKeypad7},
+    {"KP8", PcKey::kKeypad8},
+    {"KPUp", PcKey::kKeypad8},
+    {"KP9", PcKey::kKeypad9},
+    {"KPPgUp", PcKey::kKeypad9},
+    {"KPMinus", PcKey::kKeypadMinus},
+    {"KP4", PcKey::kKeypad4},
+    {"KPLeft", PcKey::kKeypad4},
+    {"KP5", PcKey::kKeypad5},
+    {"KP6", PcKey::kKeypad6},
+    {"KPRight", PcKey::kKeypad6},
+    {"KPPlus", PcKey::kKeypadPlus},
+    {"KP1", PcKey::kKeypad1},
+    {"KPEnd", PcKey::kKeypad1},
+    {"KP2", PcKey::kKeypad2},
+    {"KPDown", PcKey::kKeypad2},
+    {"KP3", PcKey::kKeypad3},
+    {"KPPgDn", PcKey::kKeypad3},
+    {"KP0", PcKey::kKeypad0},
+    {"KPIns", PcKey::kKeypad0},
+    {"KPPeriod", PcKey::kKeypadPeriod},
+    {"KPDel", PcKey::kKeypadPeriod},
+    {"F11", PcKey::kF11},
+    {"F12", PcKey::kF12},
     // The grey keys share the keypad's codes behind the E0h prefix.
-    {"KPEnter", 0x1C, true},
-    {"RCtrl", 0x1D, true},
-    {"KPSlash", 0x35, true},
-    {"RAlt", 0x38, true},
-    {"Home", 0x47, true},
-    {"Up", 0x48, true},
-    {"PgUp", 0x49, true},
-    {"PageUp", 0x49, true},
-    {"Left", 0x4B, true},
-    {"Right", 0x4D, true},
-    {"End", 0x4F, true},
-    {"Down", 0x50, true},
-    {"PgDn", 0x51, true},
-    {"PageDown", 0x51, true},
-    {"Insert", 0x52, true},
-    {"Ins", 0x52, true},
-    {"Delete", 0x53, true},
-    {"Del", 0x53, true},
+    {"KPEnter", PcKey::kKeypadEnter},
+    {"RCtrl", PcKey::kRightCtrl},
+    {"KPSlash", PcKey::kKeypadSlash},
+    {"RAlt", PcKey::kRightAlt},
+    {"Home", PcKey::kHome},
+    {"Up", PcKey::kUp},
+    {"PgUp", PcKey::kPageUp},
+    {"PageUp", PcKey::kPageUp},
+    {"Left", PcKey::kLeft},
+    {"Right", PcKey::kRight},
+    {"End", PcKey::kEnd},
+    {"Down", PcKey::kDown},
+    {"PgDn", PcKey::kPageDown},
+    {"PageDown", PcKey::kPageDown},
+    {"Insert", PcKey::kInsert},
+    {"Ins", PcKey::kInsert},
+    {"Delete", PcKey::kDelete},
+    {"Del", PcKey::kDelete},
 };
 
 // Letters and digits by their rows of the keyboard.
@@ -105,10 +104,6 @@ constexpr struct {
   const char* keys;
   uint8_t firstCode;
 } kCharacterRows[] = {{"1234567890", 0x02}, {"QWERTYUIOP", 0x10}, {"ASDFGHJKL", 0x1E}, {"ZXCVBNM", 0x2C}};
-
-// Pause sends Ctrl and NumLock, made and broken, on its press and nothing on release.
-constexpr uint8_t kPauseSequence[] = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
-constexpr uint8_t kGreyPrefix = 0xE0, kBreak = 0x80;
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -119,16 +114,14 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-bool FindKeyName(std::string_view name, NamedKey& key) {
-  key = NamedKey{};
+bool FindKeyName(std::string_view name, PcKey& key) {
   if (SameName(name, "Pause")) {
-    key.pause = true;
+    key = PcKey::kPause;
     return true;
   }
   for (const KeyName& k : kKeys) {
     if (SameName(name, k.name)) {
-      key.scanCode = k.scanCode;
-      key.grey = k.grey;
+      key = k.key;
       return true;
     }
   }
@@ -138,22 +131,12 @@ bool FindKeyName(std::string_view name, NamedKey& key) {
       const std::string_view keys = row.keys;
       const size_t at = keys.find(c);
       if (at != std::string_view::npos) {
-        key.scanCode = uint8_t(row.firstCode + at);
+        key = PcKey(row.firstCode + at);
         return true;
       }
     }
   }
   return false;
-}
-
-std::vector<uint8_t> KeyScanBytes(const NamedKey& key, bool released) {
-  if (key.pause)
-    return released ? std::vector<uint8_t>{}
-                    : std::vector<uint8_t>(std::begin(kPauseSequence), std::end(kPauseSequence));
-  std::vector<uint8_t> bytes;
-  if (key.grey) bytes.push_back(kGreyPrefix);
-  bytes.push_back(released ? uint8_t(key.scanCode | kBreak) : key.scanCode);
-  return bytes;
 }
 
 }  // namespace platform

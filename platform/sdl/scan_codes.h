@@ -1,12 +1,13 @@
 // The PC keyboard as SDL reports it, turned into the bytes of scan code set 1
-// that the keyboard controller delivers: make and break codes, the E0h prefix of
-// the grey keys and the six-byte Pause sequence.
+// that the keyboard controller delivers, through the one encoder (pc_key.h).
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/machine/pc_key.h"
 
 namespace platform {
 

@@ -71,12 +71,9 @@ void TerminalInput::Stop() {
   started_ = false;
 }
 
-void TerminalInput::Press(const NamedKey& key, int64_t nowNs, std::vector<uint8_t>& scanBytes) {
-  const std::vector<uint8_t> make = KeyScanBytes(key, false);
-  scanBytes.insert(scanBytes.end(), make.begin(), make.end());
-  auto held = std::find_if(held_.begin(), held_.end(), [&](const HeldKey& h) {
-    return h.key.scanCode == key.scanCode && h.key.grey == key.grey && h.key.pause == key.pause;
-  });
+void TerminalInput::Press(PcKey key, int64_t nowNs, std::vector<uint8_t>& scanBytes) {
+  AppendScanBytes(key, false, scanBytes);
+  auto held = std::find_if(held_.begin(), held_.end(), [&](const HeldKey& h) { return h.key == key; });
   if (held != held_.end())
     held->releaseNs = nowNs + kHoldNs;  // sent again, as the keyboard's own repeat
   else
@@ -98,7 +95,7 @@ void TerminalInput::Poll(int64_t nowNs, std::vector<uint8_t>& scanBytes) {
   }
   if (decoder_.Pending() && nowNs - lastByteNs_ >= kLoneEscNs) decoder_.Flush(names_);
   for (const std::string& name : names_) {
-    NamedKey key;
+    PcKey key;
     if (FindKeyName(name, key)) Press(key, nowNs, scanBytes);
   }
   for (auto it = held_.begin(); it != held_.end();) {
@@ -106,8 +103,7 @@ void TerminalInput::Poll(int64_t nowNs, std::vector<uint8_t>& scanBytes) {
       ++it;
       continue;
     }
-    const std::vector<uint8_t> release = KeyScanBytes(it->key, true);
-    scanBytes.insert(scanBytes.end(), release.begin(), release.end());
+    AppendScanBytes(it->key, true, scanBytes);
     it = held_.erase(it);
   }
 }

@@ -36,10 +36,10 @@ class TerminalInput {
 
  private:
   struct HeldKey {
-    NamedKey key;
+    PcKey key;
     int64_t releaseNs;
   };
-  void Press(const NamedKey& key, int64_t nowNs, std::vector<uint8_t>& scanBytes);
+  void Press(PcKey key, int64_t nowNs, std::vector<uint8_t>& scanBytes);
 
   bool started_ = false;
   TerminalKeyDecoder decoder_;

@@ -50,7 +50,7 @@ TEST(TerminalKeyDecoder, BytesOfCommonTerminalsBecomeKeys) {
     const Keys got = Decode(c.bytes, c.flush);
     EXPECT_EQ(got, c.want) << c.name;
     for (const std::string& name : got) {
-      NamedKey key;
+      PcKey key;
       EXPECT_TRUE(FindKeyName(name, key)) << c.name << ": " << name;
     }
   }

@@ -30,6 +30,12 @@ const char* const kScriptHelp =
 
 namespace {
 
+std::vector<uint8_t> ScanBytes(platform::PcKey key, bool released) {
+  std::vector<uint8_t> bytes;
+  platform::AppendScanBytes(key, released, bytes);
+  return bytes;
+}
+
 bool ParseMs(const std::string& text, double& ms) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -137,7 +143,7 @@ bool ParseLine(const std::string& line, KeyScript& script, std::string& error) {
     error = "too many values for " + what;
     return false;
   }
-  platform::NamedKey key;
+  platform::PcKey key;
   if (!platform::FindKeyName(args[2], key)) {
     error = "unknown key name \"" + args[2] + "\"";
     return false;
@@ -148,10 +154,10 @@ bool ParseLine(const std::string& line, KeyScript& script, std::string& error) {
       error = "tap holds for milliseconds, not \"" + args[3] + "\"";
       return false;
     }
-    script.scans.push_back({atMs, platform::KeyScanBytes(key, false)});
-    script.scans.push_back({atMs + holdMs, platform::KeyScanBytes(key, true)});
+    script.scans.push_back({atMs, ScanBytes(key, false)});
+    script.scans.push_back({atMs + holdMs, ScanBytes(key, true)});
   } else {
-    script.scans.push_back({atMs, platform::KeyScanBytes(key, what == "release")});
+    script.scans.push_back({atMs, ScanBytes(key, what == "release")});
   }
   return true;
 }
