@@ -34,8 +34,17 @@
 // - NTS = 0 takes F-number bit 9 into the key scale number, NTS = 1 bit 8, as the chip
 //   measures, though it is often described the other way round.
 // - Status bits 2-1 read high (06h), as boards read; software only tests the top three.
-// - Test register bits other than WSE have no effect, and the CSM key pulse comes from timer-1
-//   overflows only.
+// - Test register bits other than WSE have no effect.
+// - The CSM key pulse comes from timer-1 overflows and also from starting timer 1: the die
+//   loads the preset through its overflow reload path, so the pulse lasts the sample after
+//   the starting write, as after an overflow.
+// - Vibrato adds its positive offsets to the F-number without wrapping (3FFh + 3 is 402h and
+//   the pitch goes up); only a negative offset wraps at 10 bits. So does the die.
+// - An attack step needs the key still on: in the sample the key goes off, the die takes no
+//   attack step before turning to release.
+// - The envelope counter is 18 bits and keeps its carry out for its next advance, so it runs
+//   0, 2, 3, ... after each wrap: a song longer than 2^19 samples (10.5 s) drifts against a
+//   counter taken from the sample count, as the die shows.
 #include "platform/opl2/opl2.h"
 
 #include <algorithm>
@@ -83,7 +92,9 @@ void Opl2::Reset() {
   lag_pending_ = 0;
   wse_ = nts_ = csm_ = dam_ = dvb_ = rhythm_ = false;
   rhythm_keys_ = 0;
-  sample_ = 0;
+  vib_counter_ = 0;
+  eg_counter_ = eg_carry_ = 0;
+  eg_odd_ = false;
   tremolo_pos_ = 0;
   tremolo_value_ = 0;
   noise_ = kNoiseSeed;
@@ -91,6 +102,7 @@ void Opl2::Reset() {
   tc_bits_ = 0;
   late_mix_ = 0;
   csm_pulse_ = false;
+  timer1_started_ = false;
   timer1_preset_ = timer2_preset_ = 0;
   timer1_count_ = timer2_count_ = 0;
   timer1_run_ = timer2_run_ = false;
@@ -104,16 +116,25 @@ void Opl2::Write(uint8_t reg, uint8_t value) {
   switch (reg & 0xE0) {
     case 0x00:
       switch (reg) {
-        case 0x01: wse_ = value & 0x20; break;
-        case 0x02: timer1_preset_ = value; break;
-        case 0x03: timer2_preset_ = value; break;
-        case 0x04: WriteTimerControl(value); break;
+        case 0x01:
+          wse_ = value & 0x20;
+          break;
+        case 0x02:
+          timer1_preset_ = value;
+          break;
+        case 0x03:
+          timer2_preset_ = value;
+          break;
+        case 0x04:
+          WriteTimerControl(value);
+          break;
         case 0x08:
           csm_ = value & 0x80;
           if (nts_ != bool(value & 0x40)) dirty_ = (1u << kSlots) - 1;
           nts_ = value & 0x40;
           break;
-        default: break;
+        default:
+          break;
       }
       return;
     case 0x20:
@@ -140,7 +161,8 @@ void Opl2::Write(uint8_t reg, uint8_t value) {
       if ((reg & 0x0F) > 8 || (reg & 0xF0) == 0xD0) return;
       WriteChannel(reg & 0x0F, reg & 0xF0, value);
       return;
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -172,7 +194,8 @@ void Opl2::WriteOperator(int slot, uint8_t reg_base, uint8_t value) {
         op.wave = tables_->wave[op.waveform];
       }
       return;
-    default: return;
+    default:
+      return;
   }
   dirty_ |= 1u << slot;
 }
@@ -180,7 +203,9 @@ void Opl2::WriteOperator(int slot, uint8_t reg_base, uint8_t value) {
 void Opl2::WriteChannel(int channel, uint8_t reg_base, uint8_t value) {
   ChannelRegs& c = chan_[channel];
   switch (reg_base) {
-    case 0xA0: c.fnum = static_cast<uint16_t>((c.fnum & 0x300) | value); break;
+    case 0xA0:
+      c.fnum = static_cast<uint16_t>((c.fnum & 0x300) | value);
+      break;
     case 0xB0:
       c.fnum = static_cast<uint16_t>((c.fnum & 0xFF) | ((value & 3) << 8));
       c.block = (value >> 2) & 7;
@@ -190,7 +215,8 @@ void Opl2::WriteChannel(int channel, uint8_t reg_base, uint8_t value) {
       c.feedback = (value >> 1) & 7;
       c.additive = value & 1;
       break;
-    default: return;
+    default:
+      return;
   }
   const int mod = ModulatorSlot(channel);
   dirty_ |= 1u << (mod + 3);
@@ -209,18 +235,21 @@ void Opl2::WriteTimerControl(uint8_t value) {
   if (timer2_mask_) flags_ &= ~0x20;
   const bool run1 = value & 0x01;
   const bool run2 = value & 0x02;
-  if (run1 && !timer1_run_) timer1_count_ = timer1_preset_;
+  if (run1 && !timer1_run_) {
+    timer1_count_ = timer1_preset_;
+    timer1_started_ = true;
+  }
   if (run2 && !timer2_run_) timer2_count_ = timer2_preset_;
   timer1_run_ = run1;
   timer2_run_ = run2;
 }
 
-uint8_t Opl2::ReadStatus() const {
-  return static_cast<uint8_t>((flags_ ? 0x80 : 0) | flags_ | 0x06);
-}
+uint8_t Opl2::ReadStatus() const { return static_cast<uint8_t>((flags_ ? 0x80 : 0) | flags_ | 0x06); }
 
 inline void Opl2::StepTimers() {
   prescaler_ = (prescaler_ + 1) & 15;
+  if (timer1_started_ && csm_) csm_pulse_ = true;
+  timer1_started_ = false;
   if ((prescaler_ & 3) == 0 && timer1_run_ && ++timer1_count_ > 255) {
     timer1_count_ = timer1_preset_;
     if (!timer1_mask_) flags_ |= 0x40;
@@ -246,7 +275,7 @@ void Opl2::Refresh(int slot) {
     static constexpr int kShape[8] = {0, 1, 2, 1, 0, -1, -2, -1};
     const int depth[3] = {0, fnum >> (dvb_ ? 8 : 9), fnum >> (dvb_ ? 7 : 8)};
     const int s = kShape[vib_pos_];
-    f = (fnum + (s < 0 ? -depth[-s] : depth[s])) & 0x3FF;
+    f = s < 0 ? (fnum - depth[-s]) & 0x3FF : fnum + depth[s];
   }
   op.increment = static_cast<uint32_t>((((f << block) >> 1) * op.mult_x2) >> 1);
 
@@ -270,8 +299,7 @@ void Opl2::Refresh(int slot) {
 }
 
 // A step from the state before the update; key-on has been handled by the caller.
-[[gnu::always_inline]] inline void Opl2::StepEnvelope(Operator& op, bool key,
-                                                      const uint8_t* env_class) {
+[[gnu::always_inline]] inline void Opl2::StepEnvelope(Operator& op, bool key, const uint8_t* env_class) {
   static constexpr int kIncrement[4] = {0, 1, 2, 4};
   int level = op.level;
   const EgState state = op.state;
@@ -279,7 +307,7 @@ void Opl2::Refresh(int slot) {
     const int c = env_class[op.rate[static_cast<int>(state)]];
     if (level == 0) {
       op.state = EgState::kDecay;
-    } else if (c) {
+    } else if (c && key) {
       level += (~level) >> (4 - c);
     }
   } else if (level >= kSilentLevel) {
@@ -296,9 +324,8 @@ void Opl2::Refresh(int slot) {
   if (!key) op.state = EgState::kRelease;
 }
 
-[[gnu::always_inline]] inline int32_t Opl2::RunOperator(Operator& op, uint32_t phase, bool key,
-                                                        int tremolo, const uint8_t* env_class,
-                                                        int32_t* heard) {
+[[gnu::always_inline]] inline int32_t Opl2::RunOperator(Operator& op, uint32_t phase, bool key, int tremolo,
+                                                        const uint8_t* env_class, int32_t* heard) {
   const EgState state = op.state;
   const int level = op.level;
   const bool key_on = key & (state == EgState::kRelease);
@@ -323,8 +350,7 @@ void Opl2::Refresh(int slot) {
 }
 
 template <int C>
-[[gnu::always_inline]] inline void Opl2::RunChannel(bool csm, int tremolo,
-                                                    const uint8_t* env_class, int32_t* mix,
+[[gnu::always_inline]] inline void Opl2::RunChannel(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix,
                                                     int32_t* late) {
   constexpr int kMod = ModulatorSlot(C);
   Operator& mod = op_[kMod];
@@ -335,8 +361,8 @@ template <int C>
   const int32_t fb_phase = ((mod.out1 + mod.out2) >> (9 - fb)) & -static_cast<int32_t>(fb != 0);
 
   int32_t heard;
-  const int32_t m = RunOperator(mod, (mod.phase >> 9) + static_cast<uint32_t>(fb_phase),
-                                seen.key | csm, tremolo, env_class, &heard);
+  const int32_t m =
+      RunOperator(mod, (mod.phase >> 9) + static_cast<uint32_t>(fb_phase), seen.key | csm, tremolo, env_class, &heard);
   mod.out2 = mod.out1;
   mod.out1 = m;
   // The connection is read at the modulator's slot: it routes the output either into the
@@ -348,8 +374,7 @@ template <int C>
   *(C < 6 ? mix : late) += heard;
 }
 
-void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix,
-                     int32_t* late) {
+void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix, int32_t* late) {
   // Noise bit 22 as the hi-hat (slot 13) and the snare (slot 16) see it.
   uint32_t noise = StepNoise(StepNoise(noise_, 9), 4);
   const uint32_t noise_hh = noise >> 22;
@@ -367,10 +392,9 @@ void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* m
     Operator& car = op_[15];
     const ChannelRegs& r = chan_[6];
     const bool key = key6 || (rhythm_keys_ & 0x10);
-    const int32_t fb_phase =
-        ((mod.out1 + mod.out2) >> (9 - r.feedback)) & -static_cast<int32_t>(r.feedback != 0);
-    const int32_t m = RunOperator(mod, (mod.phase >> 9) + static_cast<uint32_t>(fb_phase), key,
-                                  tremolo, env_class, &heard);
+    const int32_t fb_phase = ((mod.out1 + mod.out2) >> (9 - r.feedback)) & -static_cast<int32_t>(r.feedback != 0);
+    const int32_t m =
+        RunOperator(mod, (mod.phase >> 9) + static_cast<uint32_t>(fb_phase), key, tremolo, env_class, &heard);
     mod.out2 = mod.out1;
     mod.out1 = m;
     const uint32_t mod_phase = r.additive ? 0 : static_cast<uint32_t>(m);
@@ -390,8 +414,8 @@ void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* m
   const uint32_t h2 = (hp >> 2) & 1, h3 = (hp >> 3) & 1, h7 = (hp >> 7) & 1, h8 = (hp >> 8) & 1;
   uint32_t t3 = tc_bits_ & 1, t5 = tc_bits_ >> 1;
   uint32_t x = (h2 ^ h7) | (h3 ^ t5) | (t3 ^ t5);
-  int32_t o = RunOperator(hh, (x << 9) | ((x ^ noise_hh) ? 0xD0 : 0x34),
-                          key7 || (rhythm_keys_ & 0x01), tremolo, env_class, &heard);
+  int32_t o = RunOperator(hh, (x << 9) | ((x ^ noise_hh) ? 0xD0 : 0x34), key7 || (rhythm_keys_ & 0x01), tremolo,
+                          env_class, &heard);
   hh.out2 = hh.out1;
   hh.out1 = o;
   *mix += 2 * heard;
@@ -401,8 +425,7 @@ void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* m
   tom.out1 = o;
   *mix += 2 * heard;
 
-  RunOperator(sd, (h8 << 9) | ((h8 ^ noise_sd) << 8), key7 || (rhythm_keys_ & 0x08), tremolo,
-              env_class, &heard);
+  RunOperator(sd, (h8 << 9) | ((h8 ^ noise_sd) << 8), key7 || (rhythm_keys_ & 0x08), tremolo, env_class, &heard);
   *late += 2 * heard;
 
   t3 = (tp >> 3) & 1;
@@ -414,7 +437,7 @@ void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* m
 }
 
 int16_t Opl2::Sample() {
-  const uint8_t vib_pos = (sample_ >> 10) & 7;
+  const uint8_t vib_pos = static_cast<uint8_t>(vib_counter_ >> 10);
   if (vib_pos != vib_pos_) {
     vib_pos_ = vib_pos;
     for (int s = 0; s < kSlots; ++s) {
@@ -425,7 +448,7 @@ int16_t Opl2::Sample() {
   dirty_ = 0;
 
   const int tremolo = dam_ ? tremolo_value_ >> 2 : tremolo_value_ >> 4;
-  const uint8_t* env_class = tables_->env_class[EnvelopeClassRow(sample_)];
+  const uint8_t* env_class = tables_->env_class[EnvelopeClassRow(eg_counter_, eg_odd_)];
   const bool csm = csm_pulse_;
 
   int32_t mix = 0;
@@ -455,7 +478,13 @@ int16_t Opl2::Sample() {
     if (c < 3) dirty_ |= 1u << ModulatorSlot(c);
   }
   lag_pending_ = 0;
-  sample_ = (sample_ + 1) & 0x3FFF;
+  vib_counter_ = (vib_counter_ + 1) & 0x1FFF;
+  if (eg_odd_) {
+    eg_counter_ += 1 + eg_carry_;
+    eg_carry_ = eg_counter_ >> 18;
+    eg_counter_ &= 0x3FFFF;
+  }
+  eg_odd_ = !eg_odd_;
   tremolo_pos_ = tremolo_pos_ + 1 == kTremoloPeriod ? 0 : tremolo_pos_ + 1;
   if ((tremolo_pos_ & 63) == 1) tremolo_value_ = static_cast<uint8_t>(TremoloValue(tremolo_pos_));
   csm_pulse_ = false;

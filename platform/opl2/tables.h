@@ -27,11 +27,11 @@ struct Tables {
 
 const Tables& GetTables();
 
-// Row of Tables::env_class for sample n: depends on whether the envelope counter
-// floor(n / 2) advanced (odd n), its trailing zeros over 13 bits and its low two bits.
-inline int EnvelopeClassRow(uint32_t n) {
-  const uint32_t counter = (n >> 1) & 0x1FFF;
-  if (!(n & 1)) return static_cast<int>(counter & 3);
+// Row of Tables::env_class for a sample: depends on whether the envelope counter advances
+// after it (odd samples), the counter's trailing zeros over 13 bits and its low two bits.
+inline int EnvelopeClassRow(uint32_t eg_counter, bool odd) {
+  const uint32_t counter = eg_counter & 0x1FFF;
+  if (!odd) return static_cast<int>(counter & 3);
   const int trailing_zeros = counter ? std::countr_zero(counter) : 13;
   return (trailing_zeros + 1) * 4 + static_cast<int>(counter & 3);
 }
