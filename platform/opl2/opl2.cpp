@@ -59,6 +59,7 @@ constexpr int kSlots = 18;
 constexpr int kSilentLevel = 504;  // from here on (outside attack) the envelope is off
 constexpr uint32_t kNoiseSeed = 0x5DEF17;
 constexpr uint32_t kTremoloPeriod = 13440;
+constexpr int kMaxBlock = 256;
 
 constexpr int ModulatorSlot(int channel) { return channel / 3 * 6 + channel % 3; }
 constexpr int ChannelOfSlot(int slot) { return slot / 6 * 3 + slot % 3; }
@@ -436,7 +437,7 @@ void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* m
   *late += 2 * heard;
 }
 
-int16_t Opl2::Sample() {
+void Opl2::BeginSample() {
   const uint8_t vib_pos = static_cast<uint8_t>(vib_counter_ >> 10);
   if (vib_pos != vib_pos_) {
     vib_pos_ = vib_pos;
@@ -446,7 +447,31 @@ int16_t Opl2::Sample() {
   }
   for (uint32_t d = dirty_; d; d &= d - 1) Refresh(std::countr_zero(d));
   dirty_ = 0;
+}
 
+void Opl2::EndSample() {
+  noise_ = StepNoise(StepNoise(noise_, 9), 9);
+  for (uint32_t p = lag_pending_; p; p &= p - 1) {
+    const int c = std::countr_zero(p);
+    lagged_[c] = chan_[c];
+    if (c < 3) dirty_ |= 1u << ModulatorSlot(c);
+  }
+  lag_pending_ = 0;
+  vib_counter_ = (vib_counter_ + 1) & 0x1FFF;
+  if (eg_odd_) {
+    eg_counter_ += 1 + eg_carry_;
+    eg_carry_ = eg_counter_ >> 18;
+    eg_counter_ &= 0x3FFFF;
+  }
+  eg_odd_ = !eg_odd_;
+  tremolo_pos_ = tremolo_pos_ + 1 == kTremoloPeriod ? 0 : tremolo_pos_ + 1;
+  if ((tremolo_pos_ & 63) == 1) tremolo_value_ = static_cast<uint8_t>(TremoloValue(tremolo_pos_));
+  csm_pulse_ = false;
+  StepTimers();
+}
+
+int16_t Opl2::Sample() {
+  BeginSample();
   const int tremolo = dam_ ? tremolo_value_ >> 2 : tremolo_value_ >> 4;
   const uint8_t* env_class = tables_->env_class[EnvelopeClassRow(eg_counter_, eg_odd_)];
   const bool csm = csm_pulse_;
@@ -466,34 +491,168 @@ int16_t Opl2::Sample() {
     RunChannel<7>(csm, tremolo, env_class, &mix, &late);
     RunChannel<8>(csm, tremolo, env_class, &mix, &late);
   }
-  noise_ = StepNoise(StepNoise(noise_, 9), 9);
 
   // Channels 6-8's carriers reach the accumulator one sample late.
   const int32_t total = std::clamp(mix + late_mix_, -32768, 32767);
   late_mix_ = late;
-
-  for (uint32_t p = lag_pending_; p; p &= p - 1) {
-    const int c = std::countr_zero(p);
-    lagged_[c] = chan_[c];
-    if (c < 3) dirty_ |= 1u << ModulatorSlot(c);
-  }
-  lag_pending_ = 0;
-  vib_counter_ = (vib_counter_ + 1) & 0x1FFF;
-  if (eg_odd_) {
-    eg_counter_ += 1 + eg_carry_;
-    eg_carry_ = eg_counter_ >> 18;
-    eg_counter_ &= 0x3FFFF;
-  }
-  eg_odd_ = !eg_odd_;
-  tremolo_pos_ = tremolo_pos_ + 1 == kTremoloPeriod ? 0 : tremolo_pos_ + 1;
-  if ((tremolo_pos_ & 63) == 1) tremolo_value_ = static_cast<uint8_t>(TremoloValue(tremolo_pos_));
-  csm_pulse_ = false;
-  StepTimers();
+  EndSample();
   return static_cast<int16_t>(total);
 }
 
+bool Opl2::EnvelopeBlock(Operator& op, bool key, int count, const uint8_t* const* env_class, const uint8_t* tremolo,
+                         int16_t* att8) {
+  // True when a step of class 0 would change nothing: no state change or level snap is due.
+  const auto idle = [key](EgState state, int level, int sustain_level) {
+    if (!key) return state == EgState::kRelease && (level < kSilentLevel || level == 511);
+    if (state == EgState::kAttack) return level != 0;
+    if (level >= kSilentLevel) return level == 511;
+    return state != EgState::kDecay || (level >> 4) != sustain_level;
+  };
+  int i = 0;
+  const bool key_on = key & (op.state == EgState::kRelease);
+  if (key_on) {
+    // As in RunOperator; with the key held, no later sample of the block can key on again.
+    att8[0] = static_cast<int16_t>(std::min(511, op.level + op.base_att + (tremolo[0] & op.am_mask)) * 8);
+    op.state = EgState::kAttack;
+    if (op.instant_attack) op.level = 0;
+    i = 1;
+  }
+  while (i < count) {
+    const EgState state = op.state;
+    const int level = op.level;
+    const int rate = op.rate[static_cast<int>(state)];
+    const int base = level + op.base_att;
+    const int32_t am = op.am_mask;
+    const int mute = state == EgState::kAttack || level < kSilentLevel ? 0 : 0x8000;
+    const auto emit = [&](int n) {
+      att8[n] = static_cast<int16_t>(std::min(511, base + (tremolo[n] & am)) * 8 | mute);
+    };
+    if (idle(state, level, op.sustain_level)) {
+      if (rate == 0 || (level == 511 && state != EgState::kAttack)) {
+        // Nothing can change for the rest of the block.
+        for (; i < count; ++i) emit(i);
+        break;
+      }
+      // Unchanged up to the next sample that steps this rate.
+      while (i < count && env_class[i][rate] == 0) emit(i++);
+      if (i == count) break;
+    }
+    emit(i);
+    StepEnvelope(op, key, env_class[i]);
+    ++i;
+  }
+  return key_on;
+}
+
+void Opl2::RenderBlock(int16_t* samples, int count) {
+  BeginSample();
+  const uint8_t* env_class[kMaxBlock] = {};
+  uint8_t tremolo[kMaxBlock] = {};
+  for (int i = 0; i < count; ++i) {
+    env_class[i] = tables_->env_class[EnvelopeClassRow(eg_counter_, eg_odd_)];
+    tremolo[i] = static_cast<uint8_t>(dam_ ? tremolo_value_ >> 2 : tremolo_value_ >> 4);
+    EndSample();
+  }
+
+  // The envelopes first, operator by operator: they depend on nothing an operator outputs.
+  int16_t att8[kSlots][kMaxBlock];
+  uint32_t key_on = 0;
+  for (int s = 0; s < kSlots; ++s) {
+    if (EnvelopeBlock(op_[s], chan_[ChannelOfSlot(s)].key, count, env_class, tremolo, att8[s])) {
+      key_on |= 1u << s;
+    }
+  }
+
+  // Then the outputs, sample by sample over the nine channels, whose feedback chains are
+  // independent of each other.
+  struct Voice {
+    uint32_t phase[2];
+    uint32_t increment[2];
+    const uint16_t* wave[2];
+    const int16_t* att8[2];
+    int32_t out1, out2;
+    int fb_shift;
+    int32_t fb_mask, additive;
+  };
+  Voice v[9];
+  for (int c = 0; c < 9; ++c) {
+    const int mod = ModulatorSlot(c);
+    for (int k = 0; k < 2; ++k) {
+      const Operator& op = op_[mod + 3 * k];
+      v[c].phase[k] = op.phase;
+      v[c].increment[k] = op.increment;
+      v[c].wave[k] = op.wave;
+      v[c].att8[k] = att8[mod + 3 * k];
+    }
+    v[c].out1 = op_[mod].out1;
+    v[c].out2 = op_[mod].out2;
+    v[c].fb_shift = 9 - chan_[c].feedback;
+    v[c].fb_mask = -static_cast<int32_t>(chan_[c].feedback != 0);
+    v[c].additive = -static_cast<int32_t>(chan_[c].additive);
+  }
+  const int16_t* output = tables_->output;
+  const auto op_out = [output](const uint16_t* wave, uint32_t phase, int a8) {
+    const uint16_t w = wave[phase & 0x3FF];
+    return static_cast<int32_t>(
+        output[std::min(int{kMaxAttenuation}, (w & kMaxAttenuation) + (a8 & 0x7FFF)) | (w & kNegativeHalf)]);
+  };
+  int32_t acc[kMaxBlock + 1] = {};
+  acc[0] = late_mix_;
+  const auto sample = [&](int i) __attribute__((always_inline)) {
+    int32_t now = 0, late = 0;
+#pragma GCC unroll 9
+    for (int c = 0; c < 9; ++c) {
+      Voice& x = v[c];
+      const int32_t fb = ((x.out1 + x.out2) >> x.fb_shift) & x.fb_mask;
+      const int ma = x.att8[0][i];
+      const int32_t m = op_out(x.wave[0], (x.phase[0] >> 9) + static_cast<uint32_t>(fb), ma);
+      x.out2 = x.out1;
+      x.out1 = m;
+      const int ca = x.att8[1][i];
+      const int32_t o = op_out(x.wave[1], (x.phase[1] >> 9) + static_cast<uint32_t>(m & ~x.additive), ca);
+      x.phase[0] = (x.phase[0] + x.increment[0]) & 0x7FFFF;
+      x.phase[1] = (x.phase[1] + x.increment[1]) & 0x7FFFF;
+      now += m & ~(ma >> 15) & x.additive;
+      (c < 6 ? now : late) += o & ~(ca >> 15);
+    }
+    acc[i] += now;
+    acc[i + 1] += late;
+  };
+  sample(0);
+  // A key-on restarted the phase of the first sample: it stores 0 + increment.
+  for (uint32_t k = key_on; k; k &= k - 1) {
+    const int s = std::countr_zero(k);
+    const int c = ChannelOfSlot(s);
+    const int half = IsModulator(s) ? 0 : 1;
+    v[c].phase[half] = v[c].increment[half];
+  }
+  for (int i = 1; i < count; ++i) sample(i);
+
+  for (int c = 0; c < 9; ++c) {
+    const int mod = ModulatorSlot(c);
+    op_[mod].phase = v[c].phase[0];
+    op_[mod + 3].phase = v[c].phase[1];
+    op_[mod].out1 = v[c].out1;
+    op_[mod].out2 = v[c].out2;
+  }
+  for (int i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
+  late_mix_ = acc[count];
+}
+
 void Opl2::Generate(int16_t* samples, size_t count) {
-  for (size_t i = 0; i < count; ++i) samples[i] = Sample();
+  while (count > 0) {
+    // Channel by channel when they meet only in the sum: melodic mode, no register writes
+    // still to reach the lagging modulators, no CSM pulse; up to the next vibrato step.
+    if (rhythm_ || lag_pending_ || csm_pulse_ || (csm_ && (timer1_run_ || timer1_started_))) {
+      *samples++ = Sample();
+      --count;
+      continue;
+    }
+    const int n = static_cast<int>(std::min<size_t>({count, kMaxBlock, 1024 - (vib_counter_ & 1023)}));
+    RenderBlock(samples, n);
+    samples += n;
+    count -= static_cast<size_t>(n);
+  }
 }
 
 int16_t ToDacFormat(int16_t v) {

@@ -77,8 +77,19 @@ class Opl2 {
   // Recomputes an operator's derived values from its fields and its channel's frequency.
   void Refresh(int slot);
   void StepTimers();
+  // Before a sample: the increments follow the vibrato, written operators are refreshed.
+  void BeginSample();
+  // After a sample: noise, lagged channel registers, counters, timers.
+  void EndSample();
   // One sample: the 18 slots from the state before this sample's update, then the mix.
   int16_t Sample();
+  // `count` samples (at most kMaxBlock) channel by channel, for samples in melodic mode
+  // without pending lagged registers or CSM pulses, and within one vibrato step.
+  void RenderBlock(int16_t* samples, int count);
+  // The envelope of one operator over a block: writes 8 x its attenuation per sample with
+  // bit 15 set where it is muted, steps it, and tells whether it keyed on in the first sample.
+  static bool EnvelopeBlock(Operator& op, bool key, int count, const uint8_t* const* env_class, const uint8_t* tremolo,
+                            int16_t* att8);
   // One operator slot: its output in this sample from the state before the update, with
   // `phase` as the 10-bit waveform position, then the phase and envelope update. `heard`
   // receives what the slot adds to the mix: the output, or 0 while the envelope is off.
