@@ -334,8 +334,7 @@ void Opl2::Refresh(int slot) {
 
   const int att = std::min(511, level + op.base_att + (tremolo & op.am_mask));
   const uint16_t w = op.wave[phase & 0x3FF];
-  const int a = std::min<int>(kMaxAttenuation, (w & kMaxAttenuation) + att * 8);
-  const int32_t out = tables_->output[a | (w & kNegativeHalf)];
+  const int32_t out = tables_->output[w + att * 8];
   *heard = out & -static_cast<int32_t>(audible);
 
   if (key_on) {
@@ -593,8 +592,7 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
   const int16_t* output = tables_->output;
   const auto op_out = [output](const uint16_t* wave, uint32_t phase, int a8) {
     const uint16_t w = wave[phase & 0x3FF];
-    return static_cast<int32_t>(
-        output[std::min(int{kMaxAttenuation}, (w & kMaxAttenuation) + (a8 & 0x7FFF)) | (w & kNegativeHalf)]);
+    return static_cast<int32_t>(output[w + (a8 & 0x7FFF)]);
   };
   int32_t acc[kMaxBlock + 1] = {};
   acc[0] = late_mix_;
