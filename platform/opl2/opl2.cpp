@@ -49,6 +49,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "platform/opl2/tables.h"
 
@@ -59,7 +60,6 @@ constexpr int kSlots = 18;
 constexpr int kSilentLevel = 504;  // from here on (outside attack) the envelope is off
 constexpr uint32_t kNoiseSeed = 0x5DEF17;
 constexpr uint32_t kTremoloPeriod = 13440;
-constexpr int kMaxBlock = 256;
 
 constexpr int ModulatorSlot(int channel) { return channel / 3 * 6 + channel % 3; }
 constexpr int ChannelOfSlot(int slot) { return slot / 6 * 3 + slot % 3; }
@@ -498,8 +498,19 @@ int16_t Opl2::Sample() {
   return static_cast<int16_t>(total);
 }
 
-bool Opl2::EnvelopeBlock(Operator& op, bool key, int count, const uint8_t* const* env_class, const uint8_t* tremolo,
-                         int16_t* att8) {
+namespace {
+
+// std::fill_n, four values per store.
+void Fill(int16_t* p, int n, int16_t v) {
+  const uint64_t pattern = static_cast<uint16_t>(v) * 0x0001000100010001ull;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) std::memcpy(p + i, &pattern, sizeof pattern);
+  for (; i < n; ++i) p[i] = v;
+}
+
+}  // namespace
+
+bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, int16_t* att8) {
   // True when a step of class 0 would change nothing: no state change or level snap is due.
   const auto idle = [key](EgState state, int level, int sustain_level) {
     if (!key) return state == EgState::kRelease && (level < kSilentLevel || level == 511);
@@ -507,11 +518,12 @@ bool Opl2::EnvelopeBlock(Operator& op, bool key, int count, const uint8_t* const
     if (level >= kSilentLevel) return level == 511;
     return state != EgState::kDecay || (level >> 4) != sustain_level;
   };
+  const int count = block.count;
   int i = 0;
   const bool key_on = key & (op.state == EgState::kRelease);
   if (key_on) {
     // As in RunOperator; with the key held, no later sample of the block can key on again.
-    att8[0] = static_cast<int16_t>(std::min(511, op.level + op.base_att + (tremolo[0] & op.am_mask)) * 8);
+    att8[0] = static_cast<int16_t>(std::min(511, op.level + op.base_att + (block.tremolo[0] & op.am_mask)) * 8);
     op.state = EgState::kAttack;
     if (op.instant_attack) op.level = 0;
     i = 1;
@@ -523,21 +535,37 @@ bool Opl2::EnvelopeBlock(Operator& op, bool key, int count, const uint8_t* const
     const int base = level + op.base_att;
     const int32_t am = op.am_mask;
     const int mute = state == EgState::kAttack || level < kSilentLevel ? 0 : 0x8000;
-    const auto emit = [&](int n) {
-      att8[n] = static_cast<int16_t>(std::min(511, base + (tremolo[n] & am)) * 8 | mute);
+    const auto value = [base, am, mute](int tremolo) {
+      return static_cast<int16_t>(std::min(511, base + (tremolo & am)) * 8 | mute);
+    };
+    // Samples from..to-1 at this level, filled run by run of equal tremolo.
+    const auto fill = [&](int from, int to) {
+      if (!am) {
+        Fill(att8 + from, to - from, value(0));
+        return;
+      }
+      for (int r = 0; r < block.runs && from < to; ++r) {
+        const int end = std::min(to, block.run_end[r]);
+        if (end > from) {
+          Fill(att8 + from, end - from, value(block.tremolo[from]));
+          from = end;
+        }
+      }
     };
     if (idle(state, level, op.sustain_level)) {
       if (rate == 0 || (level == 511 && state != EgState::kAttack)) {
-        // Nothing can change for the rest of the block.
-        for (; i < count; ++i) emit(i);
+        fill(i, count);  // nothing can change for the rest of the block
         break;
       }
       // Unchanged up to the next sample that steps this rate.
-      while (i < count && env_class[i][rate] == 0) emit(i++);
+      int next = i;
+      while (next < count && block.env_class[next][rate] == 0) ++next;
+      fill(i, next);
+      i = next;
       if (i == count) break;
     }
-    emit(i);
-    StepEnvelope(op, key, env_class[i]);
+    att8[i] = value(block.tremolo[i]);
+    StepEnvelope(op, key, block.env_class[i]);
     ++i;
   }
   return key_on;
@@ -545,21 +573,21 @@ bool Opl2::EnvelopeBlock(Operator& op, bool key, int count, const uint8_t* const
 
 void Opl2::RenderBlock(int16_t* samples, int count) {
   BeginSample();
-  const uint8_t* env_class[kMaxBlock] = {};
-  uint8_t tremolo[kMaxBlock] = {};
+  Block block;
+  block.count = count;
   for (int i = 0; i < count; ++i) {
-    env_class[i] = tables_->env_class[EnvelopeClassRow(eg_counter_, eg_odd_)];
-    tremolo[i] = static_cast<uint8_t>(dam_ ? tremolo_value_ >> 2 : tremolo_value_ >> 4);
+    block.env_class[i] = tables_->env_class[EnvelopeClassRow(eg_counter_, eg_odd_)];
+    block.tremolo[i] = static_cast<uint8_t>(dam_ ? tremolo_value_ >> 2 : tremolo_value_ >> 4);
+    if (i > 0 && block.tremolo[i] != block.tremolo[i - 1]) block.run_end[block.runs++] = i;
     EndSample();
   }
+  block.run_end[block.runs++] = count;
 
   // The envelopes first, operator by operator: they depend on nothing an operator outputs.
   int16_t att8[kSlots][kMaxBlock];
   uint32_t key_on = 0;
   for (int s = 0; s < kSlots; ++s) {
-    if (EnvelopeBlock(op_[s], chan_[ChannelOfSlot(s)].key, count, env_class, tremolo, att8[s])) {
-      key_on |= 1u << s;
-    }
+    if (EnvelopeBlock(op_[s], chan_[ChannelOfSlot(s)].key, block, att8[s])) key_on |= 1u << s;
   }
 
   // Then the outputs, sample by sample over the nine channels, whose feedback chains are

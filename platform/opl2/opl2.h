@@ -86,10 +86,19 @@ class Opl2 {
   // `count` samples (at most kMaxBlock) channel by channel, for samples in melodic mode
   // without pending lagged registers or CSM pulses, and within one vibrato step.
   void RenderBlock(int16_t* samples, int count);
+  // What the envelopes of a block need per sample: the step classes and the tremolo, with
+  // the ends of the runs of equal tremolo.
+  static constexpr int kMaxBlock = 256;
+  struct Block {
+    int count = 0;
+    const uint8_t* env_class[kMaxBlock] = {};
+    uint8_t tremolo[kMaxBlock] = {};
+    int runs = 0;
+    int run_end[kMaxBlock] = {};
+  };
   // The envelope of one operator over a block: writes 8 x its attenuation per sample with
   // bit 15 set where it is muted, steps it, and tells whether it keyed on in the first sample.
-  static bool EnvelopeBlock(Operator& op, bool key, int count, const uint8_t* const* env_class, const uint8_t* tremolo,
-                            int16_t* att8);
+  static bool EnvelopeBlock(Operator& op, bool key, const Block& block, int16_t* att8);
   // One operator slot: its output in this sample from the state before the update, with
   // `phase` as the 10-bit waveform position, then the phase and envelope update. `heard`
   // receives what the slot adds to the mix: the output, or 0 while the envelope is off.
