@@ -510,7 +510,7 @@ void Fill(int16_t* p, int n, int16_t v) {
 
 }  // namespace
 
-bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, int16_t* att8) {
+bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, int16_t* att8, int* muted_from) {
   // True when a step of class 0 would change nothing: no state change or level snap is due.
   const auto idle = [key](EgState state, int level, int sustain_level) {
     if (!key) return state == EgState::kRelease && (level < kSilentLevel || level == 511);
@@ -519,6 +519,7 @@ bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, int16_t* at
     return state != EgState::kDecay || (level >> 4) != sustain_level;
   };
   const int count = block.count;
+  *muted_from = count;
   int i = 0;
   const bool key_on = key & (op.state == EgState::kRelease);
   if (key_on) {
@@ -534,9 +535,11 @@ bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, int16_t* at
     const int rate = op.rate[static_cast<int>(state)];
     const int base = level + op.base_att;
     const int32_t am = op.am_mask;
-    const int mute = state == EgState::kAttack || level < kSilentLevel ? 0 : 0x8000;
-    const auto value = [base, am, mute](int tremolo) {
-      return static_cast<int16_t>(std::min(511, base + (tremolo & am)) * 8 | mute);
+    // Once muted without a key-on (which only the first sample can see), an operator stays
+    // muted: its level only rises until an attack.
+    if (state != EgState::kAttack && level >= kSilentLevel && *muted_from == count) *muted_from = i;
+    const auto value = [base, am](int tremolo) {
+      return static_cast<int16_t>(std::min(511, base + (tremolo & am)) * 8);
     };
     // Samples from..to-1 at this level, filled run by run of equal tremolo.
     const auto fill = [&](int from, int to) {
@@ -585,9 +588,10 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
 
   // The envelopes first, operator by operator: they depend on nothing an operator outputs.
   int16_t att8[kSlots][kMaxBlock];
+  int muted_from[kSlots];
   uint32_t key_on = 0;
   for (int s = 0; s < kSlots; ++s) {
-    if (EnvelopeBlock(op_[s], chan_[ChannelOfSlot(s)].key, block, att8[s])) key_on |= 1u << s;
+    if (EnvelopeBlock(op_[s], chan_[ChannelOfSlot(s)].key, block, att8[s], &muted_from[s])) key_on |= 1u << s;
   }
 
   // Then the outputs, sample by sample over the nine channels, whose feedback chains are
@@ -596,10 +600,10 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
     uint32_t phase[2];
     uint32_t increment[2];
     const uint16_t* wave[2];
-    const int16_t* att8[2];
     int32_t out1, out2;
-    int fb_shift;
-    int32_t fb_mask, additive;
+    int32_t fb_mul;  // 2^feedback, 0 without: (sum << fb) >> 9 is the sum >> (9 - fb)
+    int32_t additive;
+    int32_t heard[2];  // -1 while the operator is heard in the mix
   };
   Voice v[9];
   for (int c = 0; c < 9; ++c) {
@@ -609,18 +613,15 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
       v[c].phase[k] = op.phase;
       v[c].increment[k] = op.increment;
       v[c].wave[k] = op.wave;
-      v[c].att8[k] = att8[mod + 3 * k];
     }
     v[c].out1 = op_[mod].out1;
     v[c].out2 = op_[mod].out2;
-    v[c].fb_shift = 9 - chan_[c].feedback;
-    v[c].fb_mask = -static_cast<int32_t>(chan_[c].feedback != 0);
+    v[c].fb_mul = chan_[c].feedback ? 1 << chan_[c].feedback : 0;
     v[c].additive = -static_cast<int32_t>(chan_[c].additive);
   }
   const int16_t* output = tables_->output;
   const auto op_out = [output](const uint16_t* wave, uint32_t phase, int a8) {
-    const uint16_t w = wave[phase & 0x3FF];
-    return static_cast<int32_t>(output[w + (a8 & 0x7FFF)]);
+    return static_cast<int32_t>(output[wave[phase & 0x3FF] + a8]);
   };
   int32_t acc[kMaxBlock + 1] = {};
   acc[0] = late_mix_;
@@ -629,30 +630,47 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
 #pragma GCC unroll 9
     for (int c = 0; c < 9; ++c) {
       Voice& x = v[c];
-      const int32_t fb = ((x.out1 + x.out2) >> x.fb_shift) & x.fb_mask;
-      const int ma = x.att8[0][i];
+      const int32_t fb = ((x.out1 + x.out2) * x.fb_mul) >> 9;
+      const int ma = att8[ModulatorSlot(c)][i];
       const int32_t m = op_out(x.wave[0], (x.phase[0] >> 9) + static_cast<uint32_t>(fb), ma);
       x.out2 = x.out1;
       x.out1 = m;
-      const int ca = x.att8[1][i];
+      const int ca = att8[ModulatorSlot(c) + 3][i];
       const int32_t o = op_out(x.wave[1], (x.phase[1] >> 9) + static_cast<uint32_t>(m & ~x.additive), ca);
       x.phase[0] = (x.phase[0] + x.increment[0]) & 0x7FFFF;
       x.phase[1] = (x.phase[1] + x.increment[1]) & 0x7FFFF;
-      now += m & ~(ma >> 15) & x.additive;
-      (c < 6 ? now : late) += o & ~(ca >> 15);
+      now += m & x.heard[0];
+      (c < 6 ? now : late) += o & x.heard[1];
     }
     acc[i] += now;
     acc[i + 1] += late;
   };
-  sample(0);
-  // A key-on restarted the phase of the first sample: it stores 0 + increment.
-  for (uint32_t k = key_on; k; k &= k - 1) {
-    const int s = std::countr_zero(k);
-    const int c = ChannelOfSlot(s);
-    const int half = IsModulator(s) ? 0 : 1;
-    v[c].phase[half] = v[c].increment[half];
+  // Runs of samples in which no operator's muting changes; the first sample on its own, as
+  // a key-on in it restarts the phase: it stores 0 + increment.
+  int bounds[kSlots + 2] = {1, count};
+  int bound_count = 2;
+  for (const int m : muted_from) {
+    if (m > 1 && m < count) bounds[bound_count++] = m;
   }
-  for (int i = 1; i < count; ++i) sample(i);
+  std::sort(bounds, bounds + bound_count);
+  int from = 0;
+  for (int b = 0; b < bound_count; ++b) {
+    const int to = bounds[b];
+    if (to <= from) continue;
+    for (int c = 0; c < 9; ++c) {
+      const int mod = ModulatorSlot(c);
+      v[c].heard[0] = v[c].additive & -static_cast<int32_t>(muted_from[mod] > from);
+      v[c].heard[1] = -static_cast<int32_t>(muted_from[mod + 3] > from);
+    }
+    for (int i = from; i < to; ++i) sample(i);
+    if (from == 0) {
+      for (uint32_t k = key_on; k; k &= k - 1) {
+        const int s = std::countr_zero(k);
+        v[ChannelOfSlot(s)].phase[IsModulator(s) ? 0 : 1] = v[ChannelOfSlot(s)].increment[IsModulator(s) ? 0 : 1];
+      }
+    }
+    from = to;
+  }
 
   for (int c = 0; c < 9; ++c) {
     const int mod = ModulatorSlot(c);

@@ -96,9 +96,10 @@ class Opl2 {
     int runs = 0;
     int run_end[kMaxBlock] = {};
   };
-  // The envelope of one operator over a block: writes 8 x its attenuation per sample with
-  // bit 15 set where it is muted, steps it, and tells whether it keyed on in the first sample.
-  static bool EnvelopeBlock(Operator& op, bool key, const Block& block, int16_t* att8);
+  // The envelope of one operator over a block: writes 8 x its attenuation per sample and the
+  // first sample from which it is muted to the end (count if none), steps it, and tells
+  // whether it keyed on in the first sample.
+  static bool EnvelopeBlock(Operator& op, bool key, const Block& block, int16_t* att8, int* muted_from);
   // One operator slot: its output in this sample from the state before the update, with
   // `phase` as the 10-bit waveform position, then the phase and envelope update. `heard`
   // receives what the slot adds to the mix: the output, or 0 while the envelope is off.
