@@ -448,7 +448,7 @@ void Opl2::BeginSample() {
   dirty_ = 0;
 }
 
-void Opl2::EndSample() {
+[[gnu::always_inline]] inline void Opl2::EndSample() {
   noise_ = StepNoise(StepNoise(noise_, 9), 9);
   for (uint32_t p = lag_pending_; p; p &= p - 1) {
     const int c = std::countr_zero(p);
@@ -603,6 +603,7 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
     int32_t out1, out2;
     int32_t fb_mul;  // 2^feedback, 0 without: (sum << fb) >> 9 is the sum >> (9 - fb)
     int32_t additive;
+    int32_t fm;        // ~additive: the modulator's output goes into the carrier's phase
     int32_t heard[2];  // -1 while the operator is heard in the mix
   };
   Voice v[9];
@@ -610,20 +611,23 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
     const int mod = ModulatorSlot(c);
     for (int k = 0; k < 2; ++k) {
       const Operator& op = op_[mod + 3 * k];
-      v[c].phase[k] = op.phase;
-      v[c].increment[k] = op.increment;
+      // In the top 19 bits, so that the accumulator wraps by itself.
+      v[c].phase[k] = op.phase << 13;
+      v[c].increment[k] = op.increment << 13;
       v[c].wave[k] = op.wave;
     }
     v[c].out1 = op_[mod].out1;
     v[c].out2 = op_[mod].out2;
     v[c].fb_mul = chan_[c].feedback ? 1 << chan_[c].feedback : 0;
     v[c].additive = -static_cast<int32_t>(chan_[c].additive);
+    v[c].fm = ~v[c].additive;
   }
   const int16_t* output = tables_->output;
   const auto op_out = [output](const uint16_t* wave, uint32_t phase, int a8) {
     return static_cast<int32_t>(output[wave[phase & 0x3FF] + a8]);
   };
-  int32_t acc[kMaxBlock + 1] = {};
+  int32_t acc[kMaxBlock + 1];
+  std::fill_n(acc, count + 1, 0);
   acc[0] = late_mix_;
   const auto sample = [&](int i) __attribute__((always_inline)) {
     int32_t now = 0, late = 0;
@@ -632,13 +636,13 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
       Voice& x = v[c];
       const int32_t fb = ((x.out1 + x.out2) * x.fb_mul) >> 9;
       const int ma = att8[ModulatorSlot(c)][i];
-      const int32_t m = op_out(x.wave[0], (x.phase[0] >> 9) + static_cast<uint32_t>(fb), ma);
+      const int32_t m = op_out(x.wave[0], (x.phase[0] >> 22) + static_cast<uint32_t>(fb), ma);
       x.out2 = x.out1;
       x.out1 = m;
       const int ca = att8[ModulatorSlot(c) + 3][i];
-      const int32_t o = op_out(x.wave[1], (x.phase[1] >> 9) + static_cast<uint32_t>(m & ~x.additive), ca);
-      x.phase[0] = (x.phase[0] + x.increment[0]) & 0x7FFFF;
-      x.phase[1] = (x.phase[1] + x.increment[1]) & 0x7FFFF;
+      const int32_t o = op_out(x.wave[1], (x.phase[1] >> 22) + static_cast<uint32_t>(m & x.fm), ca);
+      x.phase[0] += x.increment[0];
+      x.phase[1] += x.increment[1];
       now += m & x.heard[0];
       (c < 6 ? now : late) += o & x.heard[1];
     }
@@ -674,8 +678,8 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
 
   for (int c = 0; c < 9; ++c) {
     const int mod = ModulatorSlot(c);
-    op_[mod].phase = v[c].phase[0];
-    op_[mod + 3].phase = v[c].phase[1];
+    op_[mod].phase = v[c].phase[0] >> 13;
+    op_[mod + 3].phase = v[c].phase[1] >> 13;
     op_[mod].out1 = v[c].out1;
     op_[mod].out2 = v[c].out2;
   }

@@ -91,10 +91,10 @@ class Opl2 {
   static constexpr int kMaxBlock = 256;
   struct Block {
     int count = 0;
-    const uint8_t* env_class[kMaxBlock] = {};
-    uint8_t tremolo[kMaxBlock] = {};
+    const uint8_t* env_class[kMaxBlock];
+    uint8_t tremolo[kMaxBlock];
     int runs = 0;
-    int run_end[kMaxBlock] = {};
+    int run_end[kMaxBlock];
   };
   // The envelope of one operator over a block: writes 8 x its attenuation per sample and the
   // first sample from which it is muted to the end (count if none), steps it, and tells
