@@ -689,7 +689,7 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
 
 void Opl2::Generate(int16_t* samples, size_t count) {
   while (count > 0) {
-    // Channel by channel when they meet only in the sum: melodic mode, no register writes
+    // In blocks while the channels meet only in the sum: melodic mode, no register writes
     // still to reach the lagging modulators, no CSM pulse; up to the next vibrato step.
     if (rhythm_ || lag_pending_ || csm_pulse_ || (csm_ && (timer1_run_ || timer1_started_))) {
       *samples++ = Sample();

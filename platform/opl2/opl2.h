@@ -83,8 +83,9 @@ class Opl2 {
   void EndSample();
   // One sample: the 18 slots from the state before this sample's update, then the mix.
   int16_t Sample();
-  // `count` samples (at most kMaxBlock) channel by channel, for samples in melodic mode
-  // without pending lagged registers or CSM pulses, and within one vibrato step.
+  // `count` samples (at most kMaxBlock) at once: the envelopes operator by operator, then
+  // the outputs. Only for melodic mode without pending lagged registers or CSM pulses, and
+  // within one vibrato step.
   void RenderBlock(int16_t* samples, int count);
   // What the envelopes of a block need per sample: the step classes and the tremolo, with
   // the ends of the runs of equal tremolo.

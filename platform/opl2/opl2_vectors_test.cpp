@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +94,36 @@ TEST_P(Opl2Vectors, RendersBitExactInMixAndDacFormat) {
   for (size_t i = 0; i < mix.size(); ++i) dac[i] = ToDacFormat(mix[i]);
   EXPECT_EQ(Difference(mix, mix_ref), "") << "mix";
   EXPECT_EQ(Difference(dac, dac_ref), "") << "DAC format";
+}
+
+// The core renders in blocks between writes; where the caller cuts the rendering must not
+// matter, including cuts of a single sample.
+TEST(Opl2VectorsSplit, CuttingTheRenderingChangesNothing) {
+  for (const char* name : {"random/rand003", "random/rand016", "random/rand040", "melody", "lfo_depths"}) {
+    RegisterScript script;
+    ASSERT_NO_THROW(script = LoadRegisterScript(VectorsDir() + "/" + name + ".txt"));
+    Opl2 chip;
+    const std::vector<int16_t> whole = RenderRegisterScript(script, chip);
+
+    chip.Reset();
+    std::vector<int16_t> cut(script.sample_count);
+    uint32_t done = 0;
+    uint32_t piece = 0;
+    const auto render_to = [&](uint32_t end) {
+      while (done < end) {
+        static constexpr uint32_t kPieces[] = {1, 1, 2, 7, 64, 1, 300, 3, 255, 256, 257, 1000};
+        const uint32_t n = std::min(end - done, kPieces[piece++ % std::size(kPieces)]);
+        chip.Generate(cut.data() + done, n);
+        done += n;
+      }
+    };
+    for (const ScriptWrite& w : script.writes) {
+      render_to(w.sample);
+      chip.Write(w.reg, w.value);
+    }
+    render_to(script.sample_count);
+    EXPECT_EQ(Difference(cut, whole), "") << name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Public, Opl2Vectors, ::testing::ValuesIn(Cases()),
