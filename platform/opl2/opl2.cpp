@@ -562,7 +562,14 @@ bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, int16_t* at
       }
       // Unchanged up to the next sample that steps this rate.
       int next = i;
-      while (next < count && block.env_class[next][rate] == 0) ++next;
+      if (rate < 48) {
+        // Below 48 only the samples after which the counter advances can step.
+        next += 1 ^ (i & 1) ^ block.first_odd;
+        while (next < count && block.env_class[next][rate] == 0) next += 2;
+        next = std::min(next, count);
+      } else {
+        while (next < count && block.env_class[next][rate] == 0) ++next;
+      }
       fill(i, next);
       i = next;
       if (i == count) break;
@@ -578,6 +585,7 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
   BeginSample();
   Block block;
   block.count = count;
+  block.first_odd = eg_odd_;
   for (int i = 0; i < count; ++i) {
     block.env_class[i] = tables_->env_class[EnvelopeClassRow(eg_counter_, eg_odd_)];
     block.tremolo[i] = static_cast<uint8_t>(dam_ ? tremolo_value_ >> 2 : tremolo_value_ >> 4);

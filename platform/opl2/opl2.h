@@ -92,6 +92,7 @@ class Opl2 {
   static constexpr int kMaxBlock = 256;
   struct Block {
     int count = 0;
+    int first_odd = 0;  // 1 when the counter advances after the first sample
     const uint8_t* env_class[kMaxBlock];
     uint8_t tremolo[kMaxBlock];
     int runs = 0;
