@@ -34,12 +34,22 @@
 // - NTS = 0 takes F-number bit 9 into the key scale number, NTS = 1 bit 8, as the chip
 //   measures, though it is often described the other way round.
 // - Status bits 2-1 read high (06h), as boards read; software only tests the top three.
-// - Test register bits other than WSE have no effect, and the CSM key pulse comes from timer-1
-//   overflows only.
+// - Test register bits other than WSE have no effect.
+// - The CSM key pulse comes from timer-1 overflows and also from starting timer 1: the die
+//   loads the preset through its overflow reload path, so the pulse lasts the sample after
+//   the starting write, as after an overflow.
+// - Vibrato adds its positive offsets to the F-number without wrapping (3FFh + 3 is 402h and
+//   the pitch goes up); only a negative offset wraps at 10 bits. So does the die.
+// - An attack step needs the key still on: in the sample the key goes off, the die takes no
+//   attack step before turning to release.
+// - The envelope counter is 18 bits and keeps its carry out for its next advance, so it runs
+//   0, 2, 3, ... after each wrap: a song longer than 2^19 samples (10.5 s) drifts against a
+//   counter taken from the sample count, as the die shows.
 #include "platform/opl2/opl2.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "platform/opl2/tables.h"
 
@@ -83,7 +93,9 @@ void Opl2::Reset() {
   lag_pending_ = 0;
   wse_ = nts_ = csm_ = dam_ = dvb_ = rhythm_ = false;
   rhythm_keys_ = 0;
-  sample_ = 0;
+  vib_counter_ = 0;
+  eg_counter_ = eg_carry_ = 0;
+  eg_odd_ = false;
   tremolo_pos_ = 0;
   tremolo_value_ = 0;
   noise_ = kNoiseSeed;
@@ -91,6 +103,7 @@ void Opl2::Reset() {
   tc_bits_ = 0;
   late_mix_ = 0;
   csm_pulse_ = false;
+  timer1_started_ = false;
   timer1_preset_ = timer2_preset_ = 0;
   timer1_count_ = timer2_count_ = 0;
   timer1_run_ = timer2_run_ = false;
@@ -104,16 +117,25 @@ void Opl2::Write(uint8_t reg, uint8_t value) {
   switch (reg & 0xE0) {
     case 0x00:
       switch (reg) {
-        case 0x01: wse_ = value & 0x20; break;
-        case 0x02: timer1_preset_ = value; break;
-        case 0x03: timer2_preset_ = value; break;
-        case 0x04: WriteTimerControl(value); break;
+        case 0x01:
+          wse_ = value & 0x20;
+          break;
+        case 0x02:
+          timer1_preset_ = value;
+          break;
+        case 0x03:
+          timer2_preset_ = value;
+          break;
+        case 0x04:
+          WriteTimerControl(value);
+          break;
         case 0x08:
           csm_ = value & 0x80;
           if (nts_ != bool(value & 0x40)) dirty_ = (1u << kSlots) - 1;
           nts_ = value & 0x40;
           break;
-        default: break;
+        default:
+          break;
       }
       return;
     case 0x20:
@@ -140,7 +162,8 @@ void Opl2::Write(uint8_t reg, uint8_t value) {
       if ((reg & 0x0F) > 8 || (reg & 0xF0) == 0xD0) return;
       WriteChannel(reg & 0x0F, reg & 0xF0, value);
       return;
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -172,7 +195,8 @@ void Opl2::WriteOperator(int slot, uint8_t reg_base, uint8_t value) {
         op.wave = tables_->wave[op.waveform];
       }
       return;
-    default: return;
+    default:
+      return;
   }
   dirty_ |= 1u << slot;
 }
@@ -180,7 +204,9 @@ void Opl2::WriteOperator(int slot, uint8_t reg_base, uint8_t value) {
 void Opl2::WriteChannel(int channel, uint8_t reg_base, uint8_t value) {
   ChannelRegs& c = chan_[channel];
   switch (reg_base) {
-    case 0xA0: c.fnum = static_cast<uint16_t>((c.fnum & 0x300) | value); break;
+    case 0xA0:
+      c.fnum = static_cast<uint16_t>((c.fnum & 0x300) | value);
+      break;
     case 0xB0:
       c.fnum = static_cast<uint16_t>((c.fnum & 0xFF) | ((value & 3) << 8));
       c.block = (value >> 2) & 7;
@@ -190,7 +216,8 @@ void Opl2::WriteChannel(int channel, uint8_t reg_base, uint8_t value) {
       c.feedback = (value >> 1) & 7;
       c.additive = value & 1;
       break;
-    default: return;
+    default:
+      return;
   }
   const int mod = ModulatorSlot(channel);
   dirty_ |= 1u << (mod + 3);
@@ -209,18 +236,21 @@ void Opl2::WriteTimerControl(uint8_t value) {
   if (timer2_mask_) flags_ &= ~0x20;
   const bool run1 = value & 0x01;
   const bool run2 = value & 0x02;
-  if (run1 && !timer1_run_) timer1_count_ = timer1_preset_;
+  if (run1 && !timer1_run_) {
+    timer1_count_ = timer1_preset_;
+    timer1_started_ = true;
+  }
   if (run2 && !timer2_run_) timer2_count_ = timer2_preset_;
   timer1_run_ = run1;
   timer2_run_ = run2;
 }
 
-uint8_t Opl2::ReadStatus() const {
-  return static_cast<uint8_t>((flags_ ? 0x80 : 0) | flags_ | 0x06);
-}
+uint8_t Opl2::ReadStatus() const { return static_cast<uint8_t>((flags_ ? 0x80 : 0) | flags_ | 0x06); }
 
 inline void Opl2::StepTimers() {
   prescaler_ = (prescaler_ + 1) & 15;
+  if (timer1_started_ && csm_) csm_pulse_ = true;
+  timer1_started_ = false;
   if ((prescaler_ & 3) == 0 && timer1_run_ && ++timer1_count_ > 255) {
     timer1_count_ = timer1_preset_;
     if (!timer1_mask_) flags_ |= 0x40;
@@ -246,7 +276,7 @@ void Opl2::Refresh(int slot) {
     static constexpr int kShape[8] = {0, 1, 2, 1, 0, -1, -2, -1};
     const int depth[3] = {0, fnum >> (dvb_ ? 8 : 9), fnum >> (dvb_ ? 7 : 8)};
     const int s = kShape[vib_pos_];
-    f = (fnum + (s < 0 ? -depth[-s] : depth[s])) & 0x3FF;
+    f = s < 0 ? (fnum - depth[-s]) & 0x3FF : fnum + depth[s];
   }
   op.increment = static_cast<uint32_t>((((f << block) >> 1) * op.mult_x2) >> 1);
 
@@ -270,8 +300,7 @@ void Opl2::Refresh(int slot) {
 }
 
 // A step from the state before the update; key-on has been handled by the caller.
-[[gnu::always_inline]] inline void Opl2::StepEnvelope(Operator& op, bool key,
-                                                      const uint8_t* env_class) {
+[[gnu::always_inline]] inline void Opl2::StepEnvelope(Operator& op, bool key, const uint8_t* env_class) {
   static constexpr int kIncrement[4] = {0, 1, 2, 4};
   int level = op.level;
   const EgState state = op.state;
@@ -279,7 +308,7 @@ void Opl2::Refresh(int slot) {
     const int c = env_class[op.rate[static_cast<int>(state)]];
     if (level == 0) {
       op.state = EgState::kDecay;
-    } else if (c) {
+    } else if (c && key) {
       level += (~level) >> (4 - c);
     }
   } else if (level >= kSilentLevel) {
@@ -296,9 +325,8 @@ void Opl2::Refresh(int slot) {
   if (!key) op.state = EgState::kRelease;
 }
 
-[[gnu::always_inline]] inline int32_t Opl2::RunOperator(Operator& op, uint32_t phase, bool key,
-                                                        int tremolo, const uint8_t* env_class,
-                                                        int32_t* heard) {
+[[gnu::always_inline]] inline int32_t Opl2::RunOperator(Operator& op, uint32_t phase, bool key, int tremolo,
+                                                        const uint8_t* env_class, int32_t* heard) {
   const EgState state = op.state;
   const int level = op.level;
   const bool key_on = key & (state == EgState::kRelease);
@@ -306,8 +334,7 @@ void Opl2::Refresh(int slot) {
 
   const int att = std::min(511, level + op.base_att + (tremolo & op.am_mask));
   const uint16_t w = op.wave[phase & 0x3FF];
-  const int a = std::min<int>(kMaxAttenuation, (w & kMaxAttenuation) + att * 8);
-  const int32_t out = tables_->output[a | (w & kNegativeHalf)];
+  const int32_t out = tables_->output[w + att * 8];
   *heard = out & -static_cast<int32_t>(audible);
 
   if (key_on) {
@@ -323,8 +350,7 @@ void Opl2::Refresh(int slot) {
 }
 
 template <int C>
-[[gnu::always_inline]] inline void Opl2::RunChannel(bool csm, int tremolo,
-                                                    const uint8_t* env_class, int32_t* mix,
+[[gnu::always_inline]] inline void Opl2::RunChannel(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix,
                                                     int32_t* late) {
   constexpr int kMod = ModulatorSlot(C);
   Operator& mod = op_[kMod];
@@ -335,8 +361,8 @@ template <int C>
   const int32_t fb_phase = ((mod.out1 + mod.out2) >> (9 - fb)) & -static_cast<int32_t>(fb != 0);
 
   int32_t heard;
-  const int32_t m = RunOperator(mod, (mod.phase >> 9) + static_cast<uint32_t>(fb_phase),
-                                seen.key | csm, tremolo, env_class, &heard);
+  const int32_t m =
+      RunOperator(mod, (mod.phase >> 9) + static_cast<uint32_t>(fb_phase), seen.key | csm, tremolo, env_class, &heard);
   mod.out2 = mod.out1;
   mod.out1 = m;
   // The connection is read at the modulator's slot: it routes the output either into the
@@ -348,8 +374,7 @@ template <int C>
   *(C < 6 ? mix : late) += heard;
 }
 
-void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix,
-                     int32_t* late) {
+void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix, int32_t* late) {
   // Noise bit 22 as the hi-hat (slot 13) and the snare (slot 16) see it.
   uint32_t noise = StepNoise(StepNoise(noise_, 9), 4);
   const uint32_t noise_hh = noise >> 22;
@@ -367,10 +392,9 @@ void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* m
     Operator& car = op_[15];
     const ChannelRegs& r = chan_[6];
     const bool key = key6 || (rhythm_keys_ & 0x10);
-    const int32_t fb_phase =
-        ((mod.out1 + mod.out2) >> (9 - r.feedback)) & -static_cast<int32_t>(r.feedback != 0);
-    const int32_t m = RunOperator(mod, (mod.phase >> 9) + static_cast<uint32_t>(fb_phase), key,
-                                  tremolo, env_class, &heard);
+    const int32_t fb_phase = ((mod.out1 + mod.out2) >> (9 - r.feedback)) & -static_cast<int32_t>(r.feedback != 0);
+    const int32_t m =
+        RunOperator(mod, (mod.phase >> 9) + static_cast<uint32_t>(fb_phase), key, tremolo, env_class, &heard);
     mod.out2 = mod.out1;
     mod.out1 = m;
     const uint32_t mod_phase = r.additive ? 0 : static_cast<uint32_t>(m);
@@ -390,8 +414,8 @@ void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* m
   const uint32_t h2 = (hp >> 2) & 1, h3 = (hp >> 3) & 1, h7 = (hp >> 7) & 1, h8 = (hp >> 8) & 1;
   uint32_t t3 = tc_bits_ & 1, t5 = tc_bits_ >> 1;
   uint32_t x = (h2 ^ h7) | (h3 ^ t5) | (t3 ^ t5);
-  int32_t o = RunOperator(hh, (x << 9) | ((x ^ noise_hh) ? 0xD0 : 0x34),
-                          key7 || (rhythm_keys_ & 0x01), tremolo, env_class, &heard);
+  int32_t o = RunOperator(hh, (x << 9) | ((x ^ noise_hh) ? 0xD0 : 0x34), key7 || (rhythm_keys_ & 0x01), tremolo,
+                          env_class, &heard);
   hh.out2 = hh.out1;
   hh.out1 = o;
   *mix += 2 * heard;
@@ -401,8 +425,7 @@ void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* m
   tom.out1 = o;
   *mix += 2 * heard;
 
-  RunOperator(sd, (h8 << 9) | ((h8 ^ noise_sd) << 8), key7 || (rhythm_keys_ & 0x08), tremolo,
-              env_class, &heard);
+  RunOperator(sd, (h8 << 9) | ((h8 ^ noise_sd) << 8), key7 || (rhythm_keys_ & 0x08), tremolo, env_class, &heard);
   *late += 2 * heard;
 
   t3 = (tp >> 3) & 1;
@@ -413,8 +436,8 @@ void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* m
   *late += 2 * heard;
 }
 
-int16_t Opl2::Sample() {
-  const uint8_t vib_pos = (sample_ >> 10) & 7;
+void Opl2::BeginSample() {
+  const uint8_t vib_pos = static_cast<uint8_t>(vib_counter_ >> 10);
   if (vib_pos != vib_pos_) {
     vib_pos_ = vib_pos;
     for (int s = 0; s < kSlots; ++s) {
@@ -423,9 +446,33 @@ int16_t Opl2::Sample() {
   }
   for (uint32_t d = dirty_; d; d &= d - 1) Refresh(std::countr_zero(d));
   dirty_ = 0;
+}
 
+[[gnu::always_inline]] inline void Opl2::EndSample() {
+  noise_ = StepNoise(StepNoise(noise_, 9), 9);
+  for (uint32_t p = lag_pending_; p; p &= p - 1) {
+    const int c = std::countr_zero(p);
+    lagged_[c] = chan_[c];
+    if (c < 3) dirty_ |= 1u << ModulatorSlot(c);
+  }
+  lag_pending_ = 0;
+  vib_counter_ = (vib_counter_ + 1) & 0x1FFF;
+  if (eg_odd_) {
+    eg_counter_ += 1 + eg_carry_;
+    eg_carry_ = eg_counter_ >> 18;
+    eg_counter_ &= 0x3FFFF;
+  }
+  eg_odd_ = !eg_odd_;
+  tremolo_pos_ = tremolo_pos_ + 1 == kTremoloPeriod ? 0 : tremolo_pos_ + 1;
+  if ((tremolo_pos_ & 63) == 1) tremolo_value_ = static_cast<uint8_t>(TremoloValue(tremolo_pos_));
+  csm_pulse_ = false;
+  StepTimers();
+}
+
+int16_t Opl2::Sample() {
+  BeginSample();
   const int tremolo = dam_ ? tremolo_value_ >> 2 : tremolo_value_ >> 4;
-  const uint8_t* env_class = tables_->env_class[EnvelopeClassRow(sample_)];
+  const uint8_t* env_class = tables_->env_class[EnvelopeClassRow(eg_counter_, eg_odd_)];
   const bool csm = csm_pulse_;
 
   int32_t mix = 0;
@@ -443,28 +490,225 @@ int16_t Opl2::Sample() {
     RunChannel<7>(csm, tremolo, env_class, &mix, &late);
     RunChannel<8>(csm, tremolo, env_class, &mix, &late);
   }
-  noise_ = StepNoise(StepNoise(noise_, 9), 9);
 
   // Channels 6-8's carriers reach the accumulator one sample late.
   const int32_t total = std::clamp(mix + late_mix_, -32768, 32767);
   late_mix_ = late;
-
-  for (uint32_t p = lag_pending_; p; p &= p - 1) {
-    const int c = std::countr_zero(p);
-    lagged_[c] = chan_[c];
-    if (c < 3) dirty_ |= 1u << ModulatorSlot(c);
-  }
-  lag_pending_ = 0;
-  sample_ = (sample_ + 1) & 0x3FFF;
-  tremolo_pos_ = tremolo_pos_ + 1 == kTremoloPeriod ? 0 : tremolo_pos_ + 1;
-  if ((tremolo_pos_ & 63) == 1) tremolo_value_ = static_cast<uint8_t>(TremoloValue(tremolo_pos_));
-  csm_pulse_ = false;
-  StepTimers();
+  EndSample();
   return static_cast<int16_t>(total);
 }
 
+namespace {
+
+// std::fill_n, four values per store.
+void Fill(int16_t* p, int n, int16_t v) {
+  const uint64_t pattern = static_cast<uint16_t>(v) * 0x0001000100010001ull;
+  int i = 0;
+  for (; i + 4 <= n; i += 4) std::memcpy(p + i, &pattern, sizeof pattern);
+  for (; i < n; ++i) p[i] = v;
+}
+
+}  // namespace
+
+bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, int16_t* att8, int* muted_from) {
+  // True when a step of class 0 would change nothing: no state change or level snap is due.
+  const auto idle = [key](EgState state, int level, int sustain_level) {
+    if (!key) return state == EgState::kRelease && (level < kSilentLevel || level == 511);
+    if (state == EgState::kAttack) return level != 0;
+    if (level >= kSilentLevel) return level == 511;
+    return state != EgState::kDecay || (level >> 4) != sustain_level;
+  };
+  const int count = block.count;
+  *muted_from = count;
+  int i = 0;
+  const bool key_on = key & (op.state == EgState::kRelease);
+  if (key_on) {
+    // As in RunOperator; with the key held, no later sample of the block can key on again.
+    att8[0] = static_cast<int16_t>(std::min(511, op.level + op.base_att + (block.tremolo[0] & op.am_mask)) * 8);
+    op.state = EgState::kAttack;
+    if (op.instant_attack) op.level = 0;
+    i = 1;
+  }
+  while (i < count) {
+    const EgState state = op.state;
+    const int level = op.level;
+    const int rate = op.rate[static_cast<int>(state)];
+    const int base = level + op.base_att;
+    const int32_t am = op.am_mask;
+    // Once muted without a key-on (which only the first sample can see), an operator stays
+    // muted: its level only rises until an attack.
+    if (state != EgState::kAttack && level >= kSilentLevel && *muted_from == count) *muted_from = i;
+    const auto value = [base, am](int tremolo) {
+      return static_cast<int16_t>(std::min(511, base + (tremolo & am)) * 8);
+    };
+    // Samples from..to-1 at this level, filled run by run of equal tremolo.
+    const auto fill = [&](int from, int to) {
+      if (!am) {
+        Fill(att8 + from, to - from, value(0));
+        return;
+      }
+      for (int r = 0; r < block.runs && from < to; ++r) {
+        const int end = std::min(to, block.run_end[r]);
+        if (end > from) {
+          Fill(att8 + from, end - from, value(block.tremolo[from]));
+          from = end;
+        }
+      }
+    };
+    if (idle(state, level, op.sustain_level)) {
+      if (rate == 0 || (level == 511 && state != EgState::kAttack)) {
+        fill(i, count);  // nothing can change for the rest of the block
+        break;
+      }
+      // Unchanged up to the next sample that steps this rate.
+      int next = i;
+      if (rate < 48) {
+        // Below 48 only the samples after which the counter advances can step.
+        next += 1 ^ (i & 1) ^ block.first_odd;
+        while (next < count && block.env_class[next][rate] == 0) next += 2;
+        next = std::min(next, count);
+      } else {
+        while (next < count && block.env_class[next][rate] == 0) ++next;
+      }
+      fill(i, next);
+      i = next;
+      if (i == count) break;
+    }
+    att8[i] = value(block.tremolo[i]);
+    StepEnvelope(op, key, block.env_class[i]);
+    ++i;
+  }
+  return key_on;
+}
+
+void Opl2::RenderBlock(int16_t* samples, int count) {
+  BeginSample();
+  Block block;
+  block.count = count;
+  block.first_odd = eg_odd_;
+  for (int i = 0; i < count; ++i) {
+    block.env_class[i] = tables_->env_class[EnvelopeClassRow(eg_counter_, eg_odd_)];
+    block.tremolo[i] = static_cast<uint8_t>(dam_ ? tremolo_value_ >> 2 : tremolo_value_ >> 4);
+    if (i > 0 && block.tremolo[i] != block.tremolo[i - 1]) block.run_end[block.runs++] = i;
+    EndSample();
+  }
+  block.run_end[block.runs++] = count;
+
+  // The envelopes first, operator by operator: they depend on nothing an operator outputs.
+  int16_t att8[kSlots][kMaxBlock];
+  int muted_from[kSlots];
+  uint32_t key_on = 0;
+  for (int s = 0; s < kSlots; ++s) {
+    if (EnvelopeBlock(op_[s], chan_[ChannelOfSlot(s)].key, block, att8[s], &muted_from[s])) key_on |= 1u << s;
+  }
+
+  // Then the outputs, sample by sample over the nine channels, whose feedback chains are
+  // independent of each other.
+  struct Voice {
+    uint32_t phase[2];
+    uint32_t increment[2];
+    const uint16_t* wave[2];
+    int32_t out1, out2;
+    int32_t fb_mul;  // 2^feedback, 0 without: (sum << fb) >> 9 is the sum >> (9 - fb)
+    int32_t additive;
+    int32_t fm;        // ~additive: the modulator's output goes into the carrier's phase
+    int32_t heard[2];  // -1 while the operator is heard in the mix
+  };
+  Voice v[9];
+  for (int c = 0; c < 9; ++c) {
+    const int mod = ModulatorSlot(c);
+    for (int k = 0; k < 2; ++k) {
+      const Operator& op = op_[mod + 3 * k];
+      // In the top 19 bits, so that the accumulator wraps by itself.
+      v[c].phase[k] = op.phase << 13;
+      v[c].increment[k] = op.increment << 13;
+      v[c].wave[k] = op.wave;
+    }
+    v[c].out1 = op_[mod].out1;
+    v[c].out2 = op_[mod].out2;
+    v[c].fb_mul = chan_[c].feedback ? 1 << chan_[c].feedback : 0;
+    v[c].additive = -static_cast<int32_t>(chan_[c].additive);
+    v[c].fm = ~v[c].additive;
+  }
+  const int16_t* output = tables_->output;
+  const auto op_out = [output](const uint16_t* wave, uint32_t phase, int a8) {
+    return static_cast<int32_t>(output[wave[phase & 0x3FF] + a8]);
+  };
+  int32_t acc[kMaxBlock + 1];
+  std::fill_n(acc, count + 1, 0);
+  acc[0] = late_mix_;
+  const auto sample = [&](int i) __attribute__((always_inline)) {
+    int32_t now = 0, late = 0;
+#pragma GCC unroll 9
+    for (int c = 0; c < 9; ++c) {
+      Voice& x = v[c];
+      const int32_t fb = ((x.out1 + x.out2) * x.fb_mul) >> 9;
+      const int ma = att8[ModulatorSlot(c)][i];
+      const int32_t m = op_out(x.wave[0], (x.phase[0] >> 22) + static_cast<uint32_t>(fb), ma);
+      x.out2 = x.out1;
+      x.out1 = m;
+      const int ca = att8[ModulatorSlot(c) + 3][i];
+      const int32_t o = op_out(x.wave[1], (x.phase[1] >> 22) + static_cast<uint32_t>(m & x.fm), ca);
+      x.phase[0] += x.increment[0];
+      x.phase[1] += x.increment[1];
+      now += m & x.heard[0];
+      (c < 6 ? now : late) += o & x.heard[1];
+    }
+    acc[i] += now;
+    acc[i + 1] += late;
+  };
+  // Runs of samples in which no operator's muting changes; the first sample on its own, as
+  // a key-on in it restarts the phase: it stores 0 + increment.
+  int bounds[kSlots + 2] = {1, count};
+  int bound_count = 2;
+  for (const int m : muted_from) {
+    if (m > 1 && m < count) bounds[bound_count++] = m;
+  }
+  std::sort(bounds, bounds + bound_count);
+  int from = 0;
+  for (int b = 0; b < bound_count; ++b) {
+    const int to = bounds[b];
+    if (to <= from) continue;
+    for (int c = 0; c < 9; ++c) {
+      const int mod = ModulatorSlot(c);
+      v[c].heard[0] = v[c].additive & -static_cast<int32_t>(muted_from[mod] > from);
+      v[c].heard[1] = -static_cast<int32_t>(muted_from[mod + 3] > from);
+    }
+    for (int i = from; i < to; ++i) sample(i);
+    if (from == 0) {
+      for (uint32_t k = key_on; k; k &= k - 1) {
+        const int s = std::countr_zero(k);
+        v[ChannelOfSlot(s)].phase[IsModulator(s) ? 0 : 1] = v[ChannelOfSlot(s)].increment[IsModulator(s) ? 0 : 1];
+      }
+    }
+    from = to;
+  }
+
+  for (int c = 0; c < 9; ++c) {
+    const int mod = ModulatorSlot(c);
+    op_[mod].phase = v[c].phase[0] >> 13;
+    op_[mod + 3].phase = v[c].phase[1] >> 13;
+    op_[mod].out1 = v[c].out1;
+    op_[mod].out2 = v[c].out2;
+  }
+  for (int i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
+  late_mix_ = acc[count];
+}
+
 void Opl2::Generate(int16_t* samples, size_t count) {
-  for (size_t i = 0; i < count; ++i) samples[i] = Sample();
+  while (count > 0) {
+    // In blocks while the channels meet only in the sum: melodic mode, no register writes
+    // still to reach the lagging modulators, no CSM pulse; up to the next vibrato step.
+    if (rhythm_ || lag_pending_ || csm_pulse_ || (csm_ && (timer1_run_ || timer1_started_))) {
+      *samples++ = Sample();
+      --count;
+      continue;
+    }
+    const int n = static_cast<int>(std::min<size_t>({count, kMaxBlock, 1024 - (vib_counter_ & 1023)}));
+    RenderBlock(samples, n);
+    samples += n;
+    count -= static_cast<size_t>(n);
+  }
 }
 
 int16_t ToDacFormat(int16_t v) {

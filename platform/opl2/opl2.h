@@ -77,13 +77,35 @@ class Opl2 {
   // Recomputes an operator's derived values from its fields and its channel's frequency.
   void Refresh(int slot);
   void StepTimers();
+  // Before a sample: the increments follow the vibrato, written operators are refreshed.
+  void BeginSample();
+  // After a sample: noise, lagged channel registers, counters, timers.
+  void EndSample();
   // One sample: the 18 slots from the state before this sample's update, then the mix.
   int16_t Sample();
+  // `count` samples (at most kMaxBlock) at once: the envelopes operator by operator, then
+  // the outputs. Only for melodic mode without pending lagged registers or CSM pulses, and
+  // within one vibrato step.
+  void RenderBlock(int16_t* samples, int count);
+  // What the envelopes of a block need per sample: the step classes and the tremolo, with
+  // the ends of the runs of equal tremolo.
+  static constexpr int kMaxBlock = 256;
+  struct Block {
+    int count = 0;
+    int first_odd = 0;  // 1 when the counter advances after the first sample
+    const uint8_t* env_class[kMaxBlock];
+    uint8_t tremolo[kMaxBlock];
+    int runs = 0;
+    int run_end[kMaxBlock];
+  };
+  // The envelope of one operator over a block: writes 8 x its attenuation per sample and the
+  // first sample from which it is muted to the end (count if none), steps it, and tells
+  // whether it keyed on in the first sample.
+  static bool EnvelopeBlock(Operator& op, bool key, const Block& block, int16_t* att8, int* muted_from);
   // One operator slot: its output in this sample from the state before the update, with
   // `phase` as the 10-bit waveform position, then the phase and envelope update. `heard`
   // receives what the slot adds to the mix: the output, or 0 while the envelope is off.
-  int32_t RunOperator(Operator& op, uint32_t phase, bool key, int tremolo,
-                      const uint8_t* env_class, int32_t* heard);
+  int32_t RunOperator(Operator& op, uint32_t phase, bool key, int tremolo, const uint8_t* env_class, int32_t* heard);
   static void StepEnvelope(Operator& op, bool key, const uint8_t* env_class);
   // Both slots of melodic channel C; adds the modulator (additive) to `mix` and the carrier
   // to `mix` or, for channels 6-8, to `late`.
@@ -107,14 +129,20 @@ class Opl2 {
   bool dam_ = false, dvb_ = false, rhythm_ = false;
   uint8_t rhythm_keys_ = 0;  // BD b4-b0
 
-  uint32_t sample_ = 0;        // samples since reset, mod 2^14 (envelope counter, vibrato)
-  uint32_t tremolo_pos_ = 0;   // 0..13439
-  uint8_t tremolo_value_ = 0;  // 0..105..0 triangle at tremolo_pos_
-  uint32_t noise_ = 0;         // 23-bit noise register
-  uint8_t vib_pos_ = 0;        // vibrato position the increments were computed for
-  uint8_t tc_bits_ = 0;        // top-cymbal phase bits 3, 5 as bits 0-1
-  int32_t late_mix_ = 0;       // slots 15-17 of the previous sample
-  bool csm_pulse_ = false;     // key-on pulse for the next sample
+  uint32_t vib_counter_ = 0;  // samples since reset, mod 2^13
+  // The envelope counter: 18 bits, advanced after every odd sample. Its carry out is kept and
+  // added to the next advance, so after wrapping to 0 it goes on at 2.
+  uint32_t eg_counter_ = 0;
+  uint32_t eg_carry_ = 0;
+  bool eg_odd_ = false;
+  uint32_t tremolo_pos_ = 0;     // 0..13439
+  uint8_t tremolo_value_ = 0;    // 0..105..0 triangle at tremolo_pos_
+  uint32_t noise_ = 0;           // 23-bit noise register
+  uint8_t vib_pos_ = 0;          // vibrato position the increments were computed for
+  uint8_t tc_bits_ = 0;          // top-cymbal phase bits 3, 5 as bits 0-1
+  int32_t late_mix_ = 0;         // slots 15-17 of the previous sample
+  bool csm_pulse_ = false;       // key-on pulse for the next sample
+  bool timer1_started_ = false;  // by a write before this sample: a CSM pulse follows
 
   uint8_t timer1_preset_ = 0, timer2_preset_ = 0;
   uint16_t timer1_count_ = 0, timer2_count_ = 0;

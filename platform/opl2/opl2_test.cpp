@@ -34,8 +34,7 @@ void SetOperator(Opl2& chip, int offset, uint8_t r20, uint8_t r40, uint8_t r60, 
 
 void SetFrequency(Opl2& chip, int channel, int fnum, int block, bool key) {
   chip.Write(static_cast<uint8_t>(0xA0 + channel), static_cast<uint8_t>(fnum & 0xFF));
-  chip.Write(static_cast<uint8_t>(0xB0 + channel),
-             static_cast<uint8_t>((key ? 0x20 : 0) | (block << 2) | (fnum >> 8)));
+  chip.Write(static_cast<uint8_t>(0xB0 + channel), static_cast<uint8_t>((key ? 0x20 : 0) | (block << 2) | (fnum >> 8)));
 }
 
 // One carrier alone on `channel` (its modulator never sounds), full level, held.
@@ -74,20 +73,55 @@ TEST(Opl2Registers, OnlyDecodedAddressesChangeTheSound) {
   };
   const Case cases[] = {
       // Operator offsets 06, 07, 0E, 0F and 16-1F address nothing in every operator group.
-      {0x26, 0x0F, false}, {0x27, 0x0F, false}, {0x2E, 0x0F, false}, {0x2F, 0x0F, false},
-      {0x36, 0x0F, false}, {0x3F, 0x0F, false}, {0x46, 0x3F, false}, {0x4F, 0x3F, false},
-      {0x56, 0x3F, false}, {0x5F, 0x3F, false}, {0x66, 0xFF, false}, {0x77, 0xFF, false},
-      {0x7F, 0xFF, false}, {0x8E, 0x0F, false}, {0x9F, 0x0F, false}, {0xE6, 0x03, false},
-      {0xEF, 0x03, false}, {0xF6, 0x03, false}, {0xFF, 0x03, false},
+      {0x26, 0x0F, false},
+      {0x27, 0x0F, false},
+      {0x2E, 0x0F, false},
+      {0x2F, 0x0F, false},
+      {0x36, 0x0F, false},
+      {0x3F, 0x0F, false},
+      {0x46, 0x3F, false},
+      {0x4F, 0x3F, false},
+      {0x56, 0x3F, false},
+      {0x5F, 0x3F, false},
+      {0x66, 0xFF, false},
+      {0x77, 0xFF, false},
+      {0x7F, 0xFF, false},
+      {0x8E, 0x0F, false},
+      {0x9F, 0x0F, false},
+      {0xE6, 0x03, false},
+      {0xEF, 0x03, false},
+      {0xF6, 0x03, false},
+      {0xFF, 0x03, false},
       // Channel indices 9-F, the D0 row and the gaps of the first row.
-      {0xA9, 0x55, false}, {0xAF, 0x55, false}, {0xB9, 0x00, false}, {0xBC, 0x00, false},
-      {0xBE, 0x3F, false}, {0xBF, 0x3F, false}, {0xC9, 0x0E, false}, {0xCF, 0x0E, false},
-      {0xD0, 0x0E, false}, {0xD8, 0x0E, false}, {0xDF, 0x0E, false}, {0x00, 0xFF, false},
-      {0x05, 0xFF, false}, {0x07, 0xFF, false}, {0x09, 0xFF, false}, {0x1F, 0xFF, false},
+      {0xA9, 0x55, false},
+      {0xAF, 0x55, false},
+      {0xB9, 0x00, false},
+      {0xBC, 0x00, false},
+      {0xBE, 0x3F, false},
+      {0xBF, 0x3F, false},
+      {0xC9, 0x0E, false},
+      {0xCF, 0x0E, false},
+      {0xD0, 0x0E, false},
+      {0xD8, 0x0E, false},
+      {0xDF, 0x0E, false},
+      {0x00, 0xFF, false},
+      {0x05, 0xFF, false},
+      {0x07, 0xFF, false},
+      {0x09, 0xFF, false},
+      {0x1F, 0xFF, false},
       // The neighbours that do exist, so the fixture is known to hear them.
-      {0x25, 0x0F, true}, {0x30, 0x0F, true}, {0x35, 0x0F, true}, {0x55, 0x3F, true},
-      {0x68, 0xFF, true}, {0x75, 0xFF, true}, {0x95, 0x0F, true}, {0xA8, 0x55, true},
-      {0xB8, 0x00, true}, {0xC8, 0x0E, true}, {0xE0, 0x03, true}, {0xF5, 0x03, true},
+      {0x25, 0x0F, true},
+      {0x30, 0x0F, true},
+      {0x35, 0x0F, true},
+      {0x55, 0x3F, true},
+      {0x68, 0xFF, true},
+      {0x75, 0xFF, true},
+      {0x95, 0x0F, true},
+      {0xA8, 0x55, true},
+      {0xB8, 0x00, true},
+      {0xC8, 0x0E, true},
+      {0xE0, 0x03, true},
+      {0xF5, 0x03, true},
   };
   Opl2 reference;
   NineChannelsPlaying(reference);
@@ -99,8 +133,7 @@ TEST(Opl2Registers, OnlyDecodedAddressesChangeTheSound) {
     chip.Write(c.reg, c.value);
     const std::vector<int16_t> rest = Render(chip, 2000);
     got.insert(got.end(), rest.begin(), rest.end());
-    EXPECT_EQ(got != expected, c.changes)
-        << "register " << std::hex << int(c.reg) << " value " << int(c.value);
+    EXPECT_EQ(got != expected, c.changes) << "register " << std::hex << int(c.reg) << " value " << int(c.value);
   }
 }
 
@@ -119,9 +152,7 @@ TEST(Opl2Registers, WaveformWritesNeedWaveformSelectEnable) {
       {"WSE set: abs sine", {{0x01, 0x20}, {0xE3, 0x02}}, false},
       {"WSE set: quarter sine", {{0x01, 0x20}, {0xE3, 0x03}}, false},
       {"clearing WSE keeps the waveform", {{0x01, 0x20}, {0xE3, 0x01}, {0x01, 0x00}}, false},
-      {"writes dropped again once WSE is clear",
-       {{0x01, 0x20}, {0xE3, 0x01}, {0x01, 0x00}, {0xE3, 0x00}},
-       false},
+      {"writes dropped again once WSE is clear", {{0x01, 0x20}, {0xE3, 0x01}, {0x01, 0x00}, {0xE3, 0x00}}, false},
       {"accepted again after WSE is set",
        {{0x01, 0x20}, {0xE3, 0x01}, {0x01, 0x00}, {0xE3, 0x00}, {0x01, 0x20}, {0xE3, 0x00}},
        true},
@@ -164,42 +195,42 @@ TEST(Opl2Status, TimerSequences) {
       {"presence probe: a preset without a start raises nothing",
        {W(0x02, 0x01), Expect(0x06), Run(2000), Expect(0x06)}},
       {"detection sequence",
-       {W(0x04, 0x60), W(0x04, 0x80), Expect(0x06), W(0x02, 0xFF), W(0x04, 0x21), Run(4),
-        Expect(0xC6), W(0x04, 0x60), W(0x04, 0x80), Expect(0x06)}},
+       {W(0x04, 0x60), W(0x04, 0x80), Expect(0x06), W(0x02, 0xFF), W(0x04, 0x21), Run(4), Expect(0xC6), W(0x04, 0x60),
+        W(0x04, 0x80), Expect(0x06)}},
       {"timer 1 counts (256 - preset) ticks of 4 samples and reloads",
-       {W(0x02, 0xF0), W(0x04, 0x01), Run(63), Expect(0x06), Run(1), Expect(0xC6),
-        W(0x04, 0x80), Expect(0x06), Run(63), Expect(0x06), Run(1), Expect(0xC6)}},
+       {W(0x02, 0xF0), W(0x04, 0x01), Run(63), Expect(0x06), Run(1), Expect(0xC6), W(0x04, 0x80), Expect(0x06), Run(63),
+        Expect(0x06), Run(1), Expect(0xC6)}},
       {"timer 2 counts ticks of 16 samples",
        {W(0x03, 0xFE), W(0x04, 0x02), Run(31), Expect(0x06), Run(1), Expect(0xA6)}},
       {"both flags", {W(0x02, 0xFF), W(0x03, 0xFF), W(0x04, 0x03), Run(16), Expect(0xE6)}},
-      {"a masked timer never raises its flag",
-       {W(0x02, 0xFF), W(0x03, 0xFF), W(0x04, 0x63), Run(64), Expect(0x06)}},
+      {"a masked timer never raises its flag", {W(0x02, 0xFF), W(0x03, 0xFF), W(0x04, 0x63), Run(64), Expect(0x06)}},
       {"masking clears a raised flag at once and keeps it clear",
-       {W(0x02, 0xFF), W(0x04, 0x01), Run(4), Expect(0xC6), W(0x04, 0x41), Expect(0x06),
-        Run(16), Expect(0x06)}},
-      {"IRQ reset ignores the other bits of its write",
-       {W(0x02, 0xFF), W(0x04, 0x83), Run(64), Expect(0x06)}},
+       {W(0x02, 0xFF), W(0x04, 0x01), Run(4), Expect(0xC6), W(0x04, 0x41), Expect(0x06), Run(16), Expect(0x06)}},
+      {"IRQ reset ignores the other bits of its write", {W(0x02, 0xFF), W(0x04, 0x83), Run(64), Expect(0x06)}},
       {"IRQ reset leaves a running timer running",
-       {W(0x02, 0xFC), W(0x04, 0x01), Run(16), Expect(0xC6), W(0x04, 0x80), Expect(0x06),
-        Run(16), Expect(0xC6)}},
-      {"IRQ reset keeps the masks",
-       {W(0x02, 0xFF), W(0x04, 0x41), W(0x04, 0x80), Run(16), Expect(0x06)}},
+       {W(0x02, 0xFC), W(0x04, 0x01), Run(16), Expect(0xC6), W(0x04, 0x80), Expect(0x06), Run(16), Expect(0xC6)}},
+      {"IRQ reset keeps the masks", {W(0x02, 0xFF), W(0x04, 0x41), W(0x04, 0x80), Run(16), Expect(0x06)}},
       {"stopping a timer", {W(0x02, 0xFF), W(0x04, 0x01), W(0x04, 0x00), Run(16), Expect(0x06)}},
       {"a start reloads the preset",
-       {W(0x02, 0xF0), W(0x04, 0x01), Run(32), W(0x04, 0x00), W(0x04, 0x01), Run(63),
-        Expect(0x06), Run(1), Expect(0xC6)}},
+       {W(0x02, 0xF0), W(0x04, 0x01), Run(32), W(0x04, 0x00), W(0x04, 0x01), Run(63), Expect(0x06), Run(1),
+        Expect(0xC6)}},
       {"Reset clears flags and stops timers",
-       {W(0x02, 0xFF), W(0x04, 0x01), Run(4), Expect(0xC6), Step{kReset}, Expect(0x06),
-        Run(64), Expect(0x06)}},
+       {W(0x02, 0xFF), W(0x04, 0x01), Run(4), Expect(0xC6), Step{kReset}, Expect(0x06), Run(64), Expect(0x06)}},
   };
   for (const Case& c : cases) {
     Opl2 chip;
     int index = 0;
     for (const Step& s : c.steps) {
       switch (s.kind) {
-        case kWrite: chip.Write(static_cast<uint8_t>(s.a), static_cast<uint8_t>(s.b)); break;
-        case kRun: Render(chip, static_cast<size_t>(s.a)); break;
-        case kReset: chip.Reset(); break;
+        case kWrite:
+          chip.Write(static_cast<uint8_t>(s.a), static_cast<uint8_t>(s.b));
+          break;
+        case kRun:
+          Render(chip, static_cast<size_t>(s.a));
+          break;
+        case kReset:
+          chip.Reset();
+          break;
         case kExpect:
           EXPECT_EQ(chip.ReadStatus(), s.b) << c.name << ", step " << index;
           break;
@@ -209,20 +240,28 @@ TEST(Opl2Status, TimerSequences) {
   }
 }
 
-TEST(Opl2Status, CsmKeysEveryChannelOnTimerOneOverflow) {
+TEST(Opl2Status, CsmKeysEveryChannelWhenTimerOneStartsAndOverflows) {
   for (const bool csm : {false, true}) {
     Opl2 chip;
+    // Instant attack, fast release: each one-sample key pulse gives a short loud blip of all
+    // nine carriers in phase.
     for (int c = 0; c < 9; ++c) {
       PlainCarrier(chip, c);
-      SetFrequency(chip, c, 0x200, 4, false);
+      chip.Write(static_cast<uint8_t>(0x80 + CarOffset(c)), 0x0F);
+      SetFrequency(chip, c, 0x200, 7, false);
     }
     chip.Write(0x08, csm ? 0x80 : 0x00);
-    chip.Write(0x02, 0x80);
+    chip.Write(0x02, 0x80);  // overflow after 128 ticks of 4 samples
     chip.Write(0x04, 0x01);
-    const std::vector<int16_t> out = Render(chip, 1000);
-    const int16_t high = *std::max_element(out.begin(), out.end());
-    // With the key pulse all nine carriers start their (instant) attack together.
-    EXPECT_EQ(high > 20000, csm) << "CSM " << csm << ": peak " << high;
+    const std::vector<int16_t> out = Render(chip, 700);
+    const auto peak = [&out](int from, int to) {
+      int high = 0;
+      for (int i = from; i < to; ++i) high = std::max(high, std::abs(int{out[static_cast<size_t>(i)]}));
+      return high;
+    };
+    EXPECT_EQ(peak(0, 16) > 10000, csm) << "CSM " << csm << ": at the start";
+    EXPECT_EQ(peak(200, 500), 0) << "CSM " << csm << ": between the pulses";
+    EXPECT_EQ(peak(500, 700) > 10000, csm) << "CSM " << csm << ": at the overflow";
   }
 }
 
@@ -285,9 +324,7 @@ class EnvelopeProbe {
   }
 
  private:
-  uint8_t Reg20(bool ksr) const {
-    return static_cast<uint8_t>((egt_ ? 0x20 : 0) | (ksr ? 0x10 : 0) | 0x04);
-  }
+  uint8_t Reg20(bool ksr) const { return static_cast<uint8_t>((egt_ ? 0x20 : 0) | (ksr ? 0x10 : 0) | 0x04); }
   Opl2 chip_;
   bool egt_;
   bool ksr_ = false;
@@ -297,24 +334,36 @@ class EnvelopeProbe {
 // Nominal attack (0-100 %) and decay/release (0-100 %, 90 dB) times in ms for rates 1-15
 // and the lo part 0-3 of the effective rate, at 3.6 MHz. 0 marks two published figures
 // that break the halving pattern (misprints of 1963.52 and 408.96), left out.
-constexpr double kAttackMs[15][4] = {
-    {2826.24, 2252.80, 1884.16, 1597.44}, {1413.12, 1126.40, 942.08, 798.72},
-    {706.56, 563.20, 471.04, 399.36},     {353.28, 281.60, 235.52, 199.68},
-    {176.76, 140.80, 117.76, 99.84},      {88.32, 70.40, 58.88, 49.92},
-    {44.16, 35.20, 29.44, 24.96},         {22.08, 17.60, 14.72, 12.48},
-    {11.04, 8.80, 7.36, 6.24},            {5.52, 4.40, 3.68, 3.12},
-    {2.76, 2.20, 1.84, 1.56},             {1.40, 1.12, 0.92, 0.80},
-    {0.70, 0.56, 0.46, 0.42},             {0.38, 0.30, 0.24, 0.20},
-    {0, 0, 0, 0}};
-constexpr double kDecayMs[15][4] = {
-    {39280.64, 31416.32, 26173.44, 22446.08}, {19640.32, 15708.16, 13086.72, 11223.04},
-    {9820.16, 7854.08, 6543.36, 5611.52},     {4910.08, 3927.04, 3271.68, 2805.76},
-    {2455.04, 0, 1635.84, 1402.88},
-    {1227.52, 981.76, 817.92, 701.44},        {613.76, 490.88, 0, 350.72},
-    {306.88, 245.44, 204.48, 175.36},         {153.44, 122.72, 102.24, 87.68},
-    {76.72, 61.36, 51.12, 43.84},             {38.36, 30.68, 25.56, 21.92},
-    {19.20, 15.36, 12.80, 10.96},             {9.60, 7.68, 6.40, 5.48},
-    {4.80, 3.84, 3.20, 2.74},                 {2.40, 2.40, 2.40, 2.40}};
+constexpr double kAttackMs[15][4] = {{2826.24, 2252.80, 1884.16, 1597.44},
+                                     {1413.12, 1126.40, 942.08, 798.72},
+                                     {706.56, 563.20, 471.04, 399.36},
+                                     {353.28, 281.60, 235.52, 199.68},
+                                     {176.76, 140.80, 117.76, 99.84},
+                                     {88.32, 70.40, 58.88, 49.92},
+                                     {44.16, 35.20, 29.44, 24.96},
+                                     {22.08, 17.60, 14.72, 12.48},
+                                     {11.04, 8.80, 7.36, 6.24},
+                                     {5.52, 4.40, 3.68, 3.12},
+                                     {2.76, 2.20, 1.84, 1.56},
+                                     {1.40, 1.12, 0.92, 0.80},
+                                     {0.70, 0.56, 0.46, 0.42},
+                                     {0.38, 0.30, 0.24, 0.20},
+                                     {0, 0, 0, 0}};
+constexpr double kDecayMs[15][4] = {{39280.64, 31416.32, 26173.44, 22446.08},
+                                    {19640.32, 15708.16, 13086.72, 11223.04},
+                                    {9820.16, 7854.08, 6543.36, 5611.52},
+                                    {4910.08, 3927.04, 3271.68, 2805.76},
+                                    {2455.04, 0, 1635.84, 1402.88},
+                                    {1227.52, 981.76, 817.92, 701.44},
+                                    {613.76, 490.88, 0, 350.72},
+                                    {306.88, 245.44, 204.48, 175.36},
+                                    {153.44, 122.72, 102.24, 87.68},
+                                    {76.72, 61.36, 51.12, 43.84},
+                                    {38.36, 30.68, 25.56, 21.92},
+                                    {19.20, 15.36, 12.80, 10.96},
+                                    {9.60, 7.68, 6.40, 5.48},
+                                    {4.80, 3.84, 3.20, 2.74},
+                                    {2.40, 2.40, 2.40, 2.40}};
 
 // A nominal time converted to the real chip's 49716 Hz, and a sample count in ms at that rate.
 double ChipMs(double nominal_ms) { return nominal_ms * kNominalRateHz / kChipRateHz; }
@@ -345,8 +394,7 @@ TEST(Opl2Envelope, AttackTimesMatchTheNominalTimes) {
       // the whole-sample steps alone make several per cent: there one sample more is allowed.
       const double slack = rate >= 13 ? SamplesToMs(1) : 0;
       EXPECT_NEAR(measured, expected, 0.03 * expected + slack)
-          << "attack rate " << rate << " lo " << lo << ": " << measured << " ms, nominal "
-          << expected << " ms";
+          << "attack rate " << rate << " lo " << lo << ": " << measured << " ms, nominal " << expected << " ms";
     }
   }
 }
@@ -379,8 +427,7 @@ TEST(Opl2Envelope, DecayTimesMatchTheNominalTimes) {
       const double measured = SamplesToMs(n);
       const double expected = ChipMs(kDecayMs[rate - 1][lo]) * units / 480.0;
       EXPECT_NEAR(measured / expected, 1.0, 0.03)
-          << "decay rate " << rate << " lo " << lo << ": " << measured << " ms, nominal "
-          << expected << " ms";
+          << "decay rate " << rate << " lo " << lo << ": " << measured << " ms, nominal " << expected << " ms";
     }
   }
 }
@@ -461,6 +508,20 @@ TEST(Opl2Envelope, KeyOnRestartsOnlyFromRelease) {
   }
 }
 
+TEST(Opl2Envelope, KeyOffTakesNoAttackStep) {
+  for (const int steps : {1, 12, 13, 14}) {
+    // Attack rate 13 steps every sample; release rate 0 holds the level the attack reached.
+    EnvelopeProbe probe(13, 0, 0, 0, true, 0);
+    probe.KeyOn();
+    probe.Wait(steps);
+    probe.KeyOff();
+    probe.Wait(10);
+    int level = 511;
+    for (int i = 0; i < steps; ++i) level += ~level >> 3;
+    EXPECT_EQ(probe.Next(), Magnitude(level)) << steps << " attack steps";
+  }
+}
+
 TEST(Opl2Envelope, KeyOnDuringReleaseAttacksFromTheCurrentLevel) {
   EnvelopeProbe probe(15, 0, 0, 9, true, 0);
   probe.KeyOn();
@@ -503,9 +564,9 @@ TEST(Opl2Pitch, FrequencyFollowsFnumBlockAndMultiplier) {
     double multiplier;
   };
   const Case cases[] = {
-      {580, 4, 1, 1.0},  {345, 4, 1, 1.0},  {0x3FF, 7, 1, 1.0}, {0x200, 0, 1, 1.0},
-      {0x155, 2, 1, 1.0}, {0x2AA, 3, 0, 0.5}, {0x100, 3, 2, 2.0}, {0x100, 2, 3, 3.0},
-      {0x120, 1, 5, 5.0}, {0x0C0, 2, 10, 10.0}, {0x0C0, 2, 11, 10.0}, {0x0C0, 2, 12, 12.0},
+      {580, 4, 1, 1.0},     {345, 4, 1, 1.0},     {0x3FF, 7, 1, 1.0},   {0x200, 0, 1, 1.0},
+      {0x155, 2, 1, 1.0},   {0x2AA, 3, 0, 0.5},   {0x100, 3, 2, 2.0},   {0x100, 2, 3, 3.0},
+      {0x120, 1, 5, 5.0},   {0x0C0, 2, 10, 10.0}, {0x0C0, 2, 11, 10.0}, {0x0C0, 2, 12, 12.0},
       {0x0C0, 2, 13, 12.0}, {0x0C0, 2, 14, 15.0}, {0x0C0, 2, 15, 15.0}, {0x1F0, 5, 7, 7.0},
   };
   for (const Case& c : cases) {
@@ -514,11 +575,9 @@ TEST(Opl2Pitch, FrequencyFollowsFnumBlockAndMultiplier) {
     SetFrequency(chip, 4, c.fnum, c.block, true);
     Render(chip, 100);
     const double measured = MeasureFrequency(Render(chip, kSampleRateHz));
-    const double expected = c.fnum * std::ldexp(1.0, c.block) * c.multiplier * kChipRateHz /
-                            std::ldexp(1.0, 20);
-    EXPECT_NEAR(measured / expected, 1.0, 0.001)
-        << "F-number " << c.fnum << " block " << c.block << " MULT " << c.mult << ": "
-        << measured << " Hz, expected " << expected << " Hz";
+    const double expected = c.fnum * std::ldexp(1.0, c.block) * c.multiplier * kChipRateHz / std::ldexp(1.0, 20);
+    EXPECT_NEAR(measured / expected, 1.0, 0.001) << "F-number " << c.fnum << " block " << c.block << " MULT " << c.mult
+                                                 << ": " << measured << " Hz, expected " << expected << " Hz";
   }
 }
 
@@ -538,12 +597,24 @@ double AttenuationDb(int fnum, int block, uint8_t r40) {
   return Db(double(full[peak]) / std::max<int16_t>(quiet[peak], 1));
 }
 
+TEST(Opl2Pitch, VibratoAtTheTopFnumRaisesThePitch) {
+  // F-number 3FFh at full depth: +7 at the third vibrato position gives 406h, beyond the
+  // 10-bit field, and the pitch rises with it.
+  Opl2 chip;
+  chip.Write(0xBD, 0x40);
+  PlainCarrier(chip, 0, 0x61);
+  SetFrequency(chip, 0, 0x3FF, 4, true);
+  const std::vector<int16_t> out = Render(chip, 3072);
+  const double plain = MeasureFrequency({out.begin() + 100, out.begin() + 1000});
+  const double raised = MeasureFrequency({out.begin() + 2100, out.begin() + 3000});
+  EXPECT_NEAR(raised / plain, double(0x406) / 0x3FF, 0.0005);
+}
+
 TEST(Opl2Level, TotalLevelStepsAreThreeQuarterDb) {
   for (const int tl : {1, 2, 4, 8, 16, 24, 32, 40, 47}) {
     const double expected = ExactDb(0.75 * tl);
     const double lsb = Db(1.0 + 1.0 / (4084 * std::pow(10.0, -expected / 20)));
-    EXPECT_NEAR(AttenuationDb(0x158, 4, static_cast<uint8_t>(tl)), expected, lsb + 0.05)
-        << "TL " << tl;
+    EXPECT_NEAR(AttenuationDb(0x158, 4, static_cast<uint8_t>(tl)), expected, lsb + 0.05) << "TL " << tl;
   }
 }
 
@@ -553,15 +624,13 @@ TEST(Opl2Level, KeyScaleLevel) {
     double db;
   };
   const Case cases[] = {
-      {0x3FF, 7, 1, 21.0},  {0x3FF, 7, 2, 10.5}, {0x3FF, 7, 3, 42.0}, {0x3FF, 6, 3, 36.0},
-      {0x3FF, 5, 1, 15.0},  {0x200, 7, 3, 36.0}, {0x200, 4, 2, 4.5},  {0x3FF, 0, 3, 0.0},
-      {0x080, 7, 3, 24.0},  {0x3FF, 7, 0, 0.0},
+      {0x3FF, 7, 1, 21.0}, {0x3FF, 7, 2, 10.5}, {0x3FF, 7, 3, 42.0}, {0x3FF, 6, 3, 36.0}, {0x3FF, 5, 1, 15.0},
+      {0x200, 7, 3, 36.0}, {0x200, 4, 2, 4.5},  {0x3FF, 0, 3, 0.0},  {0x080, 7, 3, 24.0}, {0x3FF, 7, 0, 0.0},
   };
   for (const Case& c : cases) {
     const double expected = ExactDb(c.db);
     const double lsb = Db(1.0 + 1.0 / (4084 * std::pow(10.0, -expected / 20)));
-    EXPECT_NEAR(AttenuationDb(c.fnum, c.block, static_cast<uint8_t>(c.ksl << 6)), expected,
-                lsb + 0.05)
+    EXPECT_NEAR(AttenuationDb(c.fnum, c.block, static_cast<uint8_t>(c.ksl << 6)), expected, lsb + 0.05)
         << "F-number " << c.fnum << " block " << c.block << " KSL " << c.ksl;
   }
 }
@@ -574,11 +643,10 @@ TEST(Opl2Dac, KeepsTenSignificantBits) {
     int16_t in, out;
   };
   const Case cases[] = {
-      {0, 0},          {1, 1},           {-1, -1},         {511, 511},       {-512, -512},
-      {512, 512},      {513, 512},       {1023, 1022},     {-513, -514},     {1024, 1024},
-      {1027, 1024},    {-1027, -1028},   {16383, 16352},   {16384, 16384},   {16447, 16384},
-      {32767, 32704},  {-32768, -32768}, {-16385, -16448}, {-100, -100},     {2000, 2000},
-      {2001, 2000},    {2003, 2000},
+      {0, 0},         {1, 1},         {-1, -1},       {511, 511},     {-512, -512},     {512, 512},
+      {513, 512},     {1023, 1022},   {-513, -514},   {1024, 1024},   {1027, 1024},     {-1027, -1028},
+      {16383, 16352}, {16384, 16384}, {16447, 16384}, {32767, 32704}, {-32768, -32768}, {-16385, -16448},
+      {-100, -100},   {2000, 2000},   {2001, 2000},   {2003, 2000},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ToDacFormat(c.in), c.out) << "input " << c.in;

@@ -1,12 +1,14 @@
-// The reference renders of the die model: every register script must come out bit-exact,
-// and the DAC files must equal ToDacFormat of the digital mix.
+// The reference renders of the die model, one test per case: every register script must come
+// out bit-exact, both as the digital mix and in the DAC's format. The cases live in
+// testdata/vectors as they were delivered, with the sample files gzip-compressed; a missing
+// file fails its case.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,95 +18,118 @@
 namespace opl2 {
 namespace {
 
-namespace fs = std::filesystem;
-
-// KORVALE_VECTORS_DIR, else shared/opl2-vectors beside the repository.
-fs::path VectorsDir() {
-  if (const char* dir = std::getenv("KORVALE_VECTORS_DIR")) return dir;
-  if (const char* source = std::getenv("KORVALE_SOURCE_DIR")) {
-    return fs::path(source) / ".." / "shared" / "opl2-vectors";
-  }
-  return {};
+std::string VectorsDir() {
+  const char* root = std::getenv("KORVALE_SOURCE_DIR");
+  return std::string(root ? root : KORVALE_SOURCE_DIR) + "/platform/opl2/testdata/vectors";
 }
 
-std::vector<int16_t> ReadRaw(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<int16_t> out(bytes.size() / 2);
-  for (size_t i = 0; i < out.size(); ++i) {
-    out[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) |
-                                  static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+// Signed 16-bit little-endian samples from a gzip file; false when it cannot be read.
+bool ReadRawGz(const std::string& path, std::vector<int16_t>* out) {
+  gzFile in = gzopen(path.c_str(), "rb");
+  if (!in) return false;
+  std::vector<unsigned char> bytes;
+  unsigned char chunk[65536];
+  int got;
+  while ((got = gzread(in, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+  const bool ok = got == 0;
+  gzclose(in);
+  out->resize(bytes.size() / 2);
+  for (size_t i = 0; i < out->size(); ++i) {
+    (*out)[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
   }
-  return out;
+  return ok;
 }
 
-std::vector<fs::path> Scripts(const fs::path& dir) {
-  std::vector<fs::path> out;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-    if (e.path().extension() == ".txt") out.push_back(e.path());
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-class Opl2Vectors : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = VectorsDir();
-    if (dir_.empty() || !fs::is_directory(dir_)) {
-      GTEST_SKIP() << "reference vectors not found (set KORVALE_VECTORS_DIR): " << dir_;
+// Where a rendering first leaves the reference, and by how much overall.
+std::string Difference(const std::vector<int16_t>& got, const std::vector<int16_t>& ref) {
+  size_t exact = 0;
+  size_t first = ref.size();
+  double signal = 0, error = 0;
+  for (size_t i = 0; i < ref.size(); ++i) {
+    const double d = double(got[i]) - ref[i];
+    if (d == 0) {
+      ++exact;
+    } else if (first == ref.size()) {
+      first = i;
     }
-    scripts_ = Scripts(dir_);
-    ASSERT_FALSE(scripts_.empty()) << "no scripts in " << dir_;
+    signal += double(ref[i]) * ref[i];
+    error += d * d;
   }
-  fs::path dir_;
-  std::vector<fs::path> scripts_;
-};
+  if (first == ref.size()) return "";
+  char text[160];
+  std::snprintf(text, sizeof text, "%zu of %zu samples exact, SNR %.1f dB, first difference at %zu (%d, not %d)", exact,
+                ref.size(), 10 * std::log10(signal / error), first, got[first], ref[first]);
+  return text;
+}
 
-TEST_F(Opl2Vectors, EveryScriptRendersBitExact) {
+// The public set: 16 feature cases, 80 random music-like scripts, 3 long runs.
+std::vector<std::string> Cases() {
+  std::vector<std::string> cases = {
+      "additive",   "chord9", "env_rates",  "env_retrigger", "env_sustain", "fm_feedback", "ksl_octaves", "ksr_blocks",
+      "lfo_depths", "melody", "mult_table", "rhythm",        "sine_pitch",  "total_level", "waveforms",   "wse_off"};
+  for (int i = 1; i <= 80; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "random/rand%03d", i);
+    cases.push_back(name);
+  }
+  for (const char* name : {"long/long_wrap19", "long/long_wrap20", "long/song_korvale"}) cases.push_back(name);
+  return cases;
+}
+
+class Opl2Vectors : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Opl2Vectors, RendersBitExactInMixAndDacFormat) {
+  const std::string base = VectorsDir() + "/" + GetParam();
+  RegisterScript script;
+  ASSERT_NO_THROW(script = LoadRegisterScript(base + ".txt"));
+  std::vector<int16_t> mix_ref, dac_ref;
+  ASSERT_TRUE(ReadRawGz(base + ".raw.gz", &mix_ref)) << base << ".raw.gz";
+  ASSERT_TRUE(ReadRawGz(base + ".dac.raw.gz", &dac_ref)) << base << ".dac.raw.gz";
+  ASSERT_EQ(mix_ref.size(), script.sample_count) << base << ".raw.gz";
+  ASSERT_EQ(dac_ref.size(), script.sample_count) << base << ".dac.raw.gz";
+
   Opl2 chip;
-  int exact_files = 0;
-  for (const fs::path& script_path : scripts_) {
-    const std::string name = script_path.stem().string();
-    const RegisterScript script = LoadRegisterScript(script_path.string());
-    const std::vector<int16_t> got = RenderRegisterScript(script, chip);
-    const std::vector<int16_t> ref = ReadRaw(fs::path(dir_) / (name + ".raw"));
-    ASSERT_EQ(ref.size(), script.sample_count) << name << ".raw";
-    size_t exact = 0;
-    size_t first_difference = ref.size();
-    double signal = 0, error = 0;
-    for (size_t i = 0; i < ref.size(); ++i) {
-      const double d = double(got[i]) - ref[i];
-      if (d == 0) {
-        ++exact;
-      } else if (first_difference == ref.size()) {
-        first_difference = i;
-      }
-      signal += double(ref[i]) * ref[i];
-      error += d * d;
-    }
-    const double snr = error == 0 ? INFINITY : 10 * std::log10(signal / error);
-    std::printf("%-14s %6zu/%6zu exact  SNR %s\n", name.c_str(), exact, ref.size(),
-                error == 0 ? "exact" : (std::to_string(snr) + " dB").c_str());
-    exact_files += exact == ref.size();
-    EXPECT_EQ(exact, ref.size()) << name << ": first difference at sample " << first_difference
-                                 << " (" << got[first_difference] << " instead of "
-                                 << ref[first_difference] << "), SNR " << snr << " dB";
-  }
-  std::printf("%d of %zu files bit-exact\n", exact_files, scripts_.size());
+  const std::vector<int16_t> mix = RenderRegisterScript(script, chip);
+  std::vector<int16_t> dac(mix.size());
+  for (size_t i = 0; i < mix.size(); ++i) dac[i] = ToDacFormat(mix[i]);
+  EXPECT_EQ(Difference(mix, mix_ref), "") << "mix";
+  EXPECT_EQ(Difference(dac, dac_ref), "") << "DAC format";
 }
 
-TEST_F(Opl2Vectors, DacFilesAreTheMixInDacFormat) {
-  for (const fs::path& script_path : scripts_) {
-    const std::string name = script_path.stem().string();
-    const std::vector<int16_t> ref = ReadRaw(dir_ / (name + ".raw"));
-    const std::vector<int16_t> dac = ReadRaw(dir_ / (name + ".dac.raw"));
-    ASSERT_EQ(dac.size(), ref.size()) << name;
-    size_t mismatches = 0;
-    for (size_t i = 0; i < ref.size(); ++i) mismatches += ToDacFormat(ref[i]) != dac[i];
-    EXPECT_EQ(mismatches, 0u) << name;
+// The core renders in blocks between writes; where the caller cuts the rendering must not
+// matter, including cuts of a single sample.
+TEST(Opl2VectorsSplit, CuttingTheRenderingChangesNothing) {
+  for (const char* name : {"random/rand003", "random/rand016", "random/rand040", "melody", "lfo_depths"}) {
+    RegisterScript script;
+    ASSERT_NO_THROW(script = LoadRegisterScript(VectorsDir() + "/" + name + ".txt"));
+    Opl2 chip;
+    const std::vector<int16_t> whole = RenderRegisterScript(script, chip);
+
+    chip.Reset();
+    std::vector<int16_t> cut(script.sample_count);
+    uint32_t done = 0;
+    uint32_t piece = 0;
+    const auto render_to = [&](uint32_t end) {
+      while (done < end) {
+        static constexpr uint32_t kPieces[] = {1, 1, 2, 7, 64, 1, 300, 3, 255, 256, 257, 1000};
+        const uint32_t n = std::min(end - done, kPieces[piece++ % std::size(kPieces)]);
+        chip.Generate(cut.data() + done, n);
+        done += n;
+      }
+    };
+    for (const ScriptWrite& w : script.writes) {
+      render_to(w.sample);
+      chip.Write(w.reg, w.value);
+    }
+    render_to(script.sample_count);
+    EXPECT_EQ(Difference(cut, whole), "") << name;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Public, Opl2Vectors, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param.substr(info.param.find('/') + 1);
+                         });
 
 }  // namespace
 }  // namespace opl2

@@ -74,9 +74,8 @@ RegisterScript ParseRegisterScript(std::string_view text, std::string_view name)
   }
   if (!ended) throw ScriptError(std::string(name) + ": no \"end <sample count>\" line");
   if (!script.writes.empty() && script.writes.back().sample >= script.sample_count) {
-    throw ScriptError(std::string(name) + ": a write at sample " +
-                      std::to_string(script.writes.back().sample) + " lies past the end (" +
-                      std::to_string(script.sample_count) + " samples)");
+    throw ScriptError(std::string(name) + ": a write at sample " + std::to_string(script.writes.back().sample) +
+                      " lies past the end (" + std::to_string(script.sample_count) + " samples)");
   }
   return script;
 }

@@ -56,8 +56,7 @@ TEST(RegisterScript, ErrorsNameTheFileAndLine) {
       ParseRegisterScript(c.text, "song.txt");
       ADD_FAILURE() << "accepted: " << c.text;
     } catch (const ScriptError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u)
-          << "got \"" << e.what() << "\" for: " << c.text;
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << "got \"" << e.what() << "\" for: " << c.text;
     }
   }
 }
@@ -84,8 +83,8 @@ TEST(RegisterScript, UnreadableFilesAreNamed) {
 TEST(RegisterScript, WritesTakeEffectBeforeTheirSample) {
   // A carrier with an instant attack keyed at sample 300: silent up to and including the
   // key-on sample (outputs come from the state before the update), sounding right after.
-  const RegisterScript s = ParseRegisterScript(
-      "2 23 01\n3 43 00\n4 63 F0\n5 C0 01\n6 A0 00\n300 B0 32\nend 400\n", "inline");
+  const RegisterScript s =
+      ParseRegisterScript("2 23 01\n3 43 00\n4 63 F0\n5 C0 01\n6 A0 00\n300 B0 32\nend 400\n", "inline");
   Opl2 chip;
   chip.Write(0xB0, 0x32);  // state left over from earlier use is reset first
   const std::vector<int16_t> out = RenderRegisterScript(s, chip);

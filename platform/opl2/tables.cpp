@@ -8,7 +8,6 @@
 namespace opl2 {
 namespace {
 
-
 // Fraction of the hi >= 12 steps that take the larger class, by lo and counter bits 1-0.
 constexpr bool kHighRatePattern[4][4] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 1, 0}};
 
@@ -18,11 +17,16 @@ uint8_t StepClass(int rate, bool advanced, int trailing_zeros, int counter_low) 
   const int lo = rate & 3;
   const bool big = kHighRatePattern[lo][counter_low];
   switch (hi) {
-    case 15: return 3;
-    case 14: return big ? 3 : 2;
-    case 13: return big ? 2 : 1;
-    case 12: return (advanced || big) ? 1 : 0;
-    default: break;
+    case 15:
+      return 3;
+    case 14:
+      return big ? 3 : 2;
+    case 13:
+      return big ? 2 : 1;
+    case 12:
+      return (advanced || big) ? 1 : 0;
+    default:
+      break;
   }
   if (!advanced || trailing_zeros > 12) return 0;
   const int sum = hi + trailing_zeros + 1;
@@ -36,10 +40,11 @@ Tables Build() {
     t.log_sin[x] = static_cast<uint16_t>(std::lround(-std::log2(s) * 256.0));
     t.exp[x] = static_cast<uint16_t>(std::lround((std::exp2(x / 256.0) - 1.0) * 1024.0));
   }
-  for (int a = 0; a <= kMaxAttenuation; ++a) {
+  for (int x = 0; x < kNegativeHalf; ++x) {
+    const int a = std::min<int>(x, kMaxAttenuation);
     const int magnitude = ((t.exp[255 - (a & 255)] + 1024) * 2) >> (a >> 8);
-    t.output[a] = static_cast<int16_t>(magnitude);
-    t.output[a | kNegativeHalf] = static_cast<int16_t>(~magnitude);
+    t.output[x] = static_cast<int16_t>(magnitude);
+    t.output[x | kNegativeHalf] = static_cast<int16_t>(~magnitude);
   }
   for (int p = 0; p < 1024; ++p) {
     const bool negative = p & 512;

@@ -7,7 +7,7 @@
 namespace opl2 {
 
 inline constexpr uint16_t kMaxAttenuation = 4095;
-inline constexpr uint16_t kNegativeHalf = 0x1000;
+inline constexpr uint16_t kNegativeHalf = 0x2000;
 
 struct Tables {
   // Log-sin ROM: attenuation of the first sine quarter in 1/256-octave units.
@@ -17,9 +17,10 @@ struct Tables {
   // Per waveform and 10-bit phase: log attenuation in bits 0-11, kNegativeHalf for the
   // negative half. Muted parts of a waveform hold an attenuation that gives magnitude 0.
   uint16_t wave[4][1024];
-  // Operator output for a total log attenuation 0..4095, or'ed with kNegativeHalf for the
-  // negative half: the ones'-complement value, so that a silent negative half gives -1.
-  int16_t output[8192];
+  // Operator output for a wave entry plus 8 x an attenuation of 0..511: the total log
+  // attenuation (bits 0-12, saturating at 4095) and kNegativeHalf give the ones'-complement
+  // value, so that a silent negative half gives -1. No clamp is needed before the lookup.
+  int16_t output[2 * kNegativeHalf];
   // Envelope step class (0 = no step, 1/2/3) per effective rate 0..63, for each of the 60
   // counter situations selected by EnvelopeClassRow().
   uint8_t env_class[60][64];
@@ -27,11 +28,11 @@ struct Tables {
 
 const Tables& GetTables();
 
-// Row of Tables::env_class for sample n: depends on whether the envelope counter
-// floor(n / 2) advanced (odd n), its trailing zeros over 13 bits and its low two bits.
-inline int EnvelopeClassRow(uint32_t n) {
-  const uint32_t counter = (n >> 1) & 0x1FFF;
-  if (!(n & 1)) return static_cast<int>(counter & 3);
+// Row of Tables::env_class for a sample: depends on whether the envelope counter advances
+// after it (odd samples), the counter's trailing zeros over 13 bits and its low two bits.
+inline int EnvelopeClassRow(uint32_t eg_counter, bool odd) {
+  const uint32_t counter = eg_counter & 0x1FFF;
+  if (!odd) return static_cast<int>(counter & 3);
   const int trailing_zeros = counter ? std::countr_zero(counter) : 13;
   return (trailing_zeros + 1) * 4 + static_cast<int>(counter & 3);
 }
