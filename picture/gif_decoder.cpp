@@ -103,7 +103,10 @@ uint8_t GifDecoder::ReadRawByte() {
   return staging[stagingPosition++];
 }
 
-// Past the end of the input the rest of `dest` keeps its old contents.
+// Past the end of the input the rest of `dest` keeps its old contents. A refill
+// shorter than the bytes still wanted hands over the rest from the start of the
+// staging buffer all the same, the bytes of the earlier fill behind the new ones
+// included; the next read then finds the buffer used up.
 void GifDecoder::ReadBlock(uint8_t* dest, uint16_t n) {
   const uint16_t first = uint16_t(std::clamp(stagingCount - stagingPosition, 0, int(n)));
   std::memcpy(dest, staging.data() + stagingPosition, first);
@@ -111,7 +114,7 @@ void GifDecoder::ReadBlock(uint8_t* dest, uint16_t n) {
   if (stagingPosition < stagingCount) return;
   FillStaging();
   if (stagingCount == 0) return;
-  const uint16_t rest = std::min(uint16_t(n - first), stagingCount);
+  const uint16_t rest = uint16_t(n - first);  // at most 768, well inside the staging buffer
   std::memcpy(dest + first, staging.data(), rest);
   stagingPosition = rest;
 }

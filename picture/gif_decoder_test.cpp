@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/gif_encoder.h"
 #include "picture/test_gif.h"
 
 namespace picture {
@@ -90,6 +91,46 @@ TEST(GifDecoder, ShortInputsReadAsZeroBytes) {
     EXPECT_EQ(h.pc.machine.console.Transcript(), c.transcript) << c.name;
     ExpectDrawn(h, {}, c.name);
   }
+}
+
+TEST(GifDecoder, ATableCutShortAfterTheRefillTakesItsRestFromTheStagingBuffer) {
+  // 640 x 16 pixels, 40 of each of the 256 colours, then a comment that pads the file
+  // so that a second image's local table starts 30 bytes before the first 32768 bytes
+  // run out; the file ends 60 bytes after them. Of the 768 table bytes, 30 come from
+  // the first fill, 60 from the refill, and the other 678 from the staging buffer
+  // behind those 60: what the first fill left there, the bytes at file offsets 60 to
+  // 737 (inside the first image's colour table). Nothing of the picture is black.
+  GifImage drawn{640, 16, {}, {}};
+  for (int i = 0; i < 256; ++i)
+    drawn.colours.insert(drawn.colours.end(),
+                         {uint8_t(0x40 + i / 4), uint8_t(0xFF - i / 2), uint8_t(0x10 + (i * 37 & 0x7F))});
+  for (int i = 0; i < 640 * 16; ++i) drawn.pixels.push_back(uint8_t(i));
+  GifImage second{2, 1, {0, 1}, {}};
+  for (int i = 0; i < 256; ++i) second.colours.insert(second.colours.end(), {uint8_t(i), 0x80, uint8_t(255 - i)});
+
+  constexpr size_t kTableStart = 32768 - 30, kCut = 32768 + 60;
+  std::vector<uint8_t> gif = EncodeGif(drawn);
+  gif.pop_back();                                        // the trailer
+  const size_t padding = kTableStart - 10 - gif.size();  // up to the second image's descriptor
+  ASSERT_GT(padding, 300u);
+  GifBytes comment;
+  comment.Raw({0x21, 0xFE}).SubBlocks(std::vector<uint8_t>(padding - 3 - (padding - 3 + 255) / 256, 'x'));
+  ASSERT_EQ(comment.bytes.size(), padding);
+  gif.insert(gif.end(), comment.bytes.begin(), comment.bytes.end());
+  const std::vector<uint8_t> local = EncodeGif(second, {.localTable = true});
+  gif.insert(gif.end(), local.begin() + 13, local.begin() + 13 + long(kCut - kTableStart + 10));
+  ASSERT_EQ(gif.size(), kCut);
+
+  DecoderHarness h;
+  h.Decode(gif);
+  ExpectDrawn(h, drawn.pixels, "the first image");
+  std::vector<uint8_t> expected(768);
+  for (size_t i = 0; i < 768; ++i) expected[i] = uint8_t((i < 90 ? gif[kTableStart + i] : gif[60 + i - 90]) >> 2);
+  EXPECT_EQ(AsVector(h.palette), expected);
+  const size_t black = size_t(std::count_if(drawn.pixels.begin(), drawn.pixels.end(), [&](uint8_t v) {
+    return h.palette[v * 3] == 0 && h.palette[v * 3 + 1] == 0 && h.palette[v * 3 + 2] == 0;
+  }));
+  EXPECT_EQ(black, 0u) << "pixels left black by the table's missing bytes";
 }
 
 TEST(GifDecoder, ColourTablesFillOnlyTheirEntries) {
