@@ -59,7 +59,6 @@ void ObserveWrite(void* context, uint8_t reg, uint8_t value) {
 
 RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOptions& options) {
   platform::HeadlessPc pc;
-  pc.host.set_capture_sound(true);
   Run run;
   run.options = &options;
   current = &run;
@@ -74,7 +73,12 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
   const double limit = options.seconds > 0 ? options.seconds : options.maxSeconds;
   const uint64_t limitSamples = uint64_t(std::llround(limit * platform::kSampleRateHz));
   pc.host.set_time_limit_ms(limit * 1000 + 1000);
+  // The sound goes straight to its place in the result, which has room for all of it.
   RenderResult result;
+  result.samples.reserve(limitSamples);
+  pc.host.set_sound_sink([&result](const int16_t* samples, size_t count) {
+    result.samples.insert(result.samples.end(), samples, samples + count);
+  });
   const uint64_t chunk = uint64_t(kChunkSeconds * platform::kSampleRateHz);
   for (uint64_t target = chunk;; target += chunk) {
     pc.host.WaitUntil(SampleTimeNs(std::min(target, limitSamples)));
@@ -96,11 +100,10 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
   pc.machine.SetVector(platform::kTimerVector, run.playerEntry);
   StopPlayer();
   pc.machine.set_opl_write_observer(nullptr, nullptr);
+  pc.host.set_sound_sink(nullptr);
   current = nullptr;
 
-  const std::vector<int16_t>& sound = pc.host.Sound();
-  const uint64_t end = std::min<uint64_t>(run.stopSample ? run.stopSample : limitSamples, sound.size());
-  result.samples.assign(sound.begin(), sound.begin() + long(end));
+  result.samples.resize(std::min<uint64_t>(run.stopSample ? run.stopSample : limitSamples, result.samples.size()));
   result.loops = run.loops;
   result.ticks = run.ticks;
   if (options.onProgress) options.onProgress(1.0);
