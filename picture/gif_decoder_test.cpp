@@ -192,6 +192,29 @@ TEST(GifDecoder, CodeStreams) {
       {"a prefix chain looping on itself is cut at the output stack's 1025 pixels",
        {{4, 3}, {1, 3}, {7, 3}, {6, 3}, {7, 4}, {5, 4}},
        std::vector<uint8_t>(1 + 2 + 2 + 1025, 1)},
+      // Entries 8 (122) and 9 (211), then a clear: 6 becomes 30 and 7 01, so 9 now
+      // spells 011; code 9 beyond the table leaves old code at 9, and code 10 then
+      // walks 9. The entry that adds, 9 = 9 + 0, loops on itself.
+      {"after a clear, codes beyond the table reach entries of the table before it as they now stand",
+       {{4, 3},
+        {1, 3},
+        {2, 3},
+        {6, 3},
+        {7, 4},
+        {8, 4},
+        {4, 4},
+        {3, 3},
+        {0, 3},
+        {1, 3},
+        {9, 4},
+        {10, 4},
+        {9, 4},
+        {5, 4}},
+       [] {
+         std::vector<uint8_t> pixels = Pixels({1, 2, 1, 2, 2, 1, 1, 2, 2, 3, 0, 1, 1, 1, 0, 1, 1, 1});
+         pixels.insert(pixels.end(), 1025, 0);
+         return pixels;
+       }()},
   };
   for (const Case& c : cases) {
     DecoderHarness h;
