@@ -31,6 +31,12 @@ const std::vector<Code> kOneZeroOne = {{4, 3}, {1, 3}, {0, 3}, {1, 3}, {5, 4}};
 
 std::vector<uint8_t> Pixels(const std::vector<int>& values) { return {values.begin(), values.end()}; }
 
+std::vector<Code> Join(const std::vector<std::vector<Code>>& parts) {
+  std::vector<Code> codes;
+  for (const auto& part : parts) codes.insert(codes.end(), part.begin(), part.end());
+  return codes;
+}
+
 // The frame starts with `pixels` and holds nothing else.
 void ExpectDrawn(const DecoderHarness& h, const std::vector<uint8_t>& pixels, const std::string& name) {
   EXPECT_EQ(h.FrameStart(pixels.size()), pixels) << name;
@@ -196,20 +202,7 @@ TEST(GifDecoder, CodeStreams) {
       // spells 011; code 9 beyond the table leaves old code at 9, and code 10 then
       // walks 9. The entry that adds, 9 = 9 + 0, loops on itself.
       {"after a clear, codes beyond the table reach entries of the table before it as they now stand",
-       {{4, 3},
-        {1, 3},
-        {2, 3},
-        {6, 3},
-        {7, 4},
-        {8, 4},
-        {4, 4},
-        {3, 3},
-        {0, 3},
-        {1, 3},
-        {9, 4},
-        {10, 4},
-        {9, 4},
-        {5, 4}},
+       Join({Codes(3, {4, 1, 2, 6}), Codes(4, {7, 8, 4}), Codes(3, {3, 0, 1}), Codes(4, {9, 10, 9, 5})}),
        [] {
          std::vector<uint8_t> pixels = Pixels({1, 2, 1, 2, 2, 1, 1, 2, 2, 3, 0, 1, 1, 1, 0, 1, 1, 1});
          pixels.insert(pixels.end(), 1025, 0);

@@ -132,7 +132,8 @@ void Machine::OutPort(uint16_t port, uint8_t value) {
 uint8_t Machine::ReadInputStatus() {
   vga.attributeExpectsData = false;
   const double periodNs = 1e9 / vga.FrameHz();
-  const double retraceNs = periodNs * (vga.mode == VideoMode::kText80x25 ? kRetraceShareText : kRetraceSharePicture);
+  const double retraceNs =
+      periodNs * (vga.mode == VideoMode::kText80x25 ? kRetraceShareText : kRetraceSharePicture);
   int64_t now = host_->NowNs();
   double phase = std::fmod(double(now), periodNs);
   bool inRetrace = phase < retraceNs;
@@ -213,7 +214,7 @@ void Machine::SpendBusCycles(int cycles) {
   busUnits_ += int64_t(cycles) * kBusCycleNs * kSampleRateHz;
   const size_t room = interruptSamples_.size() - interruptCount_;
   const size_t due = size_t(std::min<int64_t>(busUnits_ / 1000000000, int64_t(room)));
-  opl.Generate(&interruptSamples_[interruptCount_], due);
+  opl.Generate(interruptSamples_.data() + interruptCount_, due);
   interruptCount_ += due;
   busUnits_ -= int64_t(due) * 1000000000;
 }

@@ -138,8 +138,8 @@ TEST(MachineTest, BiosTimerCountsAndAcknowledges) {
 TEST(MachineTest, ConsoleReadsKeysAsTheBiosDelivers) {
   HeadlessPc pc;
   Console& console = pc.machine.console;
-  pc.host.ScheduleKey(1, 0x3B);                            // F1: no character
-  pc.host.ScheduleKey(2, 0x48, 10, true);                  // grey Up
+  pc.host.ScheduleKey(1, 0x3B);                // F1: no character
+  pc.host.ScheduleKey(2, 0x48, 10, true);      // grey Up
   pc.host.ScheduleScanBytes(3, {0x2A, 0x1E, 0x9E, 0xAA});  // Shift+A
   pc.host.ScheduleScanBytes(4, {0x1D, 0x1C, 0x9C, 0x9D});  // Ctrl+Enter
   pc.host.WaitUntil(20000000);
@@ -180,15 +180,11 @@ TEST(MachineTest, PollingTheRetraceCostsNoTimeButFollowsTheFrameClock) {
   HeadlessPc pc;
   const double period = 1e9 / kTextFrameHz;
   pc.host.WaitUntil(int64_t(period * 2.5));
-  while (Pc().InPort(kInputStatus) & 0x08) {
-  }
-  while (!(Pc().InPort(kInputStatus) & 0x08)) {
-  }
+  while (Pc().InPort(kInputStatus) & 0x08) {}
+  while (!(Pc().InPort(kInputStatus) & 0x08)) {}
   EXPECT_NEAR(double(pc.host.NowNs()), period * 3, 2.0);  // the start of the next retrace
-  while (Pc().InPort(kInputStatus) & 0x08) {
-  }
-  while (!(Pc().InPort(kInputStatus) & 0x08)) {
-  }
+  while (Pc().InPort(kInputStatus) & 0x08) {}
+  while (!(Pc().InPort(kInputStatus) & 0x08)) {}
   EXPECT_NEAR(double(pc.host.NowNs()), period * 4, 2.0);  // called in a retrace: the following one
 }
 
