@@ -108,9 +108,9 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
   pc.machine.SetVector(platform::kTimerVector, run.playerEntry);
   StopPlayer();
   pc.machine.set_opl_write_observer(nullptr, nullptr);
+  pc.host.set_sound_sink(nullptr);
   current = nullptr;
 
-  pc.host.set_sound_sink(nullptr);
   result.loops = run.loops;
   result.ticks = run.ticks;
   if (options.onProgress) options.onProgress(1.0);

@@ -14,9 +14,9 @@ constexpr int kReadsAfterData = 22;
 void OplWrite(uint8_t reg, uint8_t value) {
   platform::Machine& pc = platform::Pc();
   pc.OutPort(platform::kOplAddress, reg);
-  for (int i = 0; i < kReadsAfterAddress; ++i) pc.InPort(platform::kOplAddress);
+  pc.ReadOplStatusRepeatedly(kReadsAfterAddress);
   pc.OutPort(platform::kOplData, value);
-  for (int i = 0; i < kReadsAfterData; ++i) pc.InPort(platform::kOplAddress);
+  pc.ReadOplStatusRepeatedly(kReadsAfterData);
 }
 
 uint8_t OplReadStatus() { return platform::Pc().InPort(platform::kOplAddress); }

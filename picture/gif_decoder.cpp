@@ -2,6 +2,7 @@
 #include "picture/gif_decoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -18,7 +19,6 @@ constexpr uint8_t kTableFlag = 0x80;
 constexpr uint8_t kInterlaceFlag = 0x40;
 constexpr uint8_t kTableSizeBits = 0x07;
 constexpr uint8_t kMaxMinimumCodeSize = kMaxCodeWidth - 1;
-constexpr std::array<uint8_t, 9> kBitMask = {0x00, 0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F, 0x7F, 0xFF};
 
 uint16_t TableEntries(uint8_t flags) { return uint16_t(2u << (flags & kTableSizeBits)); }
 
@@ -103,7 +103,10 @@ uint8_t GifDecoder::ReadRawByte() {
   return staging[stagingPosition++];
 }
 
-// Past the end of the input the rest of `dest` keeps its old contents.
+// Past the end of the input the rest of `dest` keeps its old contents. A refill
+// shorter than the bytes still wanted hands over the rest from the start of the
+// staging buffer all the same, the bytes of the earlier fill behind the new ones
+// included; the next read then finds the buffer used up.
 void GifDecoder::ReadBlock(uint8_t* dest, uint16_t n) {
   const uint16_t first = uint16_t(std::clamp(stagingCount - stagingPosition, 0, int(n)));
   std::memcpy(dest, staging.data() + stagingPosition, first);
@@ -111,7 +114,7 @@ void GifDecoder::ReadBlock(uint8_t* dest, uint16_t n) {
   if (stagingPosition < stagingCount) return;
   FillStaging();
   if (stagingCount == 0) return;
-  const uint16_t rest = std::min(uint16_t(n - first), stagingCount);
+  const uint16_t rest = uint16_t(n - first);  // at most 768, well inside the staging buffer
   std::memcpy(dest + first, staging.data(), rest);
   stagingPosition = rest;
 }
@@ -129,22 +132,28 @@ uint16_t GifDecoder::ReadDataByte() {
 // Codes are packed lowest bit first; at the end of the data the bits gathered so far
 // are dropped and the end code comes back.
 uint16_t GifDecoder::ReadCode(uint8_t width) {
-  uint16_t result = 0;
-  int remaining = width;
-  while (remaining > 0) {
-    if (bitsLeft <= 0) {
-      const uint16_t v = ReadDataByte();
-      bitBuffer = v;
-      if (v > 4096) return endCode;
-      bitsLeft = 8;
+  // The bits left over from the last byte, lowest first, then whole bytes above them.
+  uint32_t bits = bitsLeft > 0 ? bitBuffer : 0;
+  int have = bitsLeft;
+  while (have < width) {
+    uint16_t v;
+    if (subBlockLeft > 0 && stagingPosition < stagingCount) {  // ReadDataByte, the common way
+      --subBlockLeft;
+      v = staging[stagingPosition++];
+    } else {
+      v = ReadDataByte();
     }
-    const int take = std::min(remaining, int(bitsLeft));
-    result = uint16_t(result | (bitBuffer & kBitMask[take]) << (width - remaining));
-    bitBuffer = uint16_t(bitBuffer >> take);
-    remaining -= take;
-    bitsLeft = int8_t(bitsLeft - take);
+    if (v > 4096) {
+      bitBuffer = v;
+      bitsLeft = 0;
+      return endCode;
+    }
+    bits |= uint32_t(v) << have;
+    have += 8;
   }
-  return result;
+  bitBuffer = uint16_t(bits >> width);
+  bitsLeft = int8_t(have - width);
+  return uint16_t(bits & ((1u << width) - 1));
 }
 
 void GifDecoder::ResetCodes() {
@@ -164,8 +173,12 @@ void GifDecoder::DecodeImageData() {
 
   codeTable.fill(CodeEntry{0, 0});
   ResetCodes();
+  pixelCount_ = 0;
   code = ReadCode(codeWidth);
   while (code != endCode) {
+    // Room for the longest string a code lets out, the output stack's size.
+    if (pixelCount_ > kPixelBufferSize - kOutputStackSize) FlushPixels();
+    uint8_t* const out = pixels_.data() + pixelCount_;
     if (code == clearCode) {
       // The code after a clear code goes out as a pixel untested, even when it is
       // itself a clear or end code. Its pixel also becomes the suffix of the end
@@ -175,32 +188,40 @@ void GifDecoder::DecodeImageData() {
       code = ReadCode(codeWidth);
       codeTable[nextCode - 1].suffix = uint8_t(code);
       oldCode = code;
-      if (interlaced)
-        screen_->PutPixelInterlaced(uint8_t(code));
-      else
-        screen_->PutPixelLinear(uint8_t(code));
+      out[0] = uint8_t(code);
+      ++pixelCount_;
     } else {
       inCode = code;
-      // The string is pushed last pixel first, down from the end of the stack, so that
-      // it lies in order from the top of the stack to its end.
-      uint8_t* const stackEnd = outputStack.data() + kOutputStackSize;
-      uint16_t c = code, depth = 0;
-      if (c >= nextCode) {  // not yet in the table: the old string plus its first pixel
-        c = oldCode;
-        stackEnd[-++depth] = codeTable[nextCode - 1].suffix;
+      uint16_t c = code, n = 0;
+      const bool beyond = c >= nextCode;  // not yet in the table: the old string plus its first pixel
+      if (beyond) c = oldCode;
+      if (c < firstFreeCode) {
+        out[n++] = uint8_t(c);
+      } else if (c < nextCode && strings_[c].length != 0 && strings_[c].length + beyond <= kOutputStackSize) {
+        n = WriteString(c, out);
+        c = strings_[c].first;
+      } else {
+        // The chain walked one table step a pixel and pushed last pixel first, down
+        // from the end of the stack (its last place kept for the extra pixel of a code
+        // beyond the table), so that the string lies in order from the top on.
+        uint8_t* const stackEnd = outputStack.data() + kOutputStackSize;
+        stackDepth = beyond ? 1 : 0;
+        while (c >= firstFreeCode && stackDepth < kOutputStackSize) {
+          const CodeEntry entry = codeTable[c];
+          stackEnd[-++stackDepth] = entry.suffix;
+          c = entry.prefix;
+        }
+        if (stackDepth < kOutputStackSize) stackEnd[-++stackDepth] = uint8_t(c);  // the string's first pixel
+        n = uint16_t(stackDepth - (beyond ? 1 : 0));
+        std::memcpy(out, stackEnd - stackDepth, n);
+        stackDepth = 0;
       }
-      const uint16_t firstFree = firstFreeCode;
-      while (c >= firstFree && depth < kOutputStackSize) {
-        const CodeEntry entry = codeTable[c];
-        stackEnd[-++depth] = entry.suffix;
-        c = entry.prefix;
-      }
-      if (depth < kOutputStackSize) stackEnd[-++depth] = uint8_t(c);  // the string's first pixel
+      if (beyond) out[n++] = codeTable[nextCode - 1].suffix;
+      pixelCount_ += n;
       code = c;
-      stackDepth = depth;
-      SendStack();
       if (nextCode < kCodeTableSize) {
         codeTable[nextCode] = CodeEntry{oldCode, uint8_t(code)};
+        KeepString(uint8_t(code));
         ++nextCode;
       }
       oldCode = inCode;
@@ -208,18 +229,59 @@ void GifDecoder::DecodeImageData() {
     }
     code = ReadCode(codeWidth);
   }
+  FlushPixels();
   // One more code is read and dropped. When the bits left over hold it, the length
   // byte 0 that closes the data stays unread and the block loop ends the picture on it.
   ReadCode(codeWidth);
 }
 
-void GifDecoder::SendStack() {
-  const uint8_t* top = outputStack.data() + kOutputStackSize - stackDepth;
-  if (interlaced)
-    screen_->PutPixelsInterlaced(top, stackDepth);
+namespace {
+
+// Eight pixels of a kept string to memory, pixel 0 first.
+void StoreTail(uint8_t* out, uint64_t tail) {
+  if constexpr (std::endian::native == std::endian::little)
+    std::memcpy(out, &tail, 8);
   else
-    screen_->PutPixelsLinear(top, stackDepth);
-  stackDepth = 0;
+    for (int k = 0; k < 8; ++k) out[k] = uint8_t(tail >> (8 * k));
+}
+
+}  // namespace
+
+uint16_t GifDecoder::WriteString(uint16_t c, uint8_t* out) const {
+  const CodeString& s = strings_[c];
+  int at = s.length - ((s.length - 1) % 8 + 1);
+  StoreTail(out + at, s.tail);
+  for (uint16_t h = s.head; at > 0; h = strings_[h].head) {
+    at -= 8;
+    StoreTail(out + at, strings_[h].tail);
+  }
+  return s.length;
+}
+
+// Kept only when old code's string is: a single pixel, or a kept string of an entry
+// made since the last clear (below next code).
+void GifDecoder::KeepString(uint8_t pixel) {
+  CodeString& s = strings_[nextCode];
+  if (oldCode < firstFreeCode) {
+    s = {uint64_t(uint8_t(oldCode)) | uint64_t(pixel) << 8, 2, 0, oldCode};
+  } else if (oldCode < nextCode && strings_[oldCode].length != 0) {
+    const CodeString old = strings_[oldCode];
+    const int inTail = (old.length - 1) % 8 + 1;
+    if (inTail < 8)
+      s = {old.tail | uint64_t(pixel) << (8 * inTail), uint16_t(old.length + 1), old.head, old.first};
+    else
+      s = {pixel, uint16_t(old.length + 1), oldCode, old.first};
+  } else {
+    s.length = 0;
+  }
+}
+
+void GifDecoder::FlushPixels() {
+  if (interlaced)
+    screen_->PutPixelsInterlaced(pixels_.data(), pixelCount_);
+  else
+    screen_->PutPixelsLinear(pixels_.data(), pixelCount_);
+  pixelCount_ = 0;
 }
 
 void GifDecoder::SkipExtension() {

@@ -26,6 +26,18 @@ struct CodeEntry {
   uint8_t suffix;
 };
 
+// A code's string as its prefix chain spells it, kept so that it can be written out
+// eight pixels at a time instead of one table step a pixel: its last (length - 1) % 8
+// + 1 pixels, and the code of the rest, a string a multiple of eight long.
+struct CodeString {
+  uint64_t tail;    // pixel k in bits 8k to 8k + 7
+  uint16_t length;  // 0: not kept (the chain may still change); the chain is walked instead
+  uint16_t head;
+  uint16_t first;  // the single-pixel code the chain ends at
+};
+
+constexpr int kPixelBufferSize = 16384;  // pixels handed to the pixel writer at once
+
 // All of the decoder's state, fixed in size: the program keeps one
 // (ProgramGifDecoder) for its whole run; tests make fresh ones. Nothing is allocated
 // while decoding.
@@ -41,6 +53,9 @@ struct CodeEntry {
 //   like a minimum code size of 0: the image gets no pixels.
 // A stream that does not begin with a clear code is decoded as it comes: its first
 // code adds a table entry whose prefix is whatever old code holds.
+//
+// Most strings are not walked a pixel at a time but written from a kept copy that
+// gives the same pixels (CodeString); the pixels reach the pixel writer in runs.
 struct GifDecoder {
   // Draws the images of `data` through `screen` (already in the picture mode) and
   // leaves their colours in `palette`.
@@ -88,11 +103,22 @@ struct GifDecoder {
   void SkipExtension();
   void ReadColourTable(uint8_t t);
   void ConvertColourTable(uint8_t t);
-  // Pops the stack to the image's pixel writer: the string comes out first pixel first.
-  void SendStack();
+  // Writes the string of code `c` (a kept one) to `out`; returns its length. Up to 7
+  // bytes behind the string are overwritten too.
+  uint16_t WriteString(uint16_t c, uint8_t* out) const;
+  // Keeps the string of the entry that next code gets, old code's string and `pixel`.
+  void KeepString(uint8_t pixel);
+  // Hands the buffered pixels to the image's pixel writer.
+  void FlushPixels();
 
   PictureScreen* screen_ = nullptr;  // only during DecodeGif
   Palette* palette_ = nullptr;
+  // Strings kept for the codes below next code whose chains only reach entries made
+  // since the last clear: no later entry can change them before the next clear.
+  std::array<CodeString, kCodeTableSize> strings_{};
+  // Pixels in file order not yet handed over; 8 bytes of room behind for WriteString.
+  std::array<uint8_t, kPixelBufferSize + 8> pixels_{};
+  uint32_t pixelCount_ = 0;
 };
 
 extern GifDecoder ProgramGifDecoder;

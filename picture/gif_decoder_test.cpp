@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "picture/gif_encoder.h"
 #include "picture/test_gif.h"
 
 namespace picture {
@@ -29,6 +30,12 @@ const std::vector<uint8_t> kFourColours = Rgb({0x10, 0x20, 0x30, 0x44, 0x54, 0x6
 const std::vector<Code> kOneZeroOne = {{4, 3}, {1, 3}, {0, 3}, {1, 3}, {5, 4}};
 
 std::vector<uint8_t> Pixels(const std::vector<int>& values) { return {values.begin(), values.end()}; }
+
+std::vector<Code> Join(const std::vector<std::vector<Code>>& parts) {
+  std::vector<Code> codes;
+  for (const auto& part : parts) codes.insert(codes.end(), part.begin(), part.end());
+  return codes;
+}
 
 // The frame starts with `pixels` and holds nothing else.
 void ExpectDrawn(const DecoderHarness& h, const std::vector<uint8_t>& pixels, const std::string& name) {
@@ -92,6 +99,46 @@ TEST(GifDecoder, ShortInputsReadAsZeroBytes) {
   }
 }
 
+TEST(GifDecoder, ATableCutShortAfterTheRefillTakesItsRestFromTheStagingBuffer) {
+  // 640 x 16 pixels, 40 of each of the 256 colours, then a comment that pads the file
+  // so that a second image's local table starts 30 bytes before the first 32768 bytes
+  // run out; the file ends 60 bytes after them. Of the 768 table bytes, 30 come from
+  // the first fill, 60 from the refill, and the other 678 from the staging buffer
+  // behind those 60: what the first fill left there, the bytes at file offsets 60 to
+  // 737 (inside the first image's colour table). Nothing of the picture is black.
+  GifImage drawn{640, 16, {}, {}};
+  for (int i = 0; i < 256; ++i)
+    drawn.colours.insert(drawn.colours.end(),
+                         {uint8_t(0x40 + i / 4), uint8_t(0xFF - i / 2), uint8_t(0x10 + (i * 37 & 0x7F))});
+  for (int i = 0; i < 640 * 16; ++i) drawn.pixels.push_back(uint8_t(i));
+  GifImage second{2, 1, {0, 1}, {}};
+  for (int i = 0; i < 256; ++i) second.colours.insert(second.colours.end(), {uint8_t(i), 0x80, uint8_t(255 - i)});
+
+  constexpr size_t kTableStart = 32768 - 30, kCut = 32768 + 60;
+  std::vector<uint8_t> gif = EncodeGif(drawn);
+  gif.pop_back();                                        // the trailer
+  const size_t padding = kTableStart - 10 - gif.size();  // up to the second image's descriptor
+  ASSERT_GT(padding, 300u);
+  GifBytes comment;
+  comment.Raw({0x21, 0xFE}).SubBlocks(std::vector<uint8_t>(padding - 3 - (padding - 3 + 255) / 256, 'x'));
+  ASSERT_EQ(comment.bytes.size(), padding);
+  gif.insert(gif.end(), comment.bytes.begin(), comment.bytes.end());
+  const std::vector<uint8_t> local = EncodeGif(second, {.localTable = true});
+  gif.insert(gif.end(), local.begin() + 13, local.begin() + 13 + long(kCut - kTableStart + 10));
+  ASSERT_EQ(gif.size(), kCut);
+
+  DecoderHarness h;
+  h.Decode(gif);
+  ExpectDrawn(h, drawn.pixels, "the first image");
+  std::vector<uint8_t> expected(768);
+  for (size_t i = 0; i < 768; ++i) expected[i] = uint8_t((i < 90 ? gif[kTableStart + i] : gif[60 + i - 90]) >> 2);
+  EXPECT_EQ(AsVector(h.palette), expected);
+  const size_t black = size_t(std::count_if(drawn.pixels.begin(), drawn.pixels.end(), [&](uint8_t v) {
+    return h.palette[v * 3] == 0 && h.palette[v * 3 + 1] == 0 && h.palette[v * 3 + 2] == 0;
+  }));
+  EXPECT_EQ(black, 0u) << "pixels left black by the table's missing bytes";
+}
+
 TEST(GifDecoder, ColourTablesFillOnlyTheirEntries) {
   struct Case {
     std::string name;
@@ -151,6 +198,16 @@ TEST(GifDecoder, CodeStreams) {
       {"a prefix chain looping on itself is cut at the output stack's 1025 pixels",
        {{4, 3}, {1, 3}, {7, 3}, {6, 3}, {7, 4}, {5, 4}},
        std::vector<uint8_t>(1 + 2 + 2 + 1025, 1)},
+      // Entries 8 (122) and 9 (211), then a clear: 6 becomes 30 and 7 01, so 9 now
+      // spells 011; code 9 beyond the table leaves old code at 9, and code 10 then
+      // walks 9. The entry that adds, 9 = 9 + 0, loops on itself.
+      {"after a clear, codes beyond the table reach entries of the table before it as they now stand",
+       Join({Codes(3, {4, 1, 2, 6}), Codes(4, {7, 8, 4}), Codes(3, {3, 0, 1}), Codes(4, {9, 10, 9, 5})}),
+       [] {
+         std::vector<uint8_t> pixels = Pixels({1, 2, 1, 2, 2, 1, 1, 2, 2, 3, 0, 1, 1, 1, 0, 1, 1, 1});
+         pixels.insert(pixels.end(), 1025, 0);
+         return pixels;
+       }()},
   };
   for (const Case& c : cases) {
     DecoderHarness h;

@@ -2,15 +2,18 @@
 // against a plain copy of a buffer of the same output size; prints the ratio.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "platform/machine/compose_frame.h"
 
 namespace {
+
+constexpr size_t kFrameBytes =
+    size_t(platform::kTextColumns * platform::kCellWidth) * platform::kTextRows * platform::kCellHeight * 4;
 
 // A busy screen: every code and every attribute, blinking off, cursor shown.
 platform::Vga BusyScreen() {
@@ -39,38 +42,51 @@ void BM_ComposeTextFrame(benchmark::State& state) {
 BENCHMARK(BM_ComposeTextFrame);
 
 void BM_CopyFrameSizedBuffer(benchmark::State& state) {
-  const size_t bytes =
-      size_t(platform::kTextColumns * platform::kCellWidth) * platform::kTextRows * platform::kCellHeight * 4;
-  std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
+  std::vector<uint8_t> from(kFrameBytes, 0x5A), to(kFrameBytes);
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
+    std::memcpy(to.data(), from.data(), kFrameBytes);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_CopyFrameSizedBuffer);
 
-// Keeps each benchmark's time per iteration so that main can print the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) nsPerIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
+// The ratio: composes and copies taken in turns, in rounds of a few of each, and the
+// fastest round of each kept, so that other work on the machine skews it least.
+double ComposeOverCopy() {
+  constexpr int kRounds = 400, kPerRound = 8;
+  const platform::Vga vga = BusyScreen();
+  platform::Image image;
+  std::vector<uint8_t> from(kFrameBytes, 0x5A), to(kFrameBytes);
+  auto fastest = [](double best, auto&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPerRound; ++i) work(i);
+    return std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  };
+  double compose = 1e30, copy = 1e30;
+  uint64_t frame = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    compose = fastest(compose, [&](int) {
+      platform::ComposeFrame(vga, frame++, image);
+      benchmark::DoNotOptimize(image.rgba.data());
+      benchmark::ClobberMemory();
+    });
+    copy = fastest(copy, [&](int) {
+      std::memcpy(to.data(), from.data(), kFrameBytes);
+      benchmark::DoNotOptimize(to.data());
+      benchmark::ClobberMemory();
+    });
   }
-  std::map<std::string, double> nsPerIteration;
-};
+  return compose / copy;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto compose = reporter.nsPerIteration.find("BM_ComposeTextFrame");
-  const auto copy = reporter.nsPerIteration.find("BM_CopyFrameSizedBuffer");
-  if (compose != reporter.nsPerIteration.end() && copy != reporter.nsPerIteration.end() && copy->second > 0)
-    std::printf("compose / copy of the same size: %.2f\n", compose->second / copy->second);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("compose / copy of the same size: %.2f\n", ComposeOverCopy());
   benchmark::Shutdown();
   return 0;
 }

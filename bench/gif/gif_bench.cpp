@@ -27,7 +27,7 @@ picture::GifImage Blank() {
   return image;
 }
 
-// Smooth shading in 256 colours with grain on top, as large as a picture may be (64 KB).
+// Smooth shading in 256 colours with grain on top.
 picture::GifImage Photo() {
   picture::GifImage image = Blank();
   for (int i = 0; i < 256; ++i)
@@ -39,6 +39,22 @@ picture::GifImage Photo() {
       random = random * 1664525u + 1013904223u;
       const int grain = (random >> 24) < 8 ? int(random >> 22 & 1) * 2 - 1 : 0;
       image.pixels.push_back(uint8_t((int(v * 40) + grain + 40) * 53 % 256));
+    }
+  return image;
+}
+
+// A plasma in all 256 colours, its bands climbing down the screen: about the least
+// compressible picture of its kind that still fits an entry (64,852 bytes).
+picture::GifImage Plasma() {
+  picture::GifImage image = Blank();
+  for (int i = 0; i < 256; ++i)
+    image.colours.insert(image.colours.end(), {uint8_t(128 + 127 * std::sin(i * M_PI / 128)),
+                                               uint8_t(128 + 127 * std::sin(i * M_PI / 64 + 2)), uint8_t(i)});
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const double v = std::sin(x / 74.0) + std::sin(y / 46.0) + std::sin((x + y) / 102.0) +
+                       std::sin(std::hypot(x - 320.0, y - 240.0) / 58.0);
+      image.pixels.push_back(uint8_t(int(std::floor(v * 20 + y * 256.0 / kHeight + 1024)) & 255));
     }
   return image;
 }
@@ -56,6 +72,7 @@ const std::map<std::string, std::vector<uint8_t>>& Pictures() {
   static const std::map<std::string, std::vector<uint8_t>> pictures = {
       {"photo", picture::EncodeWithGiflib(Photo())},
       {"flat", picture::EncodeWithGiflib(Flat())},
+      {"plasma", picture::EncodeWithGiflib(Plasma())},
   };
   return pictures;
 }

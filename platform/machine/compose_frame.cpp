@@ -1,5 +1,7 @@
 #include "platform/machine/compose_frame.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace platform {
@@ -27,6 +29,28 @@ uint32_t Pack(Rgba c) {
 
 void Store(uint8_t* p, uint32_t word) { std::memcpy(p, &word, 4); }
 
+// Four dots side by side in one vector (a GCC and Clang extension): the cells are
+// drawn four dots at a time.
+using Dots4 = uint32_t __attribute__((vector_size(16)));
+
+// Per glyph byte, the masks of its nine dots (all ones where a dot is set) as dots
+// 0-3, 4-7 and 5-8. The 9th dot is background, or [1] for the line-drawing codes
+// repeats the 8th.
+using DotMasks = std::array<std::array<Dots4, 3>, 256>;
+constexpr std::array<DotMasks, 2> kDotMasks = [] {
+  std::array<DotMasks, 2> masks{};
+  for (int repeat = 0; repeat < 2; ++repeat)
+    for (int bits = 0; bits < 256; ++bits) {
+      const int dots = bits << 1 | (repeat ? bits & 1 : 0);
+      auto dot = [dots](int x) { return (dots >> (8 - x)) & 1 ? 0xFFFFFFFFu : 0u; };
+      masks[repeat][bits] = {Dots4{dot(0), dot(1), dot(2), dot(3)}, Dots4{dot(4), dot(5), dot(6), dot(7)},
+                             Dots4{dot(5), dot(6), dot(7), dot(8)}};
+    }
+  return masks;
+}();
+
+// Cell by cell, each cell's colours (blinking included) found once and its 16 glyph
+// lines drawn nine dots at a time; the cursor is laid over the lines it covers.
 void ComposeText(const Vga& vga, uint64_t frame, Image& out) {
   out.width = kTextColumns * kCellWidth;
   out.height = kTextRows * kCellHeight;
@@ -39,31 +63,42 @@ void ComposeText(const Vga& vga, uint64_t frame, Image& out) {
   const bool lineGraphics = vga.attribute[0x10] & 0x04;
   // The VGA blinks characters every 32 frames and the cursor every 16.
   const bool blinkOn = (frame / 16) % 2 == 0;
-  const bool cursorOn = (frame / 8) % 2 == 0;
-  const size_t rowBytes = size_t(out.width) * 4;
+  const bool cursorOn =
+      vga.CursorVisible() && (frame / 8) % 2 == 0 && vga.cursorRow < kTextRows && vga.cursorColumn < kTextColumns;
+  const size_t cellBytes = kCellWidth * 4, rowBytes = size_t(out.width) * 4;
+  uint8_t* const pixels = out.rgba.data();
+  auto background = [&](uint8_t attr) { return colour[blink ? (attr >> 4) & 0x07 : attr >> 4]; };
+  auto foreground = [&](uint8_t attr) {
+    return blink && (attr & 0x80) && !blinkOn ? background(attr) : colour[attr & 0x0F];
+  };
+  auto cellAt = [&](int row, int column) {
+    return pixels + size_t(row) * kCellHeight * rowBytes + size_t(column) * cellBytes;
+  };
 
-  for (int row = 0; row < kTextRows; ++row) {
+  for (int row = 0; row < kTextRows; ++row)
     for (int column = 0; column < kTextColumns; ++column) {
       const uint8_t ch = vga.textMemory[(row * kTextColumns + column) * 2];
       const uint8_t attr = vga.textMemory[(row * kTextColumns + column) * 2 + 1];
-      uint32_t fg = colour[attr & 0x0F];
-      const uint32_t bg = colour[blink ? (attr >> 4) & 0x07 : attr >> 4];
-      if (blink && (attr & 0x80) && !blinkOn) fg = bg;
-      const bool ninthRepeats = lineGraphics && ch >= 0xC0 && ch <= 0xDF;
-      const bool cursorHere = vga.CursorVisible() && cursorOn && row == vga.cursorRow && column == vga.cursorColumn;
+      const uint32_t bg = background(attr), diff = foreground(attr) ^ bg;
+      // A dot's colour is bg ^ (diff & its mask).
+      const Dots4 bg4 = {bg, bg, bg, bg}, diff4 = {diff, diff, diff, diff};
+      const DotMasks& masks = kDotMasks[lineGraphics && ch >= 0xC0 && ch <= 0xDF];
       const uint8_t* glyph = &vga.font[ch * 16];
-      uint8_t* p = &out.rgba[size_t(row) * kCellHeight * rowBytes + size_t(column) * kCellWidth * 4];
+      uint8_t* p = cellAt(row, column);
       for (int y = 0; y < kCellHeight; ++y, p += rowBytes) {
-        const bool cursorLine = cursorHere && y >= (vga.cursorStart & 0x1F) && y <= (vga.cursorEnd & 0x1F);
-        // Nine dots: the glyph's eight, then the 8th again for the line-drawing codes.
-        unsigned bits = unsigned(glyph[y]) << 1 | (ninthRepeats ? glyph[y] & 1 : 0);
-        if (cursorLine) bits = 0x1FF;
-        for (int x = 0; x < kCellWidth; ++x) {
-          const uint32_t mask = 0u - ((bits >> (8 - x)) & 1u);
-          Store(p + x * 4, bg ^ ((fg ^ bg) & mask));
-        }
+        const auto& m = masks[glyph[y]];
+        const Dots4 left = bg4 ^ (diff4 & m[0]), middle = bg4 ^ (diff4 & m[1]), right = bg4 ^ (diff4 & m[2]);
+        std::memcpy(p, &left, 16);
+        std::memcpy(p + 16, &middle, 16);
+        std::memcpy(p + 20, &right, 16);  // over dots 5-7 again, with the same colours
       }
     }
+
+  if (cursorOn) {
+    const uint32_t fg = foreground(vga.textMemory[(vga.cursorRow * kTextColumns + vga.cursorColumn) * 2 + 1]);
+    uint8_t* const cell = cellAt(vga.cursorRow, vga.cursorColumn);
+    for (int y = vga.cursorStart & 0x1F; y <= std::min(vga.cursorEnd & 0x1F, kCellHeight - 1); ++y)
+      for (int x = 0; x < kCellWidth; ++x) Store(cell + size_t(y) * rowBytes + size_t(x) * 4, fg);
   }
 }
 

@@ -68,14 +68,18 @@ uint8_t Machine::InPort(uint16_t port) {
       return keyboard.data;
     case kSystemControl:
       return keyboard.systemControl;
-    case kOplAddress: {
-      std::lock_guard guard(lock_);
-      SpendBusCycle();
-      return opl.ReadStatus();
-    }
+    case kOplAddress:
+      return ReadOplStatusRepeatedly(1);
     default:
       return 0xFF;
   }
+}
+
+uint8_t Machine::ReadOplStatusRepeatedly(int reads) {
+  lastStatusRead_ = -1;
+  std::lock_guard guard(lock_);
+  SpendBusCycles(reads);
+  return opl.ReadStatus();
 }
 
 void Machine::OutPort(uint16_t port, uint8_t value) {
@@ -203,13 +207,16 @@ size_t Machine::DrainInterruptSamples(int16_t* samples, size_t room) {
   return n;
 }
 
-void Machine::SpendBusCycle() {
+// The samples that the bus time of a run of reads makes are made in one go: only the
+// last read's value is looked at, and it comes after all of them.
+void Machine::SpendBusCycles(int cycles) {
   if (!inTimerInterrupt_ || !interruptSynthesis_) return;
-  busUnits_ += kBusCycleNs * kSampleRateHz;
-  while (busUnits_ >= 1000000000 && interruptCount_ < interruptSamples_.size()) {
-    opl.Generate(&interruptSamples_[interruptCount_++], 1);
-    busUnits_ -= 1000000000;
-  }
+  busUnits_ += int64_t(cycles) * kBusCycleNs * kSampleRateHz;
+  const size_t room = interruptSamples_.size() - interruptCount_;
+  const size_t due = size_t(std::min<int64_t>(busUnits_ / 1000000000, int64_t(room)));
+  opl.Generate(interruptSamples_.data() + interruptCount_, due);
+  interruptCount_ += due;
+  busUnits_ -= int64_t(due) * 1000000000;
 }
 
 }  // namespace platform

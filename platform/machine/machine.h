@@ -41,6 +41,9 @@ class Machine {
   // Port I/O.
   uint8_t InPort(uint16_t port);
   void OutPort(uint16_t port, uint8_t value);
+  // `reads` (at least 1) reads of the OPL2's status port in a row, as a delay loop
+  // makes them: the bus time of as many InPort calls, in one. Returns the last value.
+  uint8_t ReadOplStatusRepeatedly(int reads);
 
   // Interrupt vectors; the ones found at start are the virtual BIOS's own handlers.
   InterruptHandler GetVector(uint8_t n);
@@ -92,7 +95,7 @@ class Machine {
  private:
   uint8_t ReadInputStatus();
   size_t DrainInterruptSamples(int16_t* samples, size_t room);
-  void SpendBusCycle();
+  void SpendBusCycles(int cycles);
 
   // One ISA bus cycle, the time a read of the OPL2's status port takes.
   static constexpr int64_t kBusCycleNs = 1000;

@@ -75,12 +75,20 @@ TEST_F(TimerTest, DivisorZeroMeans65536) {
   EXPECT_EQ(ticks_.size(), 3u);
 }
 
-// A register write as a player makes it, with its status reads as delays.
+// A register write as a player makes it, with its status reads as delays: one read
+// at a time, or each run of reads in one call.
+bool readsInRuns = false;
 void DelayedOplWrite(uint8_t reg, uint8_t value) {
+  auto reads = [](int n) {
+    if (readsInRuns)
+      Pc().ReadOplStatusRepeatedly(n);
+    else
+      for (int i = 0; i < n; ++i) Pc().InPort(kOplAddress);
+  };
   Pc().OutPort(kOplAddress, reg);
-  for (int i = 0; i < 6; ++i) Pc().InPort(kOplAddress);
+  reads(6);
   Pc().OutPort(kOplData, value);
-  for (int i = 0; i < 22; ++i) Pc().InPort(kOplAddress);
+  reads(22);
 }
 
 int retriggers = 0;
@@ -95,22 +103,29 @@ void RetriggerChannel0() {
 // The status reads inside the timer interrupt take chip time, so a key-off and the
 // key-on after it reach the chip in different samples and the note is struck anew.
 TEST(MachineTest, TheInterruptsDelayLoopsTakeChipTime) {
-  auto render = [](bool retrigger) {
+  auto render = [](int retriggerTicks) {
     HeadlessPc pc;
     const uint8_t tone[][2] = {{0x20, 0x01}, {0x40, 0x3F}, {0x23, 0x21}, {0x43, 0x00}, {0x63, 0xF0},
                                {0x83, 0x0F}, {0xC0, 0x01}, {0xA0, 0x44}, {0xB0, 0x32}};
     for (const auto& w : tone) DelayedOplWrite(w[0], w[1]);
-    retriggers = retrigger ? 1 : 0;
+    retriggers = retriggerTicks;
     pc.machine.SetVector(kTimerVector, RetriggerChannel0);
     std::vector<int16_t> samples(8000);
     pc.machine.RenderAudio(samples.data(), samples.size());
     EXPECT_EQ(pc.machine.SamplesRendered(), samples.size());
     return samples;
   };
-  const std::vector<int16_t> held = render(false), struck = render(true);
+  const std::vector<int16_t> held = render(0), struck = render(1);
   const size_t tick = 2731;  // the BIOS's first tick
   EXPECT_TRUE(std::equal(held.begin(), held.begin() + tick, struck.begin()));
   EXPECT_FALSE(std::equal(held.begin() + tick, held.end(), struck.begin() + tick)) << "the note was not struck again";
+
+  // A run of reads in one call takes the same chip time as the reads one by one.
+  readsInRuns = true;
+  const std::vector<int16_t> inRuns = render(2);
+  readsInRuns = false;
+  EXPECT_EQ(inRuns, render(2));
+  EXPECT_NE(inRuns, struck);
 }
 
 TEST(MachineTest, BiosTimerCountsAndAcknowledges) {
