@@ -62,6 +62,8 @@ void Machine::EnableInterrupts() {
   lock_.unlock();
 }
 
+bool Machine::InterruptsOff() const { return interruptsOff; }
+
 uint8_t Machine::InPort(uint16_t port) {
   if (port == kInputStatus) return ReadInputStatus();
   ForgetStatusRead();

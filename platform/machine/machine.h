@@ -64,6 +64,8 @@ class Machine {
   // the timer interrupt (run by the host, possibly on its audio thread) waits.
   void DisableInterrupts();
   void EnableInterrupts();
+  // This thread has turned interrupts off (and holds the machine lock).
+  bool InterruptsOff() const;
 
   // DOS and BIOS services.
   void DelayMs(uint32_t ms);
@@ -87,6 +89,8 @@ class Machine {
   // Samples rendered so far; inside the timer interrupt, the first sample its writes reach.
   uint64_t SamplesRendered() const { return samplesRendered_; }
   uint64_t BiosTimerTicks() const { return biosTicks_; }
+  // The program has written the chip: from here on there is sound to hear.
+  bool ChipStarted() const { return oplStarted_; }
 
   // Test hooks: make INT 2Fh answer as Windows `major` (0: no answer).
   void set_windows_major(uint8_t major) { windowsMajor_ = major; }
@@ -126,7 +130,7 @@ class Machine {
   std::atomic<uint64_t> biosTicks_{0};
   std::atomic<uint64_t> samplesRendered_{0};
   std::atomic<uint64_t> endOfInterrupts_{0};  // the keyboard interrupt's come from the main thread
-  bool oplStarted_ = false;                   // the chip has been written (see GenerateSound)
+  std::atomic<bool> oplStarted_{false};       // the chip has been written (see GenerateSound)
 
   // Chip time spent inside the timer interrupt, and the samples made meanwhile.
   bool interruptSynthesis_ = false;

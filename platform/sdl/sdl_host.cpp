@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/sdl/display_phases.h"
 #include "platform/sdl/scan_codes.h"
 
 namespace platform {
@@ -59,6 +60,17 @@ bool SdlHost::Start(const std::string& title, std::string& error) {
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
 
+  silentTimer_.Start();
+  PresentIfDue(true);
+  return true;
+}
+
+// Called on the main thread between the program's steps: the silent timer hands
+// the timer interrupt over to the sound device, which goes on from the same sample.
+void SdlHost::OpenSoundOnceNeeded() {
+  if (audioTried_ || !machine_.ChipStarted() || machine_.InterruptsOff()) return;
+  audioTried_ = true;
+  silentTimer_.Stop();
   SDL_AudioSpec want{}, have{};
   want.freq = kSampleRateHz;
   want.format = AUDIO_S16SYS;
@@ -66,31 +78,13 @@ bool SdlHost::Start(const std::string& title, std::string& error) {
   want.samples = kAudioBufferSamples;
   want.callback = AudioCallback;
   want.userdata = this;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (audioDevice_) {
     SDL_PauseAudioDevice(audioDevice_, 0);
   } else {
     std::fprintf(stderr, "korvale2: no sound device (%s): running silent\n", SDL_GetError());
-    StartSilentTimer();
+    silentTimer_.Start();
   }
-  PresentIfDue(true);
-  return true;
-}
-
-// Without a sound card the timer interrupt still has to come: a thread keeps
-// the time in samples and runs the machine without synthesis.
-void SdlHost::StartSilentTimer() {
-  silentTimer_ = std::thread([this] {
-    uint64_t done = 0;
-    const int64_t start = SteadyNs();
-    while (!stopTimer_) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      const uint64_t due = uint64_t((__int128)(SteadyNs() - start) * kSampleRateHz / 1000000000);
-      if (due > done) machine_.RenderAudio(nullptr, size_t(due - done));
-      done = due;
-    }
-  });
 }
 
 // The audio thread: synthesis and the timer interrupt under the machine lock,
@@ -109,10 +103,7 @@ void SdlHost::Shutdown() {
     SDL_CloseAudioDevice(audioDevice_);
     audioDevice_ = 0;
   }
-  if (silentTimer_.joinable()) {
-    stopTimer_ = true;
-    silentTimer_.join();
-  }
+  silentTimer_.Stop();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -125,6 +116,7 @@ void SdlHost::Shutdown() {
 int64_t SdlHost::NowNs() { return SteadyNs() - startTicks_; }
 
 void SdlHost::PumpEvents() {
+  OpenSoundOnceNeeded();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
@@ -147,8 +139,10 @@ void SdlHost::PumpEvents() {
           break;
         }
         scanBytes_.clear();
-        if (AppendScanBytes(key.scancode, event.type == SDL_KEYUP, scanBytes_))
+        if (AppendScanBytes(key.scancode, event.type == SDL_KEYUP, scanBytes_)) {
           for (uint8_t byte : scanBytes_) machine_.KeyboardInterrupt(byte);
+          inputDelivered_ = true;
+        }
         break;
       }
       default:
@@ -157,24 +151,27 @@ void SdlHost::PumpEvents() {
   }
 }
 
-// Everything the picture depends on, so that a frame is drawn only when it changed.
-bool SdlHost::DisplayChanged(uint64_t frame) {
+// Everything the picture of `frame` depends on, so that a frame is drawn only when it changed.
+void SdlHost::Snapshot(uint64_t frame, std::vector<uint8_t>& out) const {
   const Vga& vga = machine_.vga;
-  scratch_.clear();
-  scratch_.push_back(uint8_t(vga.mode == VideoMode::kText80x25));
-  scratch_.push_back(uint8_t(vga.paletteSourceOn));
-  Append(scratch_, vga.dac.data(), sizeof vga.dac);
+  out.clear();
+  out.push_back(uint8_t(vga.mode == VideoMode::kText80x25));
+  out.push_back(uint8_t(vga.paletteSourceOn));
+  Append(out, vga.dac.data(), sizeof vga.dac);
   if (vga.mode == VideoMode::kText80x25) {
-    Append(scratch_, vga.textMemory.data(), vga.textMemory.size());
-    Append(scratch_, vga.font.data(), vga.font.size());
-    Append(scratch_, vga.attribute.data(), vga.attribute.size());
+    Append(out, vga.textMemory.data(), vga.textMemory.size());
+    Append(out, vga.font.data(), vga.font.size());
+    Append(out, vga.attribute.data(), vga.attribute.size());
     const uint8_t cursor[] = {vga.cursorStart, vga.cursorEnd, vga.cursorColumn, vga.cursorRow,
-                              uint8_t(vga.CursorVisible() ? (frame / 8) % 2 : 0),
-                              uint8_t(vga.BlinkEnabled() ? (frame / 16) % 2 : 0)};
-    Append(scratch_, cursor, sizeof cursor);
+                              VisiblePhases(vga, frame)};
+    Append(out, cursor, sizeof cursor);
   } else {
-    Append(scratch_, vga.frameMemory.data(), vga.frameMemory.size());
+    Append(out, vga.frameMemory.data(), vga.frameMemory.size());
   }
+}
+
+bool SdlHost::DisplayChanged(uint64_t frame) {
+  Snapshot(frame, scratch_);
   if (scratch_ == shown_) return false;
   shown_.swap(scratch_);
   return true;
@@ -191,8 +188,8 @@ void SdlHost::PresentIfDue(bool force) {
   ComposeFrame(machine_.vga, uint64_t(frame), image_);
   if (!texture_ || textureWidth_ != image_.width || textureHeight_ != image_.height) {
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, image_.width,
-                                 image_.height);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, image_.width, image_.height);
     textureWidth_ = image_.width;
     textureHeight_ = image_.height;
   }
@@ -228,17 +225,34 @@ void SdlHost::WaitUntil(int64_t ns) {
   }
 }
 
-// Nothing pending: sleep until an input event arrives or the next frame is due,
-// whichever comes first, so that a viewer polling its key table costs almost
-// nothing and still reacts at once.
+// Sleeps until an input event arrives or the picture can change, so that a viewer
+// polling its key table costs almost nothing and still reacts at once. Only the
+// main thread writes the display's state, and it is here. A polling pass changes
+// nothing without input, but the pass after the one that brought input may act
+// on it without a platform call (leave its loop, say): that one sleeps to the
+// next frame at the latest. Input is delivered after the sleep, so that the
+// program sees it before the next one.
 void SdlHost::Idle() {
-  PumpEvents();
   PresentIfDue();
-  const double framePeriodNs = 1e9 / machine_.vga.FrameHz();
+  const bool afterInput = inputDelivered_;
+  inputDelivered_ = false;
+  SDL_WaitEventTimeout(nullptr, MsUntilDisplayMayChange(afterInput));
+  PumpEvents();
+}
+
+// The next frame if the picture on screen is not the device state's (or when
+// asked), else the next frame at which the state shows differently by itself;
+// -1 when none comes.
+int SdlHost::MsUntilDisplayMayChange(bool nextFrameAtLatest) {
+  const double hz = machine_.vga.FrameHz();
   const int64_t now = NowNs();
-  const int64_t nextFrame = int64_t((double(int64_t(double(now) / framePeriodNs)) + 1) * framePeriodNs);
-  const int timeoutMs = int(std::clamp<int64_t>((nextFrame - now + 999999) / 1000000, 1, 20));
-  SDL_WaitEventTimeout(nullptr, timeoutMs);
+  const uint64_t frame = uint64_t(double(now) * hz / 1e9);
+  Snapshot(frame, scratch_);
+  const bool pending = nextFrameAtLatest || scratch_ != shown_;
+  const uint64_t next = pending ? frame + 1 : NextChangingFrame(machine_.vga, frame);
+  if (next == kNoChangingFrame) return -1;
+  const int64_t ns = int64_t(double(next) * 1e9 / hz) - now;
+  return int(std::clamp<int64_t>((ns + 999999) / 1000000, 1, 1 << 30));
 }
 
 void SdlHost::WaitForKey() { Idle(); }
