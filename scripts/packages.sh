@@ -3,8 +3,10 @@
 BUILD_PACKAGES="build-essential cmake ninja-build pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev
   libfreetype-dev console-data fonts-amiga"
 # Tests and benchmarks: GoogleTest, Google Benchmark, giflib and ImageMagick as peers,
-# Xvfb and xdotool for the real-window tests, clang for the fuzz targets.
+# Xvfb and xdotool for the real-window tests, PulseAudio for their sound server,
+# clang for the fuzz targets.
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev libgif-dev imagemagick xvfb xauth xdotool sox
+  pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev"
 
 # ensure_packages PACKAGE...: installs the ones that are missing, as root or through sudo.

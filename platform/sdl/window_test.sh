@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The real binary in a real window under Xvfb, answered with real key presses:
-# Esc at the music question, and N without an archive. Skips without Xvfb/xdotool.
+# Esc at the music question, and N without an archive. Exits 77 (skipped) without Xvfb or xdotool.
 set -u
 korvale2=$1
 for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
 display=:$((100 + RANDOM % 800))
