@@ -31,8 +31,8 @@ start_sound_server() {
 # stop_sound_server: stops the server that start_sound_server started, by its pid.
 stop_sound_server() {
   [ -n "${SOUND_SERVER_PID:-}" ] || return 0
-  kill "$SOUND_SERVER_PID" 2>/dev/null
-  wait "$SOUND_SERVER_PID" 2>/dev/null
+  kill "$SOUND_SERVER_PID" 2>/dev/null || true
+  wait "$SOUND_SERVER_PID" 2>/dev/null || true
   SOUND_SERVER_PID=""
   unset PULSE_SERVER
 }
