@@ -188,8 +188,8 @@ void SdlHost::PresentIfDue(bool force) {
   ComposeFrame(machine_.vga, uint64_t(frame), image_);
   if (!texture_ || textureWidth_ != image_.width || textureHeight_ != image_.height) {
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, image_.width, image_.height);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, image_.width,
+                                 image_.height);
     textureWidth_ = image_.width;
     textureHeight_ = image_.height;
   }
