@@ -7,7 +7,12 @@ if(KORVALE_WERROR)
   target_compile_options(korvale_warnings INTERFACE -Werror)
 endif()
 
-if(KORVALE_SANITIZE)
+# KORVALE_SANITIZE: ON for AddressSanitizer and UndefinedBehaviorSanitizer, "thread"
+# for ThreadSanitizer (the tests labelled "threads" are the ones it is for).
+if(KORVALE_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(KORVALE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
@@ -36,18 +41,22 @@ function(add_module_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE korvale_warnings)
 endfunction()
 
-# add_module_test(name SOURCES ... LIBS ...): one test executable, discovered by
-# CTest; nothing without KORVALE_TESTS.
+# add_module_test(name SOURCES ... LIBS ... [LABELS ...]): one test executable,
+# discovered by CTest; tests that run two threads carry the label "threads".
+# Nothing without KORVALE_TESTS.
 function(add_module_test name)
   if(NOT KORVALE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock korvale_warnings)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-                       PROPERTIES ENVIRONMENT "KORVALE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  set(properties ENVIRONMENT "KORVALE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} PROPERTIES ${properties})
 endfunction()
 
 # add_fuzz_target(name SOURCES ... LIBS ...): with KORVALE_FUZZ a libFuzzer binary;

@@ -19,8 +19,11 @@ class ModulePlayerTest : public ::testing::Test, public PlayerFixture {
   // Sets the chip's timer-1 flag, so that the probe finds "no chip".
   void HideChip() {
     pc.host.set_capture_sound(true);  // the chip's timers run with the synthesis
-    pc.machine.opl.Write(0x02, 0xFF);
-    pc.machine.opl.Write(0x04, 0x01);
+    const uint8_t writes[][2] = {{0x02, 0xFF}, {0x04, 0x01}};
+    for (const auto& w : writes) {
+      pc.machine.OutPort(platform::kOplAddress, w[0]);
+      pc.machine.OutPort(platform::kOplData, w[1]);
+    }
     pc.host.WaitUntil(pc.host.NowNs() + 1000000);
     ASSERT_TRUE(pc.machine.InPort(platform::kOplAddress) & 0x40);
   }

@@ -4,9 +4,10 @@
 BUILD_PACKAGES="build-essential cmake ninja-build pkg-config python3 libsdl2-dev libx11-dev libpng-dev zlib1g-dev libzip-dev
   libfreetype-dev console-data fonts-amiga"
 # Tests and benchmarks (./test and CI only): GoogleTest, Google Benchmark, giflib and
-# ImageMagick as peers, Xvfb and xdotool for the real-window tests, clang for the
-# fuzz targets.
+# ImageMagick as peers, Xvfb and xdotool for the real-window tests, PulseAudio for
+# their sound server, clang for the fuzz targets.
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev libgif-dev imagemagick xvfb xauth xdotool sox
+  pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev"
 # The page: Emscripten builds it (scripts/build-web.sh), Chromium runs its test.
 WEB_PACKAGES="emscripten"

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     machine.DisableInterrupts();
     if (module.empty()) Opl(0x43, uint8_t(0x08 + (passes & 3)));
     machine.EnableInterrupts();
-    if (++passes % 16 == 0) host.Idle();
+    if (++passes % 16 == 0) host.WaitUntil(host.NowNs());  // input and presentation, no sleep
   }
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double bufferMs = 1000.0 * platform::SdlHost::kAudioBufferSamples / platform::kSampleRateHz;

@@ -20,6 +20,8 @@ void BiosTimerInterrupt() {
 // The interrupt flag belongs to the thread that cleared it: the timer interrupt
 // runs on the host's audio thread, which already holds the machine lock.
 thread_local bool interruptsOff = false;
+// This thread is running the timer interrupt (on the headless host, the main thread).
+thread_local bool inTimerInterrupt = false;
 
 // The vertical retrace lasts two of the display's lines per frame.
 constexpr double kRetraceShareText = 2.0 / 449.0;
@@ -60,9 +62,11 @@ void Machine::EnableInterrupts() {
   lock_.unlock();
 }
 
+bool Machine::InterruptsOff() const { return interruptsOff; }
+
 uint8_t Machine::InPort(uint16_t port) {
   if (port == kInputStatus) return ReadInputStatus();
-  lastStatusRead_ = -1;
+  ForgetStatusRead();
   switch (port) {
     case kKeyboardData:
       return keyboard.data;
@@ -76,17 +80,17 @@ uint8_t Machine::InPort(uint16_t port) {
 }
 
 uint8_t Machine::ReadOplStatusRepeatedly(int reads) {
-  lastStatusRead_ = -1;
+  ForgetStatusRead();
   std::lock_guard guard(lock_);
   SpendBusCycles(reads);
   return opl.ReadStatus();
 }
 
 void Machine::OutPort(uint16_t port, uint8_t value) {
-  lastStatusRead_ = -1;
+  ForgetStatusRead();
   switch (port) {
     case kPicCommand:
-      if (value == kEndOfInterrupt) ++endOfInterrupts_;
+      if (value == kEndOfInterrupt) endOfInterrupts_.fetch_add(1, std::memory_order_relaxed);
       break;
     case kPitCounter0: {
       std::lock_guard guard(lock_);
@@ -107,6 +111,7 @@ void Machine::OutPort(uint16_t port, uint8_t value) {
     }
     case kOplData: {
       std::lock_guard guard(lock_);
+      oplStarted_ = true;
       opl.Write(oplAddress_, value);
       if (oplObserver_) oplObserver_(oplObserverContext_, oplAddress_, value);
       break;
@@ -132,8 +137,7 @@ void Machine::OutPort(uint16_t port, uint8_t value) {
 uint8_t Machine::ReadInputStatus() {
   vga.attributeExpectsData = false;
   const double periodNs = 1e9 / vga.FrameHz();
-  const double retraceNs =
-      periodNs * (vga.mode == VideoMode::kText80x25 ? kRetraceShareText : kRetraceSharePicture);
+  const double retraceNs = periodNs * (vga.mode == VideoMode::kText80x25 ? kRetraceShareText : kRetraceSharePicture);
   int64_t now = host_->NowNs();
   double phase = std::fmod(double(now), periodNs);
   bool inRetrace = phase < retraceNs;
@@ -144,6 +148,12 @@ uint8_t Machine::ReadInputStatus() {
   }
   lastStatusRead_ = int(inRetrace);
   return inRetrace ? 0x09 : 0x00;
+}
+
+// The retrace memory is the main program's: what the timer interrupt does in
+// between (on another thread, or inside a wait) is not "something else happened".
+void Machine::ForgetStatusRead() {
+  if (!inTimerInterrupt) lastStatusRead_ = -1;
 }
 
 void Machine::DelayMs(uint32_t ms) {
@@ -158,7 +168,7 @@ void Machine::IdentifyWindows(uint16_t& ax, uint16_t& bx) const {
 }
 
 void Machine::KeyboardInterrupt(uint8_t scanByte) {
-  lastStatusRead_ = -1;
+  ForgetStatusRead();
   keyboard.data = scanByte;
   vectors_[kKeyboardVector]();
 }
@@ -174,28 +184,52 @@ void Machine::RenderAudio(int16_t* samples, size_t count) {
   while (done < count) {
     int64_t due = std::max<int64_t>(0, (unitsToTick_ + kPitClockHz - 1) / kPitClockHz);
     size_t n = size_t(std::min<int64_t>(int64_t(count - done), due));
-    if (samples && n) {
-      opl.Generate(samples + done, n);
-      for (size_t i = done; i < done + n; ++i) samples[i] = opl2::ToDacFormat(samples[i]);
-    }
+    if (samples && n) GenerateSound(samples + done, n);
     done += n;
-    samplesRendered_ += n;
+    samplesRendered_.fetch_add(n, std::memory_order_relaxed);
     unitsToTick_ -= int64_t(n) * kPitClockHz;
     if (unitsToTick_ <= 0) {
       // A new divisor counts from the tick after it was written.
       periodDivisor_ = pitDivisor_ ? pitDivisor_ : 65536;
       unitsToTick_ += int64_t(periodDivisor_) * kSampleRateHz;
       interruptSynthesis_ = samples != nullptr;
-      inTimerInterrupt_ = true;
+      inTimerInterrupt = true;
       busUnits_ = 0;
       vectors_[kTimerVector]();
-      inTimerInterrupt_ = false;
+      inTimerInterrupt = false;
       const size_t made = interruptCount_ - interruptHead_;
-      samplesRendered_ += made;
+      samplesRendered_.fetch_add(made, std::memory_order_relaxed);
       unitsToTick_ -= int64_t(made) * kPitClockHz;
       done += DrainInterruptSamples(samples ? samples + done : nullptr, count - done);
     }
   }
+}
+
+// A chip that nobody has written is silent, and nothing of it shows but a status
+// that only its timers change: its clock starts with the first write, as if it
+// were reset then, and until then it costs no synthesis (music declined).
+void Machine::GenerateSound(int16_t* samples, size_t count) {
+  if (!oplStarted_) {
+    std::fill_n(samples, count, int16_t(0));
+    return;
+  }
+  opl.Generate(samples, count);
+  for (size_t i = 0; i < count; ++i) samples[i] = opl2::ToDacFormat(samples[i]);
+}
+
+uint64_t Machine::SamplesToNextTimerTick() const {
+  std::lock_guard guard(lock_);
+  return uint64_t(std::max<int64_t>(0, (unitsToTick_ + kPitClockHz - 1) / kPitClockHz));
+}
+
+uint32_t Machine::TimerPeriodDivisor() const {
+  std::lock_guard guard(lock_);
+  return periodDivisor_;
+}
+
+uint16_t Machine::PitDivisor() const {
+  std::lock_guard guard(lock_);
+  return pitDivisor_;
 }
 
 size_t Machine::DrainInterruptSamples(int16_t* samples, size_t room) {
@@ -210,11 +244,14 @@ size_t Machine::DrainInterruptSamples(int16_t* samples, size_t room) {
 // The samples that the bus time of a run of reads makes are made in one go: only the
 // last read's value is looked at, and it comes after all of them.
 void Machine::SpendBusCycles(int cycles) {
-  if (!inTimerInterrupt_ || !interruptSynthesis_) return;
+  if (!inTimerInterrupt || !interruptSynthesis_) return;
   busUnits_ += int64_t(cycles) * kBusCycleNs * kSampleRateHz;
   const size_t room = interruptSamples_.size() - interruptCount_;
   const size_t due = size_t(std::min<int64_t>(busUnits_ / 1000000000, int64_t(room)));
-  opl.Generate(interruptSamples_.data() + interruptCount_, due);
+  if (oplStarted_)
+    opl.Generate(interruptSamples_.data() + interruptCount_, due);
+  else
+    std::fill_n(interruptSamples_.data() + interruptCount_, due, int16_t(0));
   interruptCount_ += due;
   busUnits_ -= int64_t(due) * 1000000000;
 }

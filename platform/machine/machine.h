@@ -8,9 +8,21 @@
 //   60h, 61h   keyboard controller (keyboard.h)
 //   388h/389h  OPL2 address/status and data
 //   3C0h, 3C8h, 3C9h, 3DAh  VGA (vga.h)
+//
+// Threads. The program, its keyboard interrupt and every device run on the main
+// thread, except the timer interrupt's path: RenderAudio and the INT 08h handler
+// it calls run on the host's audio thread (or its silent timer thread) under the
+// machine lock. That path may touch only the vector table (read), the PIT divisor
+// (40h), the end of interrupt (20h), the chip (388h/389h), the music player's own
+// data and the counters below; the main thread takes the same lock for those
+// ports and while interrupts are off. The counters that both threads reach are
+// atomic. Everything else (VGA, keyboard, console, DOS files, the 3DAh retrace
+// memory) is the main thread's alone: the timer interrupt's port accesses leave
+// the retrace memory as it was.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -55,6 +67,8 @@ class Machine {
   // the timer interrupt (run by the host, possibly on its audio thread) waits.
   void DisableInterrupts();
   void EnableInterrupts();
+  // This thread has turned interrupts off (and holds the machine lock).
+  bool InterruptsOff() const;
 
   // DOS and BIOS services.
   void DelayMs(uint32_t ms);
@@ -68,13 +82,18 @@ class Machine {
   // with the timer interrupt called at exactly the samples where the PIT divisor
   // puts it. Takes the machine lock.
   void RenderAudio(int16_t* samples, size_t count);
+  // Samples until the next timer interrupt (0: it comes with the next sample), for
+  // a host that keeps time without synthesis and sleeps until then.
+  uint64_t SamplesToNextTimerTick() const;
   // The divisor that the running timer period uses (0 = 65536), for tests.
-  uint32_t TimerPeriodDivisor() const { return periodDivisor_; }
-  uint16_t PitDivisor() const { return pitDivisor_; }
+  uint32_t TimerPeriodDivisor() const;
+  uint16_t PitDivisor() const;
   uint64_t EndOfInterruptCount() const { return endOfInterrupts_; }
   // Samples rendered so far; inside the timer interrupt, the first sample its writes reach.
   uint64_t SamplesRendered() const { return samplesRendered_; }
   uint64_t BiosTimerTicks() const { return biosTicks_; }
+  // The program has written the chip: from here on there is sound to hear.
+  bool ChipStarted() const { return oplStarted_; }
 
   // Test hooks: make INT 2Fh answer as Windows `major` (0: no answer).
   void set_windows_major(uint8_t major) { windowsMajor_ = major; }
@@ -90,10 +109,12 @@ class Machine {
   DosFiles dos;
   opl2::Opl2 opl;
 
-  void CountBiosTick() { ++biosTicks_; }
+  void CountBiosTick() { biosTicks_.fetch_add(1, std::memory_order_relaxed); }
 
  private:
   uint8_t ReadInputStatus();
+  void ForgetStatusRead();
+  void GenerateSound(int16_t* samples, size_t count);
   size_t DrainInterruptSamples(int16_t* samples, size_t room);
   void SpendBusCycles(int cycles);
 
@@ -102,18 +123,19 @@ class Machine {
 
   Host* host_ = nullptr;
   std::array<InterruptHandler, 256> vectors_{};
-  std::recursive_mutex lock_;
+  mutable std::recursive_mutex lock_;
 
+  // The timer interrupt's path, under lock_.
   uint16_t pitDivisor_ = 0;
   bool pitExpectsHigh_ = false;
   uint32_t periodDivisor_ = 0;  // latched at each tick
   int64_t unitsToTick_ = 0;     // time to the next tick, in 1 / (kPitClockHz * kSampleRateHz) s
-  uint64_t biosTicks_ = 0;
-  uint64_t samplesRendered_ = 0;
-  uint64_t endOfInterrupts_ = 0;
+  std::atomic<uint64_t> biosTicks_{0};
+  std::atomic<uint64_t> samplesRendered_{0};
+  std::atomic<uint64_t> endOfInterrupts_{0};  // the keyboard interrupt's come from the main thread
+  std::atomic<bool> oplStarted_{false};       // the chip has been written (see GenerateSound)
 
   // Chip time spent inside the timer interrupt, and the samples made meanwhile.
-  bool inTimerInterrupt_ = false;
   bool interruptSynthesis_ = false;
   int64_t busUnits_ = 0;  // in 1 / (1e9 * kSampleRateHz) s
   std::array<int16_t, 8192> interruptSamples_{};
@@ -123,6 +145,7 @@ class Machine {
   void (*oplObserver_)(void*, uint8_t, uint8_t) = nullptr;
   void* oplObserverContext_ = nullptr;
 
+  // The main thread's alone.
   uint8_t windowsMajor_ = 0;
   int lastStatusRead_ = -1;  // the last 3DAh value while nothing else happened
 };

@@ -138,8 +138,8 @@ TEST(MachineTest, BiosTimerCountsAndAcknowledges) {
 TEST(MachineTest, ConsoleReadsKeysAsTheBiosDelivers) {
   HeadlessPc pc;
   Console& console = pc.machine.console;
-  pc.host.ScheduleKey(1, 0x3B);                // F1: no character
-  pc.host.ScheduleKey(2, 0x48, 10, true);      // grey Up
+  pc.host.ScheduleKey(1, 0x3B);                            // F1: no character
+  pc.host.ScheduleKey(2, 0x48, 10, true);                  // grey Up
   pc.host.ScheduleScanBytes(3, {0x2A, 0x1E, 0x9E, 0xAA});  // Shift+A
   pc.host.ScheduleScanBytes(4, {0x1D, 0x1C, 0x9C, 0x9D});  // Ctrl+Enter
   pc.host.WaitUntil(20000000);
@@ -194,12 +194,38 @@ TEST(MachineTest, PollingTheRetraceCostsNoTimeButFollowsTheFrameClock) {
   HeadlessPc pc;
   const double period = 1e9 / kTextFrameHz;
   pc.host.WaitUntil(int64_t(period * 2.5));
-  while (Pc().InPort(kInputStatus) & 0x08) {}
-  while (!(Pc().InPort(kInputStatus) & 0x08)) {}
+  while (Pc().InPort(kInputStatus) & 0x08) {
+  }
+  while (!(Pc().InPort(kInputStatus) & 0x08)) {
+  }
   EXPECT_NEAR(double(pc.host.NowNs()), period * 3, 2.0);  // the start of the next retrace
-  while (Pc().InPort(kInputStatus) & 0x08) {}
-  while (!(Pc().InPort(kInputStatus) & 0x08)) {}
+  while (Pc().InPort(kInputStatus) & 0x08) {
+  }
+  while (!(Pc().InPort(kInputStatus) & 0x08)) {
+  }
   EXPECT_NEAR(double(pc.host.NowNs()), period * 4, 2.0);  // called in a retrace: the following one
+}
+
+// The program's own reads and writes end a run of polls, the timer interrupt's do
+// not: it runs between any two of them (on the SDL host, on another thread).
+TEST(MachineTest, TheTimerInterruptLeavesTheRetraceMemoryAlone) {
+  HeadlessPc pc;
+  pc.machine.SetVector(kTimerVector, [] {
+    Pc().InPort(kOplAddress);
+    Pc().OutPort(kPicCommand, kEndOfInterrupt);
+  });
+  const uint8_t first = Pc().InPort(kInputStatus);
+  Pc().RenderAudio(nullptr, 2732);  // the BIOS's first tick
+  ASSERT_EQ(pc.machine.EndOfInterruptCount(), 1u);
+  const int64_t before = pc.host.NowNs();
+  const uint8_t second = Pc().InPort(kInputStatus);
+  EXPECT_NE(second, first) << "the poll did not wait for the next change";
+  EXPECT_GT(pc.host.NowNs(), before);
+
+  Pc().InPort(kOplAddress);
+  const int64_t now = pc.host.NowNs();
+  EXPECT_EQ(Pc().InPort(kInputStatus), second);  // after a read of its own: at once
+  EXPECT_EQ(pc.host.NowNs(), now);
 }
 
 TEST(MachineTest, DacAndAttributeControllerPorts) {

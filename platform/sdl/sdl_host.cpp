@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/sdl/display_phases.h"
 #include "platform/sdl/scan_codes.h"
 #include "platform/sdl/x11_window.h"
 
@@ -103,6 +104,18 @@ bool SdlHost::Start(const std::string& title, std::string& error) {
   }
   quiet.reset();
 
+  silentTimer_.Start();
+  terminal_.Start();
+  PresentIfDue(true);
+  return true;
+}
+
+// Called on the main thread between the program's steps: the silent timer hands
+// the timer interrupt over to the sound device, which goes on from the same sample.
+void SdlHost::OpenSoundOnceNeeded() {
+  if (audioTried_ || !machine_.ChipStarted() || machine_.InterruptsOff()) return;
+  audioTried_ = true;
+  silentTimer_.Stop();
   SDL_AudioSpec want{}, have{};
   want.freq = kSampleRateHz;
   want.format = AUDIO_S16SYS;
@@ -129,26 +142,8 @@ bool SdlHost::Start(const std::string& title, std::string& error) {
     SDL_PauseAudioDevice(audioDevice_, 0);
   } else {
     std::fprintf(stderr, "korvale2: no sound device (%s): running silent\n", SDL_GetError());
-    StartSilentTimer();
+    silentTimer_.Start();
   }
-  terminal_.Start();
-  PresentIfDue(true);
-  return true;
-}
-
-// Without a sound card the timer interrupt still has to come: a thread keeps
-// the time in samples and runs the machine without synthesis.
-void SdlHost::StartSilentTimer() {
-  silentTimer_ = std::thread([this] {
-    uint64_t done = 0;
-    const int64_t start = SteadyNs();
-    while (!stopTimer_) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      const uint64_t due = uint64_t((__int128)(SteadyNs() - start) * kSampleRateHz / 1000000000);
-      if (due > done) machine_.RenderAudio(nullptr, size_t(due - done));
-      done = due;
-    }
-  });
 }
 
 // The audio thread: synthesis and the timer interrupt under the machine lock,
@@ -168,10 +163,7 @@ void SdlHost::Shutdown() {
     SDL_CloseAudioDevice(audioDevice_);
     audioDevice_ = 0;
   }
-  if (silentTimer_.joinable()) {
-    stopTimer_ = true;
-    silentTimer_.join();
-  }
+  silentTimer_.Stop();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -184,9 +176,11 @@ void SdlHost::Shutdown() {
 int64_t SdlHost::NowNs() { return SteadyNs() - startTicks_; }
 
 void SdlHost::PumpEvents() {
+  OpenSoundOnceNeeded();
   scanBytes_.clear();
   terminal_.Poll(NowNs(), scanBytes_);
   for (uint8_t byte : scanBytes_) machine_.KeyboardInterrupt(byte);
+  if (!scanBytes_.empty()) inputDelivered_ = true;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
@@ -206,8 +200,10 @@ void SdlHost::PumpEvents() {
           break;
         }
         scanBytes_.clear();
-        if (AppendScanBytes(key.scancode, event.type == SDL_KEYUP, scanBytes_))
+        if (AppendScanBytes(key.scancode, event.type == SDL_KEYUP, scanBytes_)) {
           for (uint8_t byte : scanBytes_) machine_.KeyboardInterrupt(byte);
+          inputDelivered_ = true;
+        }
         break;
       }
       default:
@@ -216,27 +212,27 @@ void SdlHost::PumpEvents() {
   }
 }
 
-// Everything the picture depends on, so that a frame is drawn only when it changed.
-bool SdlHost::DisplayChanged(uint64_t frame) {
+// Everything the picture of `frame` depends on, so that a frame is drawn only when it changed.
+void SdlHost::Snapshot(uint64_t frame, std::vector<uint8_t>& out) const {
   const Vga& vga = machine_.vga;
-  scratch_.clear();
-  scratch_.push_back(uint8_t(vga.mode == VideoMode::kText80x25));
-  scratch_.push_back(uint8_t(vga.paletteSourceOn));
-  Append(scratch_, vga.dac.data(), sizeof vga.dac);
+  out.clear();
+  out.push_back(uint8_t(vga.mode == VideoMode::kText80x25));
+  out.push_back(uint8_t(vga.paletteSourceOn));
+  Append(out, vga.dac.data(), sizeof vga.dac);
   if (vga.mode == VideoMode::kText80x25) {
-    Append(scratch_, vga.textMemory.data(), vga.textMemory.size());
-    Append(scratch_, vga.font.data(), vga.font.size());
-    Append(scratch_, vga.attribute.data(), vga.attribute.size());
-    const uint8_t cursor[] = {vga.cursorStart,
-                              vga.cursorEnd,
-                              vga.cursorColumn,
-                              vga.cursorRow,
-                              uint8_t(vga.CursorVisible() ? (frame / 8) % 2 : 0),
-                              uint8_t(vga.BlinkEnabled() ? (frame / 16) % 2 : 0)};
-    Append(scratch_, cursor, sizeof cursor);
+    Append(out, vga.textMemory.data(), vga.textMemory.size());
+    Append(out, vga.font.data(), vga.font.size());
+    Append(out, vga.attribute.data(), vga.attribute.size());
+    const uint8_t cursor[] = {vga.cursorStart, vga.cursorEnd, vga.cursorColumn, vga.cursorRow,
+                              VisiblePhases(vga, frame)};
+    Append(out, cursor, sizeof cursor);
   } else {
-    Append(scratch_, vga.frameMemory.data(), vga.frameMemory.size());
+    Append(out, vga.frameMemory.data(), vga.frameMemory.size());
   }
+}
+
+bool SdlHost::DisplayChanged(uint64_t frame) {
+  Snapshot(frame, scratch_);
   if (scratch_ == shown_) return false;
   shown_.swap(scratch_);
   return true;
@@ -298,17 +294,38 @@ void SdlHost::WaitUntil(int64_t ns) {
   }
 }
 
-// Nothing pending: sleep until an input event arrives or the next frame is due,
-// whichever comes first, so that a viewer polling its key table costs almost
-// nothing and still reacts at once.
+// Sleeps until an input event arrives or the picture can change, so that a viewer
+// polling its key table costs almost nothing and still reacts at once. Only the
+// main thread writes the display's state, and it is here. A polling pass changes
+// nothing without input, but the pass after the one that brought input may act
+// on it without a platform call (leave its loop, say): that one sleeps to the
+// next frame at the latest. Input is delivered after the sleep, so that the
+// program sees it before the next one.
 void SdlHost::Idle() {
-  PumpEvents();
   PresentIfDue();
-  const double framePeriodNs = 1e9 / machine_.vga.FrameHz();
-  const int64_t now = NowNs();
-  const int64_t nextFrame = int64_t((double(int64_t(double(now) / framePeriodNs)) + 1) * framePeriodNs);
-  const int timeoutMs = int(std::clamp<int64_t>((nextFrame - now + 999999) / 1000000, 1, 20));
+  const bool afterInput = inputDelivered_;
+  inputDelivered_ = false;
+  int timeoutMs = MsUntilDisplayMayChange(afterInput);
+  // The terminal's keys wake no SDL wait: while it gives keys, it is looked at
+  // every few milliseconds (its keys' releases are due after a fixed hold too).
+  if (terminal_.active()) timeoutMs = timeoutMs < 0 ? kTerminalPollMs : std::min(timeoutMs, kTerminalPollMs);
   SDL_WaitEventTimeout(nullptr, timeoutMs);
+  PumpEvents();
+}
+
+// The next frame if the picture on screen is not the device state's (or when
+// asked), else the next frame at which the state shows differently by itself;
+// -1 when none comes.
+int SdlHost::MsUntilDisplayMayChange(bool nextFrameAtLatest) {
+  const double hz = machine_.vga.FrameHz();
+  const int64_t now = NowNs();
+  const uint64_t frame = uint64_t(double(now) * hz / 1e9);
+  Snapshot(frame, scratch_);
+  const bool pending = nextFrameAtLatest || scratch_ != shown_;
+  const uint64_t next = pending ? frame + 1 : NextChangingFrame(machine_.vga, frame);
+  if (next == kNoChangingFrame) return -1;
+  const int64_t ns = int64_t(double(next) * 1e9 / hz) - now;
+  return int(std::clamp<int64_t>((ns + 999999) / 1000000, 1, 1 << 30));
 }
 
 void SdlHost::WaitForKey() { Idle(); }

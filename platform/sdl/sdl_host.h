@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/machine/compose_frame.h"
@@ -15,6 +14,7 @@
 #include "platform/machine/machine.h"
 #include "platform/sdl/scaling.h"
 #include "platform/terminal/terminal_input.h"
+#include "platform/sdl/silent_timer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -35,9 +35,12 @@ class SdlHost : public Host {
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  // Opens the window and the sound and takes keys from the terminal too; false
-  // with `error` set when no window opens. The libraries' own complaints on the
-  // way are kept off standard error: the program says in one line what it lacks.
+  // Opens the window and takes keys from the terminal too; false with `error` set
+  // when no window opens. The libraries' own complaints on the way are kept off
+  // standard error: the program says in one line what it lacks. The sound device
+  // is opened once the program first writes the chip (a program that plays
+  // nothing, music declined, keeps none open); until then, or without one, the
+  // timer runs from the silent timer thread.
   bool Start(const std::string& title, std::string& error);
   // How the picture is scaled to the window (sharp by default).
   void SetScaling(Scaling scaling) { scaling_ = scaling; }
@@ -48,7 +51,13 @@ class SdlHost : public Host {
   // compare with the buffer's duration (a real device drops out when it is longer).
   uint64_t AudioCallbacks() const { return audioCallbacks_; }
   double LongestAudioCallbackMs() const { return longestCallbackNs_ / 1e6; }
-  static constexpr int kAudioBufferSamples = 512;
+  // A buffer of 82 ms: a sound server wakes the audio thread a few times per
+  // buffer, and each wake-up costs about as much as synthesizing a millisecond, so
+  // a smaller one costs more than the synthesis itself. The timer interrupt still
+  // falls on exact samples inside it.
+  static constexpr int kAudioBufferSamples = 4096;
+  // No sound device open: the timer runs from a thread of its own.
+  bool Silent() const { return silentTimer_.Running(); }
 
   int64_t NowNs() override;
   void WaitUntil(int64_t ns) override;
@@ -57,12 +66,16 @@ class SdlHost : public Host {
   void SetTitle(const std::string& itemTitle) override;
 
  private:
+  void OpenSoundOnceNeeded();
   void PumpEvents();
   void PresentIfDue(bool force = false);
+  void Snapshot(uint64_t frame, std::vector<uint8_t>& out) const;
   bool DisplayChanged(uint64_t frame);
   void ToggleFullScreen();
-  void StartSilentTimer();
+  int MsUntilDisplayMayChange(bool nextFrameAtLatest);
   static void AudioCallback(void* self, uint8_t* stream, int length);
+
+  static constexpr int kTerminalPollMs = 20;
 
   Machine& machine_;
   SDL_Window* window_ = nullptr;
@@ -74,8 +87,8 @@ class SdlHost : public Host {
   Scaling scaling_ = Scaling::kSharp;
   TerminalInput terminal_;
   uint32_t audioDevice_ = 0;
-  std::thread silentTimer_;
-  std::atomic<bool> stopTimer_{false};
+  bool audioTried_ = false;
+  SilentTimer silentTimer_{machine_};
   int64_t startTicks_ = 0;
   std::atomic<uint64_t> audioCallbacks_{0};
   std::atomic<int64_t> longestCallbackNs_{0};
@@ -86,6 +99,7 @@ class SdlHost : public Host {
   std::vector<uint8_t> scratch_;
   Image image_;
   std::vector<uint8_t> scanBytes_;
+  bool inputDelivered_ = false;  // since the last Idle
 };
 
 }  // namespace platform

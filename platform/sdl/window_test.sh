@@ -2,11 +2,12 @@
 # The real binary in a real window under Xvfb, answered with real key presses:
 # Esc at the music question, and N without an archive. The second run takes
 # whatever sound there is (a server, a card or none): standard error then holds
-# only the program's own lines. Skips without Xvfb/xdotool.
+# only the program's own lines. Exits 77 (skipped) without
+# Xvfb or xdotool.
 set -u
 korvale2=$(realpath "$1")
 for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
 display=:$((100 + RANDOM % 800))

@@ -25,6 +25,8 @@ class TerminalInput {
   bool Start();
   // Gives the terminal its settings back.
   void Stop();
+  // Keys come from the terminal (Start succeeded).
+  bool active() const { return started_; }
 
   // Appends the scan bytes of the keys typed since the last call and of the
   // releases that are due at `nowNs`. A terminal sends no releases: each key is
