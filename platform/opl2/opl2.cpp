@@ -53,7 +53,7 @@
 
 #include "platform/opl2/tables.h"
 
-namespace opl2 {
+namespace platform::opl2 {
 namespace {
 
 constexpr int kSlots = 18;
@@ -724,4 +724,4 @@ int16_t ToDacFormat(int16_t v) {
   return static_cast<int16_t>(v & ~((1 << (exponent - 1)) - 1));
 }
 
-}  // namespace opl2
+}  // namespace platform::opl2

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace opl2 {
+namespace platform::opl2 {
 
 struct Tables;
 
@@ -156,4 +156,4 @@ class Opl2 {
 // so the low (exponent - 1) bits are cleared.
 int16_t ToDacFormat(int16_t v);
 
-}  // namespace opl2
+}  // namespace platform::opl2
