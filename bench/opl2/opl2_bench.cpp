@@ -33,8 +33,7 @@ void LoadPatch(platform::opl2::Opl2& chip) {
 
 void KeyOn(platform::opl2::Opl2& chip, int channel, uint16_t fnum, int block) {
   chip.Write(static_cast<uint8_t>(0xA0 + channel), static_cast<uint8_t>(fnum & 0xFF));
-  chip.Write(static_cast<uint8_t>(0xB0 + channel),
-             static_cast<uint8_t>(0x20 | (block << 2) | (fnum >> 8)));
+  chip.Write(static_cast<uint8_t>(0xB0 + channel), static_cast<uint8_t>(0x20 | (block << 2) | (fnum >> 8)));
 }
 
 void SetRealTimeCounter(benchmark::State& state) {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/opl2/opl2.h"
 #include "formats/register_script.h"
+#include "platform/opl2/opl2.h"
 
 namespace platform::opl2 {
 namespace {

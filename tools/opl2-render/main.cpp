@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/opl2/opl2.h"
 #include "formats/register_script.h"
+#include "platform/opl2/opl2.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
 
