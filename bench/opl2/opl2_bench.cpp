@@ -82,6 +82,31 @@ void BM_BusyWrites(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyWrites);
 
+// Rhythm mode, the sample-by-sample path: melodic channels 0-5 held, a drum pattern struck
+// every 512 samples (bass drum and hi-hat, then snare, tom-tom and cymbal).
+void BM_RhythmPattern(benchmark::State& state) {
+  static platform::opl2::Opl2 chip;
+  chip.Reset();
+  LoadPatch(chip);
+  for (int c = 0; c < 6; ++c) KeyOn(chip, c, kFnums[c], 3 + c % 3);
+  for (int c = 6; c < 9; ++c) {
+    chip.Write(static_cast<uint8_t>(0xA0 + c), static_cast<uint8_t>(kFnums[c] & 0xFF));
+    chip.Write(static_cast<uint8_t>(0xB0 + c), static_cast<uint8_t>((2 << 2) | (kFnums[c] >> 8)));
+  }
+  std::vector<int16_t> out(kBlock);
+  for (auto _ : state) {
+    chip.Write(0xBD, 0xE0);
+    chip.Write(0xBD, 0xF1);
+    chip.Generate(out.data(), 512);
+    chip.Write(0xBD, 0xE0);
+    chip.Write(0xBD, 0xEE);
+    chip.Generate(out.data() + 512, 512);
+    benchmark::DoNotOptimize(out.data());
+  }
+  SetRealTimeCounter(state);
+}
+BENCHMARK(BM_RhythmPattern);
+
 }  // namespace
 
 BENCHMARK_MAIN();
