@@ -327,7 +327,7 @@ void Opl2::Refresh(int slot) {
   return out;
 }
 
-[[gnu::always_inline]] inline int32_t Opl2::RunPair(Operator& mod, Operator& car, const ChannelRegs& regs, int feedback,
+[[gnu::always_inline]] inline int32_t Opl2::RunPair(Operator& mod, Operator& car, int feedback, bool additive,
                                                     bool mod_key, bool car_key, int tremolo, const uint8_t* env_class,
                                                     int32_t* mod_heard) {
   const int32_t fb_phase = ((mod.out1 + mod.out2) >> (9 - feedback)) & -static_cast<int32_t>(feedback != 0);
@@ -338,9 +338,9 @@ void Opl2::Refresh(int slot) {
   mod.out1 = m;
   // The connection is read at the modulator's slot: it routes the output either into the
   // carrier's phase or into the mix.
-  const int32_t additive = -static_cast<int32_t>(regs.additive);
-  *mod_heard = heard & additive;
-  const uint32_t mod_phase = static_cast<uint32_t>(m & ~additive);
+  const int32_t additive_mask = -static_cast<int32_t>(additive);
+  *mod_heard = heard & additive_mask;
+  const uint32_t mod_phase = static_cast<uint32_t>(m & ~additive_mask);
   RunOperator(car, (car.phase >> 9) + mod_phase, car_key, tremolo, env_class, &heard);
   return heard;
 }
@@ -352,8 +352,8 @@ template <int C>
   const ChannelRegs& seen = C < 3 ? lagged_[C] : now;
   const int fb = C < 6 ? lagged_[C].feedback : now.feedback;
   int32_t mod_heard;
-  const int32_t car_heard = RunPair(op_[ModulatorSlot(C)], op_[CarrierSlot(C)], seen, fb, seen.key | csm, now.key | csm,
-                                    tremolo, env_class, &mod_heard);
+  const int32_t car_heard = RunPair(op_[ModulatorSlot(C)], op_[CarrierSlot(C)], fb, seen.additive, seen.key | csm,
+                                    now.key | csm, tremolo, env_class, &mod_heard);
   *mix += mod_heard;
   *(C < 6 ? mix : late) += car_heard;
 }
@@ -373,8 +373,8 @@ void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* m
   // Bass drum: an ordinary pair, only the carrier is heard, at double level.
   const ChannelRegs& bd = chan_[kBassDrumChannel];
   const bool bd_key = bd.key || csm || (rhythm_keys_ & kRhythmBassDrum);
-  *late += 2 * RunPair(op_[ModulatorSlot(kBassDrumChannel)], op_[CarrierSlot(kBassDrumChannel)], bd, bd.feedback,
-                       bd_key, bd_key, tremolo, env_class, &heard);
+  *late += 2 * RunPair(op_[ModulatorSlot(kBassDrumChannel)], op_[CarrierSlot(kBassDrumChannel)], bd.feedback,
+                       bd.additive, bd_key, bd_key, tremolo, env_class, &heard);
 
   // Hi-hat, snare, tom-tom and top cymbal: no modulation, no feedback, double level. The
   // hi-hat and cymbal phases mix bits of both operators' phases; the hi-hat sees the cymbal

@@ -198,8 +198,8 @@ class Opl2 {
   // A channel's two slots: the modulator with its feedback, its output into the carrier's
   // phase or, additive, beside it. Returns what the carrier adds to the mix; `mod_heard`
   // receives what the modulator adds (0 unless additive).
-  int32_t RunPair(Operator& mod, Operator& car, const ChannelRegs& regs, int feedback, bool mod_key, bool car_key,
-                  int tremolo, const uint8_t* env_class, int32_t* mod_heard);
+  int32_t RunPair(Operator& mod, Operator& car, int feedback, bool additive, bool mod_key, bool car_key, int tremolo,
+                  const uint8_t* env_class, int32_t* mod_heard);
   // Both slots of melodic channel C; adds the modulator (additive) to `mix` and the carrier
   // to `mix` or, for channels 6-8, to `late`.
   template <int C>
