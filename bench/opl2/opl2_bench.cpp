@@ -12,7 +12,7 @@ constexpr int kBlock = 1024;
 constexpr uint16_t kFnums[9] = {0x158, 0x181, 0x1B0, 0x1CA, 0x202, 0x241, 0x287, 0x2AE, 0x2DA};
 
 // A plucked-piano style FM patch on every channel, with vibrato and tremolo on the carrier.
-void LoadPatch(opl2::Opl2& chip) {
+void LoadPatch(platform::opl2::Opl2& chip) {
   chip.Write(0x01, 0x20);
   chip.Write(0xBD, 0xC0);
   for (int c = 0; c < 9; ++c) {
@@ -31,20 +31,19 @@ void LoadPatch(opl2::Opl2& chip) {
   }
 }
 
-void KeyOn(opl2::Opl2& chip, int channel, uint16_t fnum, int block) {
+void KeyOn(platform::opl2::Opl2& chip, int channel, uint16_t fnum, int block) {
   chip.Write(static_cast<uint8_t>(0xA0 + channel), static_cast<uint8_t>(fnum & 0xFF));
-  chip.Write(static_cast<uint8_t>(0xB0 + channel),
-             static_cast<uint8_t>(0x20 | (block << 2) | (fnum >> 8)));
+  chip.Write(static_cast<uint8_t>(0xB0 + channel), static_cast<uint8_t>(0x20 | (block << 2) | (fnum >> 8)));
 }
 
 void SetRealTimeCounter(benchmark::State& state) {
   const double samples = static_cast<double>(state.iterations()) * kBlock;
   state.counters["x_real_time"] =
-      benchmark::Counter(samples / opl2::kSampleRateHz, benchmark::Counter::kIsRate);
+      benchmark::Counter(samples / platform::opl2::kSampleRateHz, benchmark::Counter::kIsRate);
 }
 
 void BM_NineHeldChannels(benchmark::State& state) {
-  static opl2::Opl2 chip;
+  static platform::opl2::Opl2 chip;
   chip.Reset();
   LoadPatch(chip);
   for (int c = 0; c < 9; ++c) KeyOn(chip, c, kFnums[c], 3 + c % 3);
@@ -60,7 +59,7 @@ BENCHMARK(BM_NineHeldChannels);
 // A new note (key off, frequency, key on) on one channel every 128 samples (2.6 ms), and a
 // pitch-bend style frequency write on another in between.
 void BM_BusyWrites(benchmark::State& state) {
-  static opl2::Opl2 chip;
+  static platform::opl2::Opl2 chip;
   chip.Reset();
   LoadPatch(chip);
   std::vector<int16_t> out(kBlock);
@@ -82,6 +81,31 @@ void BM_BusyWrites(benchmark::State& state) {
   SetRealTimeCounter(state);
 }
 BENCHMARK(BM_BusyWrites);
+
+// Rhythm mode, the sample-by-sample path: melodic channels 0-5 held, a drum pattern struck
+// every 512 samples (bass drum and hi-hat, then snare, tom-tom and cymbal).
+void BM_RhythmPattern(benchmark::State& state) {
+  static platform::opl2::Opl2 chip;
+  chip.Reset();
+  LoadPatch(chip);
+  for (int c = 0; c < 6; ++c) KeyOn(chip, c, kFnums[c], 3 + c % 3);
+  for (int c = 6; c < 9; ++c) {
+    chip.Write(static_cast<uint8_t>(0xA0 + c), static_cast<uint8_t>(kFnums[c] & 0xFF));
+    chip.Write(static_cast<uint8_t>(0xB0 + c), static_cast<uint8_t>((2 << 2) | (kFnums[c] >> 8)));
+  }
+  std::vector<int16_t> out(kBlock);
+  for (auto _ : state) {
+    chip.Write(0xBD, 0xE0);
+    chip.Write(0xBD, 0xF1);
+    chip.Generate(out.data(), 512);
+    chip.Write(0xBD, 0xE0);
+    chip.Write(0xBD, 0xEE);
+    chip.Generate(out.data() + 512, 512);
+    benchmark::DoNotOptimize(out.data());
+  }
+  SetRealTimeCounter(state);
+}
+BENCHMARK(BM_RhythmPattern);
 
 }  // namespace
 

@@ -1,22 +1,6 @@
 // The YM3812 core: register decoding, the 18 operator slots of one sample, the mix, timers.
 //
-// Register map (address port value -> meaning):
-//   01        b5 WSE (waveform select enable); the other bits are LSI test bits, ignored
-//   02        timer 1 preset (ticks of 4 samples, 80 us)
-//   03        timer 2 preset (ticks of 16 samples, 320 us)
-//   04        b7 IRQ reset (rest of the write ignored) | b6 mask T1 | b5 mask T2 | b1 ST2 | b0 ST1
-//   08        b7 CSM | b6 NTS (key scale note select)
-//   20-35     per operator: b7 AM | b6 VIB | b5 EGT | b4 KSR | b3-0 MULT
-//   40-55     per operator: b7-6 KSL | b5-0 TL
-//   60-75     per operator: b7-4 AR | b3-0 DR
-//   80-95     per operator: b7-4 SL | b3-0 RR
-//   A0-A8     per channel: F-number bits 7-0
-//   B0-B8     per channel: b5 KEY-ON | b4-2 BLOCK | b1-0 F-number bits 9-8
-//   BD        b7 tremolo depth | b6 vibrato depth | b5 rhythm | b4 BD b3 SD b2 TOM b1 TC b0 HH
-//   C0-C8     per channel: b3-1 feedback | b0 connection (1 = additive)
-//   E0-F5     per operator: b1-0 waveform, written only while WSE is set
-// Operator offsets 00-05, 08-0D, 10-15 are slots 0-17; 06, 07, 0E, 0F, 16-1F address nothing.
-// Channel c has its modulator at slot (c / 3) * 6 + c % 3 and its carrier three slots later.
+// The register map is at the top of opl2.h.
 //
 // Choices where the chip's descriptions disagree:
 // - Modulation comes from the same sample's modulator; the one-sample lag the chip is known
@@ -53,17 +37,12 @@
 
 #include "platform/opl2/tables.h"
 
-namespace opl2 {
+namespace platform::opl2 {
 namespace {
 
-constexpr int kSlots = 18;
 constexpr int kSilentLevel = 504;  // from here on (outside attack) the envelope is off
 constexpr uint32_t kNoiseSeed = 0x5DEF17;
 constexpr uint32_t kTremoloPeriod = 13440;
-
-constexpr int ModulatorSlot(int channel) { return channel / 3 * 6 + channel % 3; }
-constexpr int ChannelOfSlot(int slot) { return slot / 6 * 3 + slot % 3; }
-constexpr bool IsModulator(int slot) { return slot % 6 < 3; }
 
 // Advances the noise register by `steps` (at most 9) single steps at once: each step shifts
 // in bit 22 xor bit 8, and for up to 9 steps all tapped bits are still original ones.
@@ -117,48 +96,48 @@ void Opl2::Write(uint8_t reg, uint8_t value) {
   switch (reg & 0xE0) {
     case 0x00:
       switch (reg) {
-        case 0x01:
-          wse_ = value & 0x20;
+        case kRegTest:
+          wse_ = value & kTestWse;
           break;
-        case 0x02:
+        case kRegTimer1:
           timer1_preset_ = value;
           break;
-        case 0x03:
+        case kRegTimer2:
           timer2_preset_ = value;
           break;
-        case 0x04:
+        case kRegTimerControl:
           WriteTimerControl(value);
           break;
-        case 0x08:
-          csm_ = value & 0x80;
-          if (nts_ != bool(value & 0x40)) dirty_ = (1u << kSlots) - 1;
-          nts_ = value & 0x40;
+        case kRegCsmNts:
+          csm_ = value & kCsm;
+          if (nts_ != bool(value & kNts)) dirty_ = (1u << kSlots) - 1;
+          nts_ = value & kNts;
           break;
         default:
           break;
       }
       return;
-    case 0x20:
-    case 0x40:
-    case 0x60:
-    case 0x80:
-    case 0xE0: {
-      const int offset = reg & 0x1F;
-      if ((offset & 7) >= 6 || offset >= 0x16) return;
-      WriteOperator(offset / 8 * 6 + (offset & 7), reg & 0xE0, value);
+    case kRegOpFlagsMult:
+    case kRegOpKslTl:
+    case kRegOpAttackDecay:
+    case kRegOpSustainRelease:
+    case kRegOpWaveform: {
+      const int slot = SlotOfOffset(reg & 0x1F);
+      if (slot < 0) return;
+      WriteOperator(slot, reg & 0xE0, value);
       return;
     }
-    case 0xA0:
-      if (reg == 0xBD) {
-        dam_ = value & 0x80;
-        if (dvb_ != bool(value & 0x40)) dirty_ = (1u << kSlots) - 1;
-        dvb_ = value & 0x40;
-        rhythm_ = value & 0x20;
-        rhythm_keys_ = value & 0x1F;
+    case kRegFnumLow:
+      if (reg == kRegRhythm) {
+        dam_ = value & kTremoloDepth;
+        if (dvb_ != bool(value & kVibratoDepth)) dirty_ = (1u << kSlots) - 1;
+        dvb_ = value & kVibratoDepth;
+        rhythm_ = value & kRhythmMode;
+        rhythm_keys_ = value & (kRhythmBassDrum | kRhythmSnare | kRhythmTom | kRhythmCymbal | kRhythmHiHat);
         return;
       }
       [[fallthrough]];
-    case 0xC0:
+    case kRegFeedbackConnection:
       if ((reg & 0x0F) > 8 || (reg & 0xF0) == 0xD0) return;
       WriteChannel(reg & 0x0F, reg & 0xF0, value);
       return;
@@ -170,26 +149,26 @@ void Opl2::Write(uint8_t reg, uint8_t value) {
 void Opl2::WriteOperator(int slot, uint8_t reg_base, uint8_t value) {
   Operator& op = op_[slot];
   switch (reg_base) {
-    case 0x20:
-      op.am = value & 0x80;
-      op.vib = value & 0x40;
-      op.sustain_hold = value & 0x20;
-      op.ksr = value & 0x10;
+    case kRegOpFlagsMult:
+      op.am = value & kOpAm;
+      op.vib = value & kOpVib;
+      op.sustain_hold = value & kOpEgt;
+      op.ksr = value & kOpKsr;
       op.mult_x2 = kMultX2[value & 0x0F];
       break;
-    case 0x40:
+    case kRegOpKslTl:
       op.ksl = value >> 6;
       op.tl = value & 0x3F;
       break;
-    case 0x60:
+    case kRegOpAttackDecay:
       op.ar = value >> 4;
       op.dr = value & 0x0F;
       break;
-    case 0x80:
+    case kRegOpSustainRelease:
       op.sl = value >> 4;
       op.rr = value & 0x0F;
       break;
-    case 0xE0:
+    case kRegOpWaveform:
       if (wse_) {
         op.waveform = value & 3;
         op.wave = tables_->wave[op.waveform];
@@ -204,38 +183,37 @@ void Opl2::WriteOperator(int slot, uint8_t reg_base, uint8_t value) {
 void Opl2::WriteChannel(int channel, uint8_t reg_base, uint8_t value) {
   ChannelRegs& c = chan_[channel];
   switch (reg_base) {
-    case 0xA0:
+    case kRegFnumLow:
       c.fnum = static_cast<uint16_t>((c.fnum & 0x300) | value);
       break;
-    case 0xB0:
+    case kRegKeyBlockFnumHigh:
       c.fnum = static_cast<uint16_t>((c.fnum & 0xFF) | ((value & 3) << 8));
       c.block = (value >> 2) & 7;
-      c.key = value & 0x20;
+      c.key = value & kKeyOn;
       break;
-    case 0xC0:
+    case kRegFeedbackConnection:
       c.feedback = (value >> 1) & 7;
-      c.additive = value & 1;
+      c.additive = value & kConnectionAdditive;
       break;
     default:
       return;
   }
-  const int mod = ModulatorSlot(channel);
-  dirty_ |= 1u << (mod + 3);
-  if (channel >= 3) dirty_ |= 1u << mod;
+  dirty_ |= 1u << CarrierSlot(channel);
+  if (channel >= 3) dirty_ |= 1u << ModulatorSlot(channel);
   if (channel < 6) lag_pending_ |= 1u << channel;
 }
 
 void Opl2::WriteTimerControl(uint8_t value) {
-  if (value & 0x80) {
+  if (value & kTimerIrqReset) {
     flags_ = 0;
     return;
   }
-  timer1_mask_ = value & 0x40;
-  timer2_mask_ = value & 0x20;
-  if (timer1_mask_) flags_ &= ~0x40;
-  if (timer2_mask_) flags_ &= ~0x20;
-  const bool run1 = value & 0x01;
-  const bool run2 = value & 0x02;
+  timer1_mask_ = value & kTimerMask1;
+  timer2_mask_ = value & kTimerMask2;
+  if (timer1_mask_) flags_ &= ~kStatusTimer1;
+  if (timer2_mask_) flags_ &= ~kStatusTimer2;
+  const bool run1 = value & kTimerStart1;
+  const bool run2 = value & kTimerStart2;
   if (run1 && !timer1_run_) {
     timer1_count_ = timer1_preset_;
     timer1_started_ = true;
@@ -245,7 +223,7 @@ void Opl2::WriteTimerControl(uint8_t value) {
   timer2_run_ = run2;
 }
 
-uint8_t Opl2::ReadStatus() const { return static_cast<uint8_t>((flags_ ? 0x80 : 0) | flags_ | 0x06); }
+uint8_t Opl2::ReadStatus() const { return static_cast<uint8_t>((flags_ ? kStatusIrq : 0) | flags_ | kStatusHighBits); }
 
 inline void Opl2::StepTimers() {
   prescaler_ = (prescaler_ + 1) & 15;
@@ -253,12 +231,12 @@ inline void Opl2::StepTimers() {
   timer1_started_ = false;
   if ((prescaler_ & 3) == 0 && timer1_run_ && ++timer1_count_ > 255) {
     timer1_count_ = timer1_preset_;
-    if (!timer1_mask_) flags_ |= 0x40;
+    if (!timer1_mask_) flags_ |= kStatusTimer1;
     if (csm_) csm_pulse_ = true;
   }
   if (prescaler_ == 0 && timer2_run_ && ++timer2_count_ > 255) {
     timer2_count_ = timer2_preset_;
-    if (!timer2_mask_) flags_ |= 0x20;
+    if (!timer2_mask_) flags_ |= kStatusTimer2;
   }
 }
 
@@ -349,90 +327,87 @@ void Opl2::Refresh(int slot) {
   return out;
 }
 
-template <int C>
-[[gnu::always_inline]] inline void Opl2::RunChannel(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix,
-                                                    int32_t* late) {
-  constexpr int kMod = ModulatorSlot(C);
-  Operator& mod = op_[kMod];
-  Operator& car = op_[kMod + 3];
-  const ChannelRegs& now = chan_[C];
-  const ChannelRegs& seen = C < 3 ? lagged_[C] : now;
-  const int fb = C < 6 ? lagged_[C].feedback : now.feedback;
-  const int32_t fb_phase = ((mod.out1 + mod.out2) >> (9 - fb)) & -static_cast<int32_t>(fb != 0);
-
+[[gnu::always_inline]] inline int32_t Opl2::RunPair(Operator& mod, Operator& car, int feedback, bool additive,
+                                                    bool mod_key, bool car_key, int tremolo, const uint8_t* env_class,
+                                                    int32_t* mod_heard) {
+  const int32_t fb_phase = ((mod.out1 + mod.out2) >> (9 - feedback)) & -static_cast<int32_t>(feedback != 0);
   int32_t heard;
   const int32_t m =
-      RunOperator(mod, (mod.phase >> 9) + static_cast<uint32_t>(fb_phase), seen.key | csm, tremolo, env_class, &heard);
+      RunOperator(mod, (mod.phase >> 9) + static_cast<uint32_t>(fb_phase), mod_key, tremolo, env_class, &heard);
   mod.out2 = mod.out1;
   mod.out1 = m;
   // The connection is read at the modulator's slot: it routes the output either into the
   // carrier's phase or into the mix.
-  const int32_t additive = -static_cast<int32_t>(seen.additive);
-  *mix += heard & additive;
-  const uint32_t mod_phase = static_cast<uint32_t>(m & ~additive);
-  RunOperator(car, (car.phase >> 9) + mod_phase, now.key | csm, tremolo, env_class, &heard);
-  *(C < 6 ? mix : late) += heard;
+  const int32_t additive_mask = -static_cast<int32_t>(additive);
+  *mod_heard = heard & additive_mask;
+  const uint32_t mod_phase = static_cast<uint32_t>(m & ~additive_mask);
+  RunOperator(car, (car.phase >> 9) + mod_phase, car_key, tremolo, env_class, &heard);
+  return heard;
+}
+
+template <int C>
+[[gnu::always_inline]] inline void Opl2::RunChannel(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix,
+                                                    int32_t* late) {
+  const ChannelRegs& now = chan_[C];
+  const ChannelRegs& seen = C < 3 ? lagged_[C] : now;
+  const int fb = C < 6 ? lagged_[C].feedback : now.feedback;
+  int32_t mod_heard;
+  const int32_t car_heard = RunPair(op_[ModulatorSlot(C)], op_[CarrierSlot(C)], fb, seen.additive, seen.key | csm,
+                                    now.key | csm, tremolo, env_class, &mod_heard);
+  *mix += mod_heard;
+  *(C < 6 ? mix : late) += car_heard;
 }
 
 void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix, int32_t* late) {
-  // Noise bit 22 as the hi-hat (slot 13) and the snare (slot 16) see it.
+  // Noise bit 22 as the hi-hat and the snare see it.
   uint32_t noise = StepNoise(StepNoise(noise_, 9), 4);
   const uint32_t noise_hh = noise >> 22;
   noise = StepNoise(noise, 3);
   const uint32_t noise_sd = noise >> 22;
 
-  const bool key6 = chan_[6].key || csm;
-  const bool key7 = chan_[7].key || csm;
-  const bool key8 = chan_[8].key || csm;
+  // The hi-hat and snare share channel 7's key, the tom-tom and cymbal channel 8's.
+  const bool key7 = chan_[ChannelOfSlot(kHiHatSlot)].key || csm;
+  const bool key8 = chan_[ChannelOfSlot(kTomSlot)].key || csm;
   int32_t heard;
 
-  // Bass drum: an ordinary pair on channel 6, only the carrier is heard, at double level.
-  {
-    Operator& mod = op_[12];
-    Operator& car = op_[15];
-    const ChannelRegs& r = chan_[6];
-    const bool key = key6 || (rhythm_keys_ & 0x10);
-    const int32_t fb_phase = ((mod.out1 + mod.out2) >> (9 - r.feedback)) & -static_cast<int32_t>(r.feedback != 0);
-    const int32_t m =
-        RunOperator(mod, (mod.phase >> 9) + static_cast<uint32_t>(fb_phase), key, tremolo, env_class, &heard);
-    mod.out2 = mod.out1;
-    mod.out1 = m;
-    const uint32_t mod_phase = r.additive ? 0 : static_cast<uint32_t>(m);
-    RunOperator(car, (car.phase >> 9) + mod_phase, key, tremolo, env_class, &heard);
-    *late += 2 * heard;
-  }
+  // Bass drum: an ordinary pair, only the carrier is heard, at double level.
+  const ChannelRegs& bd = chan_[kBassDrumChannel];
+  const bool bd_key = bd.key || csm || (rhythm_keys_ & kRhythmBassDrum);
+  *late += 2 * RunPair(op_[ModulatorSlot(kBassDrumChannel)], op_[CarrierSlot(kBassDrumChannel)], bd.feedback,
+                       bd.additive, bd_key, bd_key, tremolo, env_class, &heard);
 
   // Hi-hat, snare, tom-tom and top cymbal: no modulation, no feedback, double level. The
   // hi-hat and cymbal phases mix bits of both operators' phases; the hi-hat sees the cymbal
   // bits of the previous rhythm sample, since its slot comes first.
-  Operator& hh = op_[13];
-  Operator& tom = op_[14];
-  Operator& sd = op_[16];
-  Operator& tc = op_[17];
+  Operator& hh = op_[kHiHatSlot];
+  Operator& tom = op_[kTomSlot];
+  Operator& sd = op_[kSnareSlot];
+  Operator& tc = op_[kCymbalSlot];
   const uint32_t hp = hh.phase >> 9;
   const uint32_t tp = tc.phase >> 9;
   const uint32_t h2 = (hp >> 2) & 1, h3 = (hp >> 3) & 1, h7 = (hp >> 7) & 1, h8 = (hp >> 8) & 1;
   uint32_t t3 = tc_bits_ & 1, t5 = tc_bits_ >> 1;
   uint32_t x = (h2 ^ h7) | (h3 ^ t5) | (t3 ^ t5);
-  int32_t o = RunOperator(hh, (x << 9) | ((x ^ noise_hh) ? 0xD0 : 0x34), key7 || (rhythm_keys_ & 0x01), tremolo,
+  int32_t o = RunOperator(hh, (x << 9) | ((x ^ noise_hh) ? 0xD0 : 0x34), key7 || (rhythm_keys_ & kRhythmHiHat), tremolo,
                           env_class, &heard);
   hh.out2 = hh.out1;
   hh.out1 = o;
   *mix += 2 * heard;
 
-  o = RunOperator(tom, tom.phase >> 9, key8 || (rhythm_keys_ & 0x04), tremolo, env_class, &heard);
+  o = RunOperator(tom, tom.phase >> 9, key8 || (rhythm_keys_ & kRhythmTom), tremolo, env_class, &heard);
   tom.out2 = tom.out1;
   tom.out1 = o;
   *mix += 2 * heard;
 
-  RunOperator(sd, (h8 << 9) | ((h8 ^ noise_sd) << 8), key7 || (rhythm_keys_ & 0x08), tremolo, env_class, &heard);
+  RunOperator(sd, (h8 << 9) | ((h8 ^ noise_sd) << 8), key7 || (rhythm_keys_ & kRhythmSnare), tremolo, env_class,
+              &heard);
   *late += 2 * heard;
 
   t3 = (tp >> 3) & 1;
   t5 = (tp >> 5) & 1;
   tc_bits_ = static_cast<uint8_t>(t3 | (t5 << 1));
   x = (h2 ^ h7) | (h3 ^ t5) | (t3 ^ t5);
-  RunOperator(tc, (x << 9) | 0x100, key8 || (rhythm_keys_ & 0x02), tremolo, env_class, &heard);
+  RunOperator(tc, (x << 9) | 0x100, key8 || (rhythm_keys_ & kRhythmCymbal), tremolo, env_class, &heard);
   *late += 2 * heard;
 }
 
@@ -614,8 +589,8 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
     int32_t fm;        // ~additive: the modulator's output goes into the carrier's phase
     int32_t heard[2];  // -1 while the operator is heard in the mix
   };
-  Voice v[9];
-  for (int c = 0; c < 9; ++c) {
+  Voice v[kChannels];
+  for (int c = 0; c < kChannels; ++c) {
     const int mod = ModulatorSlot(c);
     for (int k = 0; k < 2; ++k) {
       const Operator& op = op_[mod + 3 * k];
@@ -640,7 +615,7 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
   const auto sample = [&](int i) __attribute__((always_inline)) {
     int32_t now = 0, late = 0;
 #pragma GCC unroll 9
-    for (int c = 0; c < 9; ++c) {
+    for (int c = 0; c < kChannels; ++c) {
       Voice& x = v[c];
       const int32_t fb = ((x.out1 + x.out2) * x.fb_mul) >> 9;
       const int ma = att8[ModulatorSlot(c)][i];
@@ -669,7 +644,7 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
   for (int b = 0; b < bound_count; ++b) {
     const int to = bounds[b];
     if (to <= from) continue;
-    for (int c = 0; c < 9; ++c) {
+    for (int c = 0; c < kChannels; ++c) {
       const int mod = ModulatorSlot(c);
       v[c].heard[0] = v[c].additive & -static_cast<int32_t>(muted_from[mod] > from);
       v[c].heard[1] = -static_cast<int32_t>(muted_from[mod + 3] > from);
@@ -684,7 +659,7 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
     from = to;
   }
 
-  for (int c = 0; c < 9; ++c) {
+  for (int c = 0; c < kChannels; ++c) {
     const int mod = ModulatorSlot(c);
     op_[mod].phase = v[c].phase[0] >> 13;
     op_[mod + 3].phase = v[c].phase[1] >> 13;
@@ -724,4 +699,4 @@ int16_t ToDacFormat(int16_t v) {
   return static_cast<int16_t>(v & ~((1 << (exponent - 1)) - 1));
 }
 
-}  // namespace opl2
+}  // namespace platform::opl2

@@ -1,11 +1,99 @@
 // Software YM3812 (OPL2): 9 two-operator FM channels, rhythm mode, timers and status.
 // The core knows nothing of time: the caller decides how many samples pass between writes.
+//
+// Register map (address port value -> meaning):
+//   01        b5 WSE (waveform select enable); the other bits are LSI test bits, ignored
+//   02        timer 1 preset (ticks of 4 samples, 80 us)
+//   03        timer 2 preset (ticks of 16 samples, 320 us)
+//   04        b7 IRQ reset (rest of the write ignored) | b6 mask T1 | b5 mask T2 | b1 ST2 | b0 ST1
+//   08        b7 CSM | b6 NTS (key scale note select)
+//   20-35     per operator: b7 AM | b6 VIB | b5 EGT | b4 KSR | b3-0 MULT
+//   40-55     per operator: b7-6 KSL | b5-0 TL
+//   60-75     per operator: b7-4 AR | b3-0 DR
+//   80-95     per operator: b7-4 SL | b3-0 RR
+//   A0-A8     per channel: F-number bits 7-0
+//   B0-B8     per channel: b5 KEY-ON | b4-2 BLOCK | b1-0 F-number bits 9-8
+//   BD        b7 tremolo depth | b6 vibrato depth | b5 rhythm | b4 BD b3 SD b2 TOM b1 TC b0 HH
+//   C0-C8     per channel: b3-1 feedback | b0 connection (1 = additive)
+//   E0-F5     per operator: b1-0 waveform, written only while WSE is set
+// Operator offsets 00-05, 08-0D, 10-15 are slots 0-17; 06, 07, 0E, 0F, 16-1F address nothing.
+// Channel c has its modulator at slot (c / 3) * 6 + c % 3 and its carrier three slots later.
+// In rhythm mode channel 6 is the bass drum (both slots), slot 13 (channel 7's modulator) the
+// hi-hat, slot 16 (its carrier) the snare, slot 14 (channel 8's modulator) the tom-tom and
+// slot 17 (its carrier) the top cymbal.
+//
+// Status port: b7 IRQ (either flag set) | b6 timer-1 flag | b5 timer-2 flag | b2-1 read high.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace opl2 {
+namespace platform::opl2 {
+
+// Register addresses, and the bases of the per-operator and per-channel groups.
+inline constexpr uint8_t kRegTest = 0x01;
+inline constexpr uint8_t kRegTimer1 = 0x02;
+inline constexpr uint8_t kRegTimer2 = 0x03;
+inline constexpr uint8_t kRegTimerControl = 0x04;
+inline constexpr uint8_t kRegCsmNts = 0x08;
+inline constexpr uint8_t kRegOpFlagsMult = 0x20;
+inline constexpr uint8_t kRegOpKslTl = 0x40;
+inline constexpr uint8_t kRegOpAttackDecay = 0x60;
+inline constexpr uint8_t kRegOpSustainRelease = 0x80;
+inline constexpr uint8_t kRegFnumLow = 0xA0;
+inline constexpr uint8_t kRegKeyBlockFnumHigh = 0xB0;
+inline constexpr uint8_t kRegRhythm = 0xBD;
+inline constexpr uint8_t kRegFeedbackConnection = 0xC0;
+inline constexpr uint8_t kRegOpWaveform = 0xE0;
+
+// Register bits.
+inline constexpr uint8_t kTestWse = 0x20;
+inline constexpr uint8_t kTimerIrqReset = 0x80;
+inline constexpr uint8_t kTimerMask1 = 0x40;
+inline constexpr uint8_t kTimerMask2 = 0x20;
+inline constexpr uint8_t kTimerStart2 = 0x02;
+inline constexpr uint8_t kTimerStart1 = 0x01;
+inline constexpr uint8_t kCsm = 0x80;
+inline constexpr uint8_t kNts = 0x40;
+inline constexpr uint8_t kOpAm = 0x80;
+inline constexpr uint8_t kOpVib = 0x40;
+inline constexpr uint8_t kOpEgt = 0x20;
+inline constexpr uint8_t kOpKsr = 0x10;
+inline constexpr uint8_t kKeyOn = 0x20;
+inline constexpr uint8_t kConnectionAdditive = 0x01;
+inline constexpr uint8_t kTremoloDepth = 0x80;
+inline constexpr uint8_t kVibratoDepth = 0x40;
+inline constexpr uint8_t kRhythmMode = 0x20;
+inline constexpr uint8_t kRhythmBassDrum = 0x10;
+inline constexpr uint8_t kRhythmSnare = 0x08;
+inline constexpr uint8_t kRhythmTom = 0x04;
+inline constexpr uint8_t kRhythmCymbal = 0x02;
+inline constexpr uint8_t kRhythmHiHat = 0x01;
+
+// Status port bits.
+inline constexpr uint8_t kStatusIrq = 0x80;
+inline constexpr uint8_t kStatusTimer1 = 0x40;
+inline constexpr uint8_t kStatusTimer2 = 0x20;
+inline constexpr uint8_t kStatusHighBits = 0x06;
+
+inline constexpr int kChannels = 9;
+inline constexpr int kSlots = 18;
+
+// The slot an operator offset (register & 1Fh) addresses, or -1.
+constexpr int SlotOfOffset(int offset) {
+  return (offset & 7) >= 6 || offset >= 0x16 ? -1 : offset / 8 * 6 + (offset & 7);
+}
+constexpr int ModulatorSlot(int channel) { return channel / 3 * 6 + channel % 3; }
+constexpr int CarrierSlot(int channel) { return ModulatorSlot(channel) + 3; }
+constexpr int ChannelOfSlot(int slot) { return slot / 6 * 3 + slot % 3; }
+constexpr bool IsModulator(int slot) { return slot % 6 < 3; }
+
+// The rhythm instruments' channels and slots.
+inline constexpr int kBassDrumChannel = 6;
+inline constexpr int kHiHatSlot = ModulatorSlot(7);
+inline constexpr int kSnareSlot = CarrierSlot(7);
+inline constexpr int kTomSlot = ModulatorSlot(8);
+inline constexpr int kCymbalSlot = CarrierSlot(8);
 
 struct Tables;
 
@@ -23,7 +111,7 @@ class Opl2 {
   // generated sample. Registers that address nothing are ignored.
   void Write(uint8_t reg, uint8_t value);
 
-  // The status port: bit 7 IRQ, bit 6 timer-1 flag, bit 5 timer-2 flag, bits 2-1 read high.
+  // The status port, as in the map above.
   uint8_t ReadStatus() const;
 
   // Produces `count` samples of the chip's digital mix at kSampleRateHz, clamped to 16 bits.
@@ -107,6 +195,11 @@ class Opl2 {
   // receives what the slot adds to the mix: the output, or 0 while the envelope is off.
   int32_t RunOperator(Operator& op, uint32_t phase, bool key, int tremolo, const uint8_t* env_class, int32_t* heard);
   static void StepEnvelope(Operator& op, bool key, const uint8_t* env_class);
+  // A channel's two slots: the modulator with its feedback, its output into the carrier's
+  // phase or, additive, beside it. Returns what the carrier adds to the mix; `mod_heard`
+  // receives what the modulator adds (0 unless additive).
+  int32_t RunPair(Operator& mod, Operator& car, int feedback, bool additive, bool mod_key, bool car_key, int tremolo,
+                  const uint8_t* env_class, int32_t* mod_heard);
   // Both slots of melodic channel C; adds the modulator (additive) to `mix` and the carrier
   // to `mix` or, for channels 6-8, to `late`.
   template <int C>
@@ -115,8 +208,8 @@ class Opl2 {
 
   const Tables* tables_;
 
-  Operator op_[18];
-  ChannelRegs chan_[9];
+  Operator op_[kSlots];
+  ChannelRegs chan_[kChannels];
   // What the modulators of channels 0-5 still see: the channel registers as they were before
   // this sample's writes (channels 0-2 use all of it, channels 3-5 only the feedback).
   ChannelRegs lagged_[6];
@@ -127,7 +220,7 @@ class Opl2 {
   bool nts_ = false;
   bool csm_ = false;
   bool dam_ = false, dvb_ = false, rhythm_ = false;
-  uint8_t rhythm_keys_ = 0;  // BD b4-b0
+  uint8_t rhythm_keys_ = 0;  // the kRhythm* key bits
 
   uint32_t vib_counter_ = 0;  // samples since reset, mod 2^13
   // The envelope counter: 18 bits, advanced after every odd sample. Its carry out is kept and
@@ -148,7 +241,7 @@ class Opl2 {
   uint16_t timer1_count_ = 0, timer2_count_ = 0;
   bool timer1_run_ = false, timer2_run_ = false;
   bool timer1_mask_ = false, timer2_mask_ = false;
-  uint8_t flags_ = 0;      // status bits 6 and 5
+  uint8_t flags_ = 0;      // kStatusTimer1 and kStatusTimer2
   uint8_t prescaler_ = 0;  // 0..15, free running
 };
 
@@ -156,4 +249,4 @@ class Opl2 {
 // so the low (exponent - 1) bits are cleared.
 int16_t ToDacFormat(int16_t v);
 
-}  // namespace opl2
+}  // namespace platform::opl2

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace opl2 {
+namespace platform::opl2 {
 namespace {
 
 constexpr double kChipRateHz = 3579545.0 / 72.0;  // 49715.9
@@ -654,4 +654,4 @@ TEST(Opl2Dac, KeepsTenSignificantBits) {
 }
 
 }  // namespace
-}  // namespace opl2
+}  // namespace platform::opl2

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/register_script.h"
 #include "platform/opl2/opl2.h"
-#include "platform/opl2/register_script.h"
 
-namespace opl2 {
+namespace platform::opl2 {
 namespace {
 
 std::string VectorsDir() {
@@ -80,8 +80,8 @@ class Opl2Vectors : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Opl2Vectors, RendersBitExactInMixAndDacFormat) {
   const std::string base = VectorsDir() + "/" + GetParam();
-  RegisterScript script;
-  ASSERT_NO_THROW(script = LoadRegisterScript(base + ".txt"));
+  formats::RegisterScript script;
+  ASSERT_NO_THROW(script = formats::LoadRegisterScript(base + ".txt"));
   std::vector<int16_t> mix_ref, dac_ref;
   ASSERT_TRUE(ReadRawGz(base + ".raw.gz", &mix_ref)) << base << ".raw.gz";
   ASSERT_TRUE(ReadRawGz(base + ".dac.raw.gz", &dac_ref)) << base << ".dac.raw.gz";
@@ -89,7 +89,7 @@ TEST_P(Opl2Vectors, RendersBitExactInMixAndDacFormat) {
   ASSERT_EQ(dac_ref.size(), script.sample_count) << base << ".dac.raw.gz";
 
   Opl2 chip;
-  const std::vector<int16_t> mix = RenderRegisterScript(script, chip);
+  const std::vector<int16_t> mix = formats::RenderRegisterScript(script, chip);
   std::vector<int16_t> dac(mix.size());
   for (size_t i = 0; i < mix.size(); ++i) dac[i] = ToDacFormat(mix[i]);
   EXPECT_EQ(Difference(mix, mix_ref), "") << "mix";
@@ -100,10 +100,10 @@ TEST_P(Opl2Vectors, RendersBitExactInMixAndDacFormat) {
 // matter, including cuts of a single sample.
 TEST(Opl2VectorsSplit, CuttingTheRenderingChangesNothing) {
   for (const char* name : {"random/rand003", "random/rand016", "random/rand040", "melody", "lfo_depths"}) {
-    RegisterScript script;
-    ASSERT_NO_THROW(script = LoadRegisterScript(VectorsDir() + "/" + name + ".txt"));
+    formats::RegisterScript script;
+    ASSERT_NO_THROW(script = formats::LoadRegisterScript(VectorsDir() + "/" + name + ".txt"));
     Opl2 chip;
-    const std::vector<int16_t> whole = RenderRegisterScript(script, chip);
+    const std::vector<int16_t> whole = formats::RenderRegisterScript(script, chip);
 
     chip.Reset();
     std::vector<int16_t> cut(script.sample_count);
@@ -117,7 +117,7 @@ TEST(Opl2VectorsSplit, CuttingTheRenderingChangesNothing) {
         done += n;
       }
     };
-    for (const ScriptWrite& w : script.writes) {
+    for (const formats::ScriptWrite& w : script.writes) {
       render_to(w.sample);
       chip.Write(w.reg, w.value);
     }
@@ -132,4 +132,4 @@ INSTANTIATE_TEST_SUITE_P(Public, Opl2Vectors, ::testing::ValuesIn(Cases()),
                          });
 
 }  // namespace
-}  // namespace opl2
+}  // namespace platform::opl2

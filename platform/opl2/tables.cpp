@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace opl2 {
+namespace platform::opl2 {
 namespace {
 
 // Fraction of the hi >= 12 steps that take the larger class, by lo and counter bits 1-0.
@@ -72,4 +72,4 @@ const Tables& GetTables() {
   return tables;
 }
 
-}  // namespace opl2
+}  // namespace platform::opl2

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-namespace opl2 {
+namespace platform::opl2 {
 
 inline constexpr uint16_t kMaxAttenuation = 4095;
 inline constexpr uint16_t kNegativeHalf = 0x2000;
@@ -43,4 +43,4 @@ inline constexpr uint8_t kKslRom[16] = {0, 32, 40, 45, 48, 51, 53, 55, 56, 58, 5
 // Multiplier field to doubled multiplier (0 means x0.5).
 inline constexpr uint8_t kMultX2[16] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 20, 24, 24, 30, 30};
 
-}  // namespace opl2
+}  // namespace platform::opl2

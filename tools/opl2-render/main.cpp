@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/register_script.h"
 #include "platform/opl2/opl2.h"
-#include "platform/opl2/register_script.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
 
@@ -42,19 +42,19 @@ int main(int argc, char** argv) {
   if (std::string problem = tools::CheckOutput(paths[1], {paths[0]}); !problem.empty()) return kCli.Fail(problem);
   std::vector<int16_t> samples;
   try {
-    const opl2::RegisterScript script = opl2::LoadRegisterScript(paths[0]);
+    const formats::RegisterScript script = formats::LoadRegisterScript(paths[0]);
     if (script.sample_count > kMaxSamples)
       return kCli.Fail(paths[0] + ": end " + std::to_string(script.sample_count) +
                        " is more than an hour of sound (at most " + std::to_string(kMaxSamples) + " samples)");
-    opl2::Opl2 chip;
-    samples = opl2::RenderRegisterScript(script, chip);
-  } catch (const opl2::ScriptError& e) {
+    platform::opl2::Opl2 chip;
+    samples = formats::RenderRegisterScript(script, chip);
+  } catch (const formats::ScriptError& e) {
     return kCli.Fail(e.what());
   }
 
   std::vector<unsigned char> bytes(samples.size() * 2);
   for (size_t i = 0; i < samples.size(); ++i) {
-    const int16_t v = dac ? opl2::ToDacFormat(samples[i]) : samples[i];
+    const int16_t v = dac ? platform::opl2::ToDacFormat(samples[i]) : samples[i];
     bytes[2 * i] = static_cast<unsigned char>(v & 0xFF);
     bytes[2 * i + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
   }

@@ -11,9 +11,11 @@
 #include <string_view>
 #include <vector>
 
-namespace opl2 {
-
+namespace platform::opl2 {
 class Opl2;
+}  // namespace platform::opl2
+
+namespace formats {
 
 struct ScriptWrite {
   uint32_t sample;  // the write takes effect before this sample is produced
@@ -39,6 +41,6 @@ RegisterScript ParseRegisterScript(std::string_view text, std::string_view name)
 RegisterScript LoadRegisterScript(const std::string& path);
 
 // Resets `chip`, plays the script on it and returns sample_count samples.
-std::vector<int16_t> RenderRegisterScript(const RegisterScript& script, Opl2& chip);
+std::vector<int16_t> RenderRegisterScript(const RegisterScript& script, platform::opl2::Opl2& chip);
 
-}  // namespace opl2
+}  // namespace formats

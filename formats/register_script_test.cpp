@@ -1,5 +1,5 @@
 // Register-script parsing and playback.
-#include "platform/opl2/register_script.h"
+#include "formats/register_script.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "platform/opl2/opl2.h"
 
-namespace opl2 {
+namespace formats {
 namespace {
 
 TEST(RegisterScript, ParsesWritesCommentsAndEnd) {
@@ -85,7 +85,7 @@ TEST(RegisterScript, WritesTakeEffectBeforeTheirSample) {
   // key-on sample (outputs come from the state before the update), sounding right after.
   const RegisterScript s =
       ParseRegisterScript("2 23 01\n3 43 00\n4 63 F0\n5 C0 01\n6 A0 00\n300 B0 32\nend 400\n", "inline");
-  Opl2 chip;
+  platform::opl2::Opl2 chip;
   chip.Write(0xB0, 0x32);  // state left over from earlier use is reset first
   const std::vector<int16_t> out = RenderRegisterScript(s, chip);
   ASSERT_EQ(out.size(), 400u);
@@ -94,4 +94,4 @@ TEST(RegisterScript, WritesTakeEffectBeforeTheirSample) {
 }
 
 }  // namespace
-}  // namespace opl2
+}  // namespace formats

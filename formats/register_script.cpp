@@ -1,5 +1,5 @@
 // Parser and player of register scripts.
-#include "platform/opl2/register_script.h"
+#include "formats/register_script.h"
 
 #include <cerrno>
 #include <charconv>
@@ -10,7 +10,7 @@
 
 #include "platform/opl2/opl2.h"
 
-namespace opl2 {
+namespace formats {
 namespace {
 
 std::vector<std::string_view> Fields(std::string_view line) {
@@ -91,7 +91,7 @@ RegisterScript LoadRegisterScript(const std::string& path) {
   return ParseRegisterScript(text.str(), path);
 }
 
-std::vector<int16_t> RenderRegisterScript(const RegisterScript& script, Opl2& chip) {
+std::vector<int16_t> RenderRegisterScript(const RegisterScript& script, platform::opl2::Opl2& chip) {
   chip.Reset();
   std::vector<int16_t> out(script.sample_count);
   uint32_t done = 0;
@@ -104,4 +104,4 @@ std::vector<int16_t> RenderRegisterScript(const RegisterScript& script, Opl2& ch
   return out;
 }
 
-}  // namespace opl2
+}  // namespace formats
