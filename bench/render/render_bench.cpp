@@ -98,7 +98,7 @@ std::vector<Write> RecordWrites(const std::vector<uint8_t>& module, std::vector<
   recording.onWrite = [&](uint64_t tick, uint8_t reg, uint8_t value) {
     if (tick != lastTick) lastTick = tick, inTick = 0;
     const uint64_t reads = tick == 0 ? 0 : inTick++ * kReadsPerWrite + kReadsBeforeData;
-    const uint64_t delay = reads * kReadNs * opl2::kSampleRateHz / 1000000000;
+    const uint64_t delay = reads * kReadNs * platform::opl2::kSampleRateHz / 1000000000;
     writes.push_back({platform::Pc().SamplesRendered() + delay, reg, value});
   };
   sound = music::RenderModule(module, recording).samples;
@@ -108,9 +108,9 @@ std::vector<Write> RecordWrites(const std::vector<uint8_t>& module, std::vector<
 // The chip alone making the same sound from the same writes, every sample in the DAC's
 // format as the machine hands it on; into `sound` when given.
 void Synthesize(const std::vector<Write>& writes, std::vector<int16_t>* sound = nullptr) {
-  const uint64_t total = uint64_t(kSecondsPerRun * opl2::kSampleRateHz);
+  const uint64_t total = uint64_t(kSecondsPerRun * platform::opl2::kSampleRateHz);
   int16_t chunk[4096];
-  opl2::Opl2 chip;
+  platform::opl2::Opl2 chip;
   uint64_t done = 0;
   size_t next = 0;
   while (done < total) {
@@ -119,7 +119,7 @@ void Synthesize(const std::vector<Write>& writes, std::vector<int16_t>* sound = 
     const uint64_t until = next < writes.size() ? std::min(writes[next].sample, total) : total;
     const size_t n = size_t(std::min<uint64_t>(until - done, std::size(chunk)));
     chip.Generate(chunk, n);
-    for (size_t i = 0; i < n; ++i) chunk[i] = opl2::ToDacFormat(chunk[i]);
+    for (size_t i = 0; i < n; ++i) chunk[i] = platform::opl2::ToDacFormat(chunk[i]);
     benchmark::DoNotOptimize(chunk);
     if (sound) sound->insert(sound->end(), chunk, chunk + n);
     done += n;
