@@ -65,11 +65,10 @@ start() {
 }
 
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
-  display=:$((100 + RANDOM % 800))
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  export DISPLAY=$display ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-  for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  source "$(dirname "$0")/../scripts/xvfb.sh"
+  start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
+  xvfb=$XVFB_PID
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
   got=$(start "$work/elsewhere:$root/share")
   [ "$got" = running ] || fail "the installed pack was not found: $got: $(cat "$work/out" "$work/err")"
   if [ ! -e /usr/local/share/korvale2/korvale2.dat ] && [ ! -e /usr/share/korvale2/korvale2.dat ]; then

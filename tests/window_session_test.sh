@@ -14,9 +14,9 @@ done
 [ -f "$demo/korvale2.dat" ] || { echo "FAIL: $demo/korvale2.dat is missing (build the demo_pack target)"; exit 1; }
 
 work=$(mktemp -d)
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/../scripts/xvfb.sh"
+start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
+xvfb=$XVFB_PID
 pid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
@@ -24,10 +24,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display SDL_AUDIODRIVER=dummy
+export SDL_AUDIODRIVER=dummy
 # The display drivers SDL loads keep memory that LeakSanitizer cannot name.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 cp "$demo/korvale2.dat" "$work/"
 
 fail() {

@@ -17,9 +17,9 @@ pactl list short sinks 2>/dev/null | grep -q "^[0-9]*[[:space:]]korvale[[:space:
 [ -f "$demo/korvale2.dat" ] || { echo "FAIL: $demo/korvale2.dat is missing (build the demo_pack target)"; exit 1; }
 
 work=$(mktemp -d)
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/../scripts/xvfb.sh"
+start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
+xvfb=$XVFB_PID
 pid="" recorder=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
@@ -28,9 +28,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display SDL_AUDIODRIVER=pulseaudio
+export SDL_AUDIODRIVER=pulseaudio
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 cp "$demo/korvale2.dat" "$work/"
 
 fail() {

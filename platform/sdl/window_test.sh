@@ -10,15 +10,14 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1024x768x24 >/dev/null 2>&1 &
-xvfb=$!
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
+xvfb=$XVFB_PID
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=$display SDL_AUDIODRIVER=dummy
+export SDL_AUDIODRIVER=dummy
 # The display drivers SDL loads and unloads keep memory that LeakSanitizer cannot
 # even name; leaks of our own code are the headless tests' business.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 failures=0
 
 # answer KEY EXPECTED_EXIT PATTERN [ENV...]: starts the program, types KEY into its window.

@@ -3,19 +3,25 @@
 n and Esc at the music question typed in the terminal, Ctrl+C and SIGTERM while
 it waits; after each way out the terminal has its settings back.
 usage: terminal_test.py KORVALE2. Exits 77 (skipped) without Xvfb."""
-import fcntl, os, random, select, shutil, signal, subprocess, sys, tempfile, termios, time
+import fcntl, os, select, shutil, signal, subprocess, sys, tempfile, termios, time
 
 korvale2 = os.path.realpath(sys.argv[1])
 if not shutil.which("Xvfb"):
     print("SKIP: Xvfb is not installed")
     sys.exit(77)
-display = ":%d" % random.randint(100, 899)
-xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+# Xvfb picks a free display and names it once it takes clients.
+ready_read, ready_write = os.pipe()
+xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(ready_write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=[ready_write])
+os.close(ready_write)
+with os.fdopen(ready_read) as ready:
+    display = ":" + ready.readline().strip()
+if display == ":":
+    print("FAIL: Xvfb did not start")
+    sys.exit(1)
 work = tempfile.mkdtemp()
 env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=work, XDG_DATA_DIRS=work,
            ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0")
-time.sleep(1)
 failures = 0
 
 
