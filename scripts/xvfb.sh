@@ -18,3 +18,15 @@ start_xvfb() {
   fi
   export DISPLAY=:$number
 }
+
+# wait_for_colour WINDOW X Y RRGGBB SECONDS: waits until the window's pixel at X,Y
+# has that colour, for a test that must not act before the program has drawn a
+# screen (however long a slow build takes to get there). Returns 1 on time-out.
+wait_for_colour() {
+  local window=$1 x=$2 y=$3 colour=$4 end=$((SECONDS + $5))
+  while [ "$SECONDS" -lt "$end" ]; do
+    import -window "$window" -crop "1x1+$x+$y" -depth 8 txt:- 2>/dev/null | grep -qi "#$colour" && return 0
+    sleep 0.2
+  done
+  return 1
+}

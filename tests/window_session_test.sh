@@ -60,7 +60,10 @@ done
 [ -n "$window" ] || fail "no window"
 xdotool windowfocus --sync "$window" 2>/dev/null
 key y
-sleep 9  # the intro: picture, fades, panel
+# The intro (picture, fades, the panel from white) is over when the list's
+# highlight has its own magenta; a sanitizer build takes longer.
+wait_for_colour "$window" 218 183 AA00AA 90 || fail "the panel did not appear"
+sleep 0.5
 
 # To the texts list; a text scrolled; the same text in the alternate font; F2.
 key Down Down Down Return
@@ -93,7 +96,7 @@ key Escape
 sleep 0.5
 key Escape
 code=0
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "the program did not end after Esc in the list"
 wait "$pid"
 code=$?

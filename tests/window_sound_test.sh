@@ -9,7 +9,7 @@
 # sound server with that sink (.ci/run starts one, see scripts/sound_server.sh).
 set -u
 korvale2=$(realpath "$1") headless=$(realpath "$2") demo=$(realpath "$3")
-for tool in Xvfb xdotool parecord pactl python3; do
+for tool in Xvfb xdotool import parecord pactl python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 pactl list short sinks 2>/dev/null | grep -q "^[0-9]*[[:space:]]korvale[[:space:]]" ||
@@ -52,12 +52,15 @@ done
 [ -n "$window" ] || fail "no window"
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key y
-sleep 14  # the intro and the list, with the first module playing
+# The intro is over when the list's highlight has its own magenta (a sanitizer
+# build takes longer); then the list, with the module playing.
+wait_for_colour "$window" 131 41 AA00AA 90 || fail "the panel did not appear"
+sleep 5
 kill "$recorder"
 wait "$recorder" 2>/dev/null
 recorder=""
 xdotool key Escape
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "the program did not end after Esc in the list"
 wait "$pid" || fail "exit code $?"
 pid=""

@@ -54,6 +54,8 @@ TEST_P(SdlHostThreadsTest, TimerInterruptBesideTheMainThread) {
   ticks = 0;
   machine.DisableInterrupts();
   machine.SetVector(kTimerVector, Tick);
+  // The BIOS's own handler may have acknowledged a tick already, on a slow start.
+  const uint64_t acknowledgedBefore = machine.EndOfInterruptCount();
   machine.OutPort(kPitCounter0, 0xA9);  // 1193: 1000 Hz
   machine.OutPort(kPitCounter0, 0x04);
   machine.EnableInterrupts();
@@ -77,13 +79,13 @@ TEST_P(SdlHostThreadsTest, TimerInterruptBesideTheMainThread) {
     machine.DelayMs(1);
   }
   host.Shutdown();
-  const uint64_t acknowledged = machine.EndOfInterruptCount();
+  const uint64_t acknowledged = machine.EndOfInterruptCount() - acknowledgedBefore;
 
   EXPECT_EQ(unchanged, 0u);
   EXPECT_EQ(ticksWhileOff, 0u);
   EXPECT_GT(ticks.load(), 500u);  // 1.5 s at 1000 Hz, after the BIOS's first period
   EXPECT_EQ(acknowledged, ticks.load() + ownAcknowledgements);
-  EXPECT_EQ(machine.EndOfInterruptCount(), acknowledged) << "a tick came after the shutdown";
+  EXPECT_EQ(machine.EndOfInterruptCount() - acknowledgedBefore, acknowledged) << "a tick came after the shutdown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SdlHostThreadsTest,
