@@ -1,7 +1,9 @@
 # The Debian packages the project needs, sourced by ./run, ./test and .ci/run.
-# Build: compilers, CMake, the libraries, the VGA console font and the Amiga font.
+# Build: compilers, CMake, the libraries (FFmpeg's for the headless tool's videos), the VGA
+# console font and the Amiga font.
 BUILD_PACKAGES="build-essential cmake ninja-build pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev
-  libfreetype-dev console-data fonts-amiga"
+  libfreetype-dev console-data fonts-amiga libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
+  libavutil-dev"
 # Tests and benchmarks: GoogleTest, Google Benchmark, giflib and ImageMagick as peers,
 # Xvfb and xdotool for the real-window tests, clang for the fuzz targets.
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev libgif-dev imagemagick xvfb xauth xdotool sox

@@ -14,6 +14,7 @@
 #include "platform/headless/png_writer.h"
 #include "platform/headless/wav_writer.h"
 #include "tools/korvale2-headless/key_script.h"
+#include "tools/korvale2-headless/video_capture.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ constexpr const char* kUsage =
     "directory (it reads korvale2.dat there), with the keys of SCRIPT (\"-\" reads\n"
     "standard input). The console's output goes to standard output; the exit code is\n"
     "the program's, or 64 for a bad script, 74 when an output file cannot be\n"
-    "written, 124 when the run passes its time limit.\n\n";
+    "written, 124 when the run passes its time limit. A video shows its progress\n"
+    "on standard error when that is a terminal.\n\n";
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "korvale2-headless: %s\n%s%s", problem.c_str(), kUsage, headless_tool::kScriptHelp);
@@ -87,6 +89,11 @@ int main(int argc, char** argv) {
   for (const std::string& typed : script.typed) pc.host.TypeWhenAsked(typed);
   if (script.limitMs >= 0) pc.host.set_time_limit_ms(script.limitMs);
   pc.host.set_capture_sound(!script.soundPath.empty());
+  headless_tool::VideoCapture video(pc);
+  if (!script.video.path.empty() && !video.Open(script.video, error)) {
+    std::fprintf(stderr, "korvale2-headless: %s\n", error.c_str());
+    return kExitOutput;
+  }
 
   int outputFailures = 0;
   size_t capturesTaken = 0;
@@ -119,6 +126,10 @@ int main(int argc, char** argv) {
                  script.captures.size() - capturesTaken, endMs);
   if (!script.soundPath.empty() &&
       !platform::WriteWav(script.soundPath, pc.host.Sound(), platform::kSampleRateHz, error)) {
+    std::fprintf(stderr, "korvale2-headless: %s\n", error.c_str());
+    ++outputFailures;
+  }
+  if (!script.video.path.empty() && !video.Finish(error)) {
     std::fprintf(stderr, "korvale2-headless: %s\n", error.c_str());
     ++outputFailures;
   }
