@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -149,6 +150,52 @@ std::vector<int16_t> ReadWavSamples(const std::string& path) {
   std::vector<int16_t> samples((bytes.size() - data - 8) / 2);
   std::memcpy(samples.data(), bytes.data() + data + 8, samples.size() * 2);
   return samples;
+}
+
+// Each tick shows what the memory held when the last display frame's picture
+// began: a change in the middle of a frame waits for the next one, a change in
+// the retrace is in the frame whose picture follows it, and a mode switch shows
+// at the next tick.
+TEST(VideoCapture, EachTickShowsTheLastFrameWhosePictureHadBegun) {
+  platform::HeadlessPc pc;
+  platform::Vga& vga = pc.machine.vga;
+  vga.SetTextMode();
+  vga.SetCursorShape(0x2000);  // hidden, so that no blinking differs
+  const double periodMs = 1000.0 / platform::kTextFrameHz;
+  // Text frames begin their pictures at 0.06, 14.33, 28.60, 42.87 and 57.13 ms;
+  // the ticks come at 0, 16.67, 33.33, 50 and 66.67 ms.
+  std::map<char, Image> seen;
+  auto change = [&](double atMs, char name, std::function<void()> what) {
+    pc.host.ScheduleAction(atMs, [&, name, what] {
+      what();
+      seen[name] = Letterboxed(pc.host.Screenshot());
+    });
+  };
+  change(0, '0', [] {});
+  change(16.0, 'A', [&] { vga.textMemory[0] = 'A'; });                 // in frame 1
+  change(2 * periodMs + 0.01, 'B', [&] { vga.textMemory[2] = 'B'; });  // in the retrace of frame 2
+  change(33.0, 'C', [&] { vga.textMemory[4] = 'C'; });                 // in frame 2, before tick 2
+  change(55.0, 'P', [&] {
+    vga.SetVesaMode();
+    vga.frameMemory.assign(vga.frameMemory.size(), 1);
+    vga.dac[1] = {63, 32, 5};
+  });
+
+  const std::string path = platform::TestFilePath("ticks") + ".mkv";
+  VideoCapture capture(pc);
+  std::string error;
+  ASSERT_TRUE(capture.Open({path, 1}, error)) << error;
+  pc.host.WaitUntil(70000000);
+  ASSERT_TRUE(capture.Finish(error)) << error;
+  const Decoded video = Decode(path, {0, 1, 2, 3, 4});
+  std::filesystem::remove(path);
+  EXPECT_EQ(video.frameCount, 5);
+  const std::string expected = "00BCP";
+  for (size_t tick = 0; tick < expected.size(); ++tick) {
+    SCOPED_TRACE("tick " + std::to_string(tick));
+    ASSERT_EQ(video.frames.count(int64_t(tick)), 1u);
+    EXPECT_EQ(FirstDifference(video.frames.at(int64_t(tick)), seen.at(expected[tick])), "");
+  }
 }
 
 class VideoSession : public ::testing::Test {
