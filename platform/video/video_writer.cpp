@@ -111,6 +111,7 @@ struct VideoWriter::State {
   SoundResampler resampler;
   std::vector<int16_t> pending;  // 48 kHz samples not yet in an audio frame
   size_t audioFrameSize = 0;
+  int64_t audioPtsOffset = 0;
   int64_t samplesWritten = 0;
 };
 
@@ -208,6 +209,10 @@ bool VideoWriter::State::OpenAudio(const Format& format) {
   if (avcodec_parameters_from_context(audioStream->codecpar, audio) < 0) throw std::bad_alloc();
   audioStream->time_base = audio->time_base;
 
+  // Matroska names the encoder's delay (Opus's pre-skip) and players take it off
+  // the timestamps, so the frames go in that much later for the first sample to
+  // play at 0 with the first picture; MP4 makes an edit list of the delay instead.
+  if (format.audioCodec == AV_CODEC_ID_OPUS) audioPtsOffset = audio->initial_padding;
   audioFrameSize = audio->frame_size > 0 ? size_t(audio->frame_size) : 4096;
   audioFrame = av_frame_alloc();
   if (!audioFrame) throw std::bad_alloc();
@@ -238,7 +243,7 @@ bool VideoWriter::State::Encode(AVCodecContext* codec, AVStream* stream, const A
 bool VideoWriter::State::SendSound(size_t count) {
   if (av_frame_make_writable(audioFrame) < 0) throw std::bad_alloc();
   audioFrame->nb_samples = int(count);
-  audioFrame->pts = samplesWritten;
+  audioFrame->pts = samplesWritten + audioPtsOffset;
   if (audio->sample_fmt == AV_SAMPLE_FMT_S16 || audio->sample_fmt == AV_SAMPLE_FMT_S16P) {
     std::memcpy(audioFrame->data[0], pending.data(), count * sizeof(int16_t));
   } else {

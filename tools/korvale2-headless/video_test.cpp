@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -36,10 +37,11 @@ struct Decoded {
   AVCodecID videoCodec = AV_CODEC_ID_NONE, audioCodec = AV_CODEC_ID_NONE;
   int width = 0, height = 0, sampleRateHz = 0;
   AVRational frameRate{0, 1};
-  double durationS = 0;             // of the whole file
-  int64_t frameCount = 0;           // video frames decoded
-  std::map<int64_t, Image> frames;  // the wanted ones, as RGBA
-  std::vector<int16_t> sound;       // when the decoder gives 16-bit samples
+  double durationS = 0;                       // of the whole file
+  int64_t frameCount = 0;                     // video frames decoded
+  std::map<int64_t, Image> frames;            // the wanted ones, as RGBA
+  double firstFrameS = -1, firstSoundS = -1;  // the first frame's and sample's times
+  std::vector<float> sound;                   // all of it, 16-bit samples as n / 32768
 };
 
 Image ToRgba(const AVFrame* frame) {
@@ -75,6 +77,7 @@ Decoded Decode(const std::string& path, const std::set<int64_t>& wanted = {}) {
     if (!codec) continue;
     AVCodecContext* context = avcodec_alloc_context3(codec);
     avcodec_parameters_to_context(context, par);
+    context->pkt_timebase = input->streams[i]->time_base;
     context->thread_count = 4;
     EXPECT_GE(avcodec_open2(context, codec, nullptr), 0) << path;
     decoders[int(i)] = context;
@@ -90,25 +93,30 @@ Decoded Decode(const std::string& path, const std::set<int64_t>& wanted = {}) {
   }
   AVPacket* packet = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
-  auto drain = [&](AVCodecContext* context) {
+  auto drain = [&](int stream, AVCodecContext* context) {
     while (avcodec_receive_frame(context, frame) == 0) {
+      const double timeS = double(frame->best_effort_timestamp) * av_q2d(input->streams[stream]->time_base);
       if (context->codec_type == AVMEDIA_TYPE_VIDEO) {
+        if (out.frameCount == 0) out.firstFrameS = timeS;
         if (wanted.count(out.frameCount)) out.frames[out.frameCount] = ToRgba(frame);
         ++out.frameCount;
-      } else if (frame->format == AV_SAMPLE_FMT_S16) {
-        const int16_t* samples = reinterpret_cast<const int16_t*>(frame->data[0]);
-        out.sound.insert(out.sound.end(), samples, samples + frame->nb_samples);
+        continue;
       }
+      if (out.sound.empty()) out.firstSoundS = timeS;
+      for (int i = 0; i < frame->nb_samples; ++i)
+        out.sound.push_back(frame->format == AV_SAMPLE_FMT_S16
+                                ? float(reinterpret_cast<const int16_t*>(frame->data[0])[i]) / 32768.0f
+                                : reinterpret_cast<const float*>(frame->data[0])[i]);
     }
   };
   while (av_read_frame(input, packet) >= 0) {
     auto it = decoders.find(packet->stream_index);
-    if (it != decoders.end() && avcodec_send_packet(it->second, packet) >= 0) drain(it->second);
+    if (it != decoders.end() && avcodec_send_packet(it->second, packet) >= 0) drain(it->first, it->second);
     av_packet_unref(packet);
   }
   for (auto& [index, context] : decoders) {
     avcodec_send_packet(context, nullptr);
-    drain(context);
+    drain(index, context);
     avcodec_free_context(&context);
   }
   av_frame_free(&frame);
@@ -198,6 +206,19 @@ TEST(VideoCapture, EachTickShowsTheLastFrameWhosePictureHadBegun) {
   }
 }
 
+// The session's capture as the video should hold it: resampled in one piece,
+// as n / 32768.
+std::vector<float> ResampledCapture(const std::string& wavPath) {
+  const std::vector<int16_t> chip = ReadWavSamples(wavPath);
+  std::vector<int16_t> resampled;
+  platform::SoundResampler resampler;
+  resampler.Convert(chip.data(), chip.size(), resampled);
+  resampler.Flush(resampled);
+  std::vector<float> out;
+  for (int16_t sample : resampled) out.push_back(float(sample) / 32768.0f);
+  return out;
+}
+
 class VideoSession : public ::testing::Test {
  protected:
   // Runs korvale2-headless on the demo pack with `script`; its exit code.
@@ -244,23 +265,39 @@ TEST_F(VideoSession, MkvHoldsTheScreenshotsAndTheSoundOfTheSameMoments) {
   }
 
   // The sound: the session's capture resampled in one piece is what the writer
-  // made of it piece by piece, and it lasts as long as the pictures.
-  const std::vector<int16_t> chip = ReadWavSamples(File("session.wav"));
-  ASSERT_GT(chip.size(), size_t(platform::kSampleRateHz) * 7);
-  std::vector<int16_t> expected;
-  platform::SoundResampler resampler;
-  resampler.Convert(chip.data(), chip.size(), expected);
-  resampler.Flush(expected);
+  // made of it piece by piece; it starts with the first picture and lasts as long.
+  const std::vector<float> expected = ResampledCapture(File("session.wav"));
+  ASSERT_GT(expected.size(), size_t(platform::kVideoSampleRateHz) * 7);
   EXPECT_EQ(video.sampleRateHz, platform::kVideoSampleRateHz);
+  EXPECT_EQ(video.firstFrameS, 0.0);
+  EXPECT_EQ(video.firstSoundS, 0.0);
   ASSERT_EQ(video.sound.size(), expected.size());
   EXPECT_TRUE(video.sound == expected);
-  const double sessionS = double(chip.size()) / platform::kSampleRateHz;
+  const double sessionS = double(ReadWavSamples(File("session.wav")).size()) / platform::kSampleRateHz;
   EXPECT_EQ(video.frameCount, int64_t(sessionS * platform::kVideoFrameRate) + 1);
 }
 
-// The other formats open in a player's library with their codecs and last as
-// long as the session (a run stopped by its time limit still ends its video).
-TEST_F(VideoSession, Mp4AndWebmOpenAndLastAsLongAsTheSession) {
+// The shift in samples (within +-range) at which `sound` matches `reference`
+// best over the reference's samples [from, to), and the level of `sound`
+// against the reference's there, in dB.
+void Compare(const std::vector<float>& reference, const std::vector<float>& sound, int64_t from, int64_t to, int range,
+             int& lag, double& levelDb) {
+  double best = -1;
+  for (int shift = -range; shift <= range; ++shift) {
+    double sum = 0;
+    for (int64_t i = from; i < to; ++i) sum += double(reference[size_t(i)]) * sound[size_t(i + shift)];
+    if (sum > best) best = sum, lag = shift;
+  }
+  double a = 0, b = 0;
+  for (int64_t i = from; i < to; ++i) a += double(reference[size_t(i)]) * reference[size_t(i)];
+  for (int64_t i = from; i < to; ++i) b += double(sound[size_t(i + lag)]) * sound[size_t(i + lag)];
+  levelDb = 10 * std::log10(b / a);
+}
+
+// The shared formats open in a player's library with their codecs, last as long
+// as the session (a run stopped by its time limit still ends its video) and keep
+// the sound in step with the picture at its level.
+TEST_F(VideoSession, Mp4AndWebmOpenInStepAndLastAsLongAsTheSession) {
   struct Case {
     std::string name;
     int scale;
@@ -269,14 +306,28 @@ TEST_F(VideoSession, Mp4AndWebmOpenAndLastAsLongAsTheSession) {
   for (const Case& test : {Case{"shared.mp4", 2, AV_CODEC_ID_H264, AV_CODEC_ID_AAC},
                            Case{"shared.webm", 1, AV_CODEC_ID_VP9, AV_CODEC_ID_OPUS}}) {
     SCOPED_TRACE(test.name);
-    ASSERT_EQ(Run("limit 2000\nvideo " + test.name + " " + std::to_string(test.scale) + "\n"), 124);
+    ASSERT_EQ(
+        Run("type y\nlimit 3000\nsound session.wav\nvideo " + test.name + " " + std::to_string(test.scale) + "\n"),
+        124);
     const Decoded video = Decode(File(test.name));
     EXPECT_EQ(video.videoCodec, test.video);
     EXPECT_EQ(video.audioCodec, test.audio);
     EXPECT_EQ(video.width, platform::kVideoWidth * test.scale);
     EXPECT_EQ(video.height, platform::kVideoHeight * test.scale);
-    EXPECT_EQ(video.frameCount, 121);
-    EXPECT_NEAR(video.durationS, 2.0, 0.03);
+    EXPECT_EQ(video.frameCount, 181);
+    EXPECT_NEAR(video.durationS, 3.0, 0.03);
+    EXPECT_EQ(video.firstFrameS, 0.0);
+
+    const std::vector<float> expected = ResampledCapture(File("session.wav"));
+    const int range = 2000;
+    ASSERT_GE(video.sound.size(), size_t(platform::kVideoSampleRateHz * 2.5 + range));
+    int lag = 0;
+    double levelDb = 0;
+    Compare(expected, video.sound, platform::kVideoSampleRateHz / 2, platform::kVideoSampleRateHz * 5 / 2, range, lag,
+            levelDb);
+    const double offset = (video.firstSoundS - video.firstFrameS) * platform::kVideoSampleRateHz + lag;
+    EXPECT_LE(std::abs(offset), 1.0) << "the sound is " << offset << " samples behind the picture";
+    EXPECT_LE(std::abs(levelDb), 0.1);
   }
 }
 
