@@ -152,13 +152,14 @@ bool VideoWriter::State::OpenVideo(const Format& format) {
       av_dict_set(&options, "crf", "18", 0);
       av_dict_set(&options, "preset", "veryfast", 0);
       break;
-    default:  // VP9: constant quality
+    default:  // VP9: constant quality at the fastest speed, five times real time
       video->gop_size = 4 * kVideoFrameRate;
       video->bit_rate = 0;
       av_dict_set(&options, "crf", "30", 0);
-      av_dict_set(&options, "deadline", "good", 0);
-      av_dict_set(&options, "cpu-used", "5", 0);
+      av_dict_set(&options, "deadline", "realtime", 0);
+      av_dict_set(&options, "cpu-used", "8", 0);
       av_dict_set(&options, "row-mt", "1", 0);
+      av_dict_set(&options, "tile-columns", "2", 0);
       break;
   }
   const int opened = avcodec_open2(video, codec, &options);
