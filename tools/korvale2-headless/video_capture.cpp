@@ -64,8 +64,10 @@ void VideoCapture::ShowProgress(bool last) {
   shown_ = now;
   const double virtualS = double(tick_) / platform::kVideoFrameRate;
   const double realS = std::chrono::duration<double>(now - started_).count();
-  std::fprintf(stderr, "\rvideo %s: %d:%04.1f, %.1fx real time\x1b[K%s", path_.c_str(), int(virtualS / 60),
-               std::fmod(virtualS, 60.0), realS > 0 ? virtualS / realS : 0.0, last ? "\n" : "");
+  // The cursor stays at the start of the line, so that the transcript, which
+  // shares the terminal, writes over the progress instead of after it.
+  std::fprintf(stderr, "video %s: %d:%04.1f, %.1fx real time\x1b[K%s", path_.c_str(), int(virtualS / 60),
+               std::fmod(virtualS, 60.0), realS > 0 ? virtualS / realS : 0.0, last ? "\n" : "\r");
 }
 
 bool VideoCapture::Finish(std::string& error) {
