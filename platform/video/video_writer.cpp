@@ -143,7 +143,7 @@ bool VideoWriter::State::OpenVideo(const Format& format) {
       // Every frame a key frame with checksummed slices: the archival settings.
       video->gop_size = 1;
       av_dict_set(&options, "level", "3", 0);
-      av_dict_set(&options, "slices", "4", 0);
+      av_dict_set(&options, "slices", "16", 0);
       av_dict_set(&options, "slicecrc", "1", 0);
       av_dict_set(&options, "coder", "1", 0);  // the range coder: half the size of Golomb-Rice
       break;
