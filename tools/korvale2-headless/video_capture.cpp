@@ -55,6 +55,7 @@ void VideoCapture::Step() {
     if (progress_ && tick_ % 30 == 0) ShowProgress(false);
   }
   const int64_t next = std::min(TickNs(tick_), PictureStartNs(vga, frame + 1));
+  // In milliseconds with a fraction, which the host rounds back to the same nanosecond.
   pc_.host.ScheduleAction(double(next) / 1e6, [this] { Step(); });
 }
 
