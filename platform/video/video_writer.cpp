@@ -140,8 +140,10 @@ bool VideoWriter::State::OpenVideo(const Format& format) {
   AVDictionary* options = nullptr;
   switch (format.videoCodec) {
     case AV_CODEC_ID_FFV1:
-      // Every frame a key frame with checksummed slices: the archival settings.
-      video->gop_size = 1;
+      // Checksummed slices, and a key frame every second: the container indexes
+      // each key frame in memory until the end, which for every frame would grow
+      // by 12 MB an hour.
+      video->gop_size = kVideoFrameRate;
       av_dict_set(&options, "level", "3", 0);
       av_dict_set(&options, "slices", "16", 0);
       av_dict_set(&options, "slicecrc", "1", 0);
