@@ -66,7 +66,7 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
   // The sound ends where the run stops (known by the time the samples that pass
   // it come here) or at the limit.
   uint64_t passed = 0;
-  pc.host.set_sound_sink([&](const int16_t* samples, size_t count) {
+  pc.host.add_sound_sink([&](const int16_t* samples, size_t count) {
     const uint64_t end = run.stopSample ? run.stopSample : limitSamples;
     const size_t n = size_t(std::min<uint64_t>(count, end > passed ? end - passed : 0));
     passed += count;
@@ -108,7 +108,7 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
   pc.machine.SetVector(platform::kTimerVector, run.playerEntry);
   StopPlayer();
   pc.machine.set_opl_write_observer(nullptr, nullptr);
-  pc.host.set_sound_sink(nullptr);
+  pc.host.clear_sound_sinks();
   current = nullptr;
 
   result.loops = run.loops;

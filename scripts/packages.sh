@@ -1,8 +1,9 @@
 # The Debian packages the project needs, sourced by ./run, ./test and .ci/run.
-# Build and run (./run): compilers, CMake, the libraries, the VGA console font and
-# the Amiga font.
+# Build and run (./run): compilers, CMake, the libraries (FFmpeg's for the headless
+# tool's videos), the VGA console font and the Amiga font.
 BUILD_PACKAGES="build-essential cmake ninja-build pkg-config python3 libsdl2-dev libx11-dev libpng-dev zlib1g-dev libzip-dev
-  libfreetype-dev console-data fonts-amiga"
+  libfreetype-dev console-data fonts-amiga libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
+  libavutil-dev"
 # Tests and benchmarks (./test and CI only): GoogleTest, Google Benchmark, giflib and
 # ImageMagick as peers, Xvfb and xdotool for the real-window tests, PulseAudio for
 # their sound server, clang for the fuzz targets.

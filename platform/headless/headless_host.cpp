@@ -53,10 +53,10 @@ void HeadlessHost::AdvanceClockTo(int64_t ns) {
   int16_t chunk[4096];
   while (samplesRendered_ < target) {
     size_t n = size_t(std::min<uint64_t>(target - samplesRendered_, std::size(chunk)));
-    const bool synthesize = captureSound_ || soundSink_;
+    const bool synthesize = captureSound_ || !soundSinks_.empty();
     machine_.RenderAudio(synthesize ? chunk : nullptr, n);
     if (captureSound_) sound_.insert(sound_.end(), chunk, chunk + n);
-    if (soundSink_) soundSink_(chunk, n);
+    for (const SoundSink& sink : soundSinks_) sink(chunk, n);
     samplesRendered_ += n;
   }
   nowNs_ = ns;

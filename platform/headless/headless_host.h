@@ -50,9 +50,11 @@ class HeadlessHost : public Host {
   void set_capture_sound(bool on) { captureSound_ = on; }
   const std::vector<int16_t>& Sound() const { return sound_; }
   // Hands every rendered sample to `sink` as it is made, so that a long session's
-  // sound can be written out as it goes instead of being held.
+  // sound can be written out as it goes instead of being held. Sinks are called in
+  // the order they were added (a sound file and a video can take the same samples).
   using SoundSink = std::function<void(const int16_t* samples, size_t count)>;
-  void set_sound_sink(SoundSink sink) { soundSink_ = std::move(sink); }
+  void add_sound_sink(SoundSink sink) { soundSinks_.push_back(std::move(sink)); }
+  void clear_sound_sinks() { soundSinks_.clear(); }
   void set_time_limit_ms(double ms) { limitNs_ = int64_t(ms * 1e6); }
   // Every title the program set, in order; `sink` also hears each one as it is set.
   const std::vector<std::string>& Titles() const { return titles_; }
@@ -81,7 +83,7 @@ class HeadlessHost : public Host {
   uint64_t samplesRendered_ = 0;
   bool captureSound_ = false;
   std::vector<int16_t> sound_;
-  SoundSink soundSink_;
+  std::vector<SoundSink> soundSinks_;
   std::vector<Event> events_;  // kept sorted by time, then order
   uint64_t nextOrder_ = 0;
   std::deque<std::string> typed_;

@@ -23,10 +23,6 @@ thread_local bool interruptsOff = false;
 // This thread is running the timer interrupt (on the headless host, the main thread).
 thread_local bool inTimerInterrupt = false;
 
-// The vertical retrace lasts two of the display's lines per frame.
-constexpr double kRetraceShareText = 2.0 / 449.0;
-constexpr double kRetraceSharePicture = 2.0 / 525.0;
-
 }  // namespace
 
 Machine::Machine() {
@@ -137,7 +133,7 @@ void Machine::OutPort(uint16_t port, uint8_t value) {
 uint8_t Machine::ReadInputStatus() {
   vga.attributeExpectsData = false;
   const double periodNs = 1e9 / vga.FrameHz();
-  const double retraceNs = periodNs * (vga.mode == VideoMode::kText80x25 ? kRetraceShareText : kRetraceSharePicture);
+  const double retraceNs = periodNs * vga.RetraceShare();
   int64_t now = host_->NowNs();
   double phase = std::fmod(double(now), periodNs);
   bool inRetrace = phase < retraceNs;

@@ -32,6 +32,9 @@ constexpr int kFontSize = 256 * 16;
 // The display's frame clock: retraces per second and the retrace's share of a frame.
 constexpr double kTextFrameHz = 70.086;
 constexpr double kPictureFrameHz = 59.94;
+// The vertical retrace lasts two of the display's lines per frame, at the start of the frame.
+constexpr double kRetraceShareText = 2.0 / 449.0;
+constexpr double kRetraceSharePicture = 2.0 / 525.0;
 
 struct Vga {
   Vga();
@@ -76,6 +79,7 @@ struct Vga {
   bool BlinkEnabled() const { return attribute[0x10] & 0x08; }
   bool CursorVisible() const { return (cursorStart & 0x20) == 0 && cursorStart <= cursorEnd; }
   double FrameHz() const { return mode == VideoMode::kText80x25 ? kTextFrameHz : kPictureFrameHz; }
+  double RetraceShare() const { return mode == VideoMode::kText80x25 ? kRetraceShareText : kRetraceSharePicture; }
 };
 
 // The standard 8 x 16 glyphs of code page 437, built in.

@@ -7,6 +7,7 @@
 
 #include "platform/machine/key_names.h"
 #include "platform/machine/keyboard.h"
+#include "platform/video/video_writer.h"
 
 namespace headless_tool {
 
@@ -20,6 +21,9 @@ const char* const kScriptHelp =
     "  type TEXT                typed the next time the program waits for a key;\n"
     "                           escapes: \\r Enter, \\e Esc, \\n Ctrl+Enter, \\t Tab, \\\\\n"
     "  sound F.wav              the whole session's sound, 16-bit mono at 49716 Hz\n"
+    "  video F [N]              the whole session as a video at 60 frames a second with its\n"
+    "                           sound at 48 kHz: F.mkv lossless (FFV1, FLAC), F.mp4 (H.264,\n"
+    "                           AAC) or F.webm (VP9, Opus); N (1 to 4) scales every pixel\n"
     "  limit MS                 stop a run that goes on past MS milliseconds\n"
     "Key names (case is ignored): Esc Enter Space Tab Backspace F1..F12 Up Down Left\n"
     "Right Home End PgUp PgDn Insert Delete (grey keys, sent with E0h), KP0..KP9 KPHome\n"
@@ -103,6 +107,25 @@ bool ParseLine(const std::string& line, KeyScript& script, std::string& error) {
 
   std::vector<std::string> args;
   for (std::string word; words >> word;) args.push_back(word);
+  if (command == "video") {
+    if (args.empty() || args.size() > 2) {
+      error = "expected: video FILE [SCALE]";
+      return false;
+    }
+    if (!platform::KnownVideoFormat(args[0])) {
+      error = "the video \"" + args[0] + "\" is not named .mkv, .mp4 or .webm";
+      return false;
+    }
+    script.video = {args[0], 1};
+    if (args.size() == 2 &&
+        (args[1].size() != 1 || args[1][0] < '1' || args[1][0] > char('0' + platform::kMaxVideoScale))) {
+      error = "the video's scale is a whole number from 1 to " + std::to_string(platform::kMaxVideoScale) + ", not \"" +
+              args[1] + "\"";
+      return false;
+    }
+    if (args.size() == 2) script.video.scale = args[1][0] - '0';
+    return true;
+  }
   if (command == "sound" || command == "limit") {
     if (args.size() != 1) {
       error = command + " takes one value";

@@ -1,5 +1,5 @@
 // The key script of korvale2-headless: timed key events, text typed when the
-// program asks, screenshots, the sound file and the time limit.
+// program asks, screenshots, the sound file, the video and the time limit.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +19,16 @@ struct KeyScript {
     std::string path;
     bool textDump;  // the text screen as text instead of a PNG
   };
+  struct Video {
+    std::string path;  // empty: no video
+    int scale = 1;
+  };
   std::vector<ScanEvent> scans;
   std::vector<std::string> typed;  // one entry per "type" line, in order
   std::vector<Capture> captures;
   std::string soundPath;  // empty: no sound file
-  double limitMs = -1;    // below 0: the host's own limit
+  Video video;
+  double limitMs = -1;  // below 0: the host's own limit
 };
 
 // The script's format, for --help.

@@ -55,7 +55,8 @@ TEST(KeyScript, WholeScript) {
       "\n"
       "at 1500 screenshot panel.png\n"
       "at 1600 text panel.txt\n"
-      "sound all.wav";
+      "sound all.wav\n"
+      "video all.MP4 3";
   KeyScript script;
   std::string error;
   ASSERT_TRUE(ParseKeyScript(text, script, error)) << error;
@@ -67,6 +68,8 @@ TEST(KeyScript, WholeScript) {
   EXPECT_EQ(script.captures[1].atMs, 1600);
   EXPECT_TRUE(script.captures[1].textDump);
   EXPECT_EQ(script.soundPath, "all.wav");
+  EXPECT_EQ(script.video.path, "all.MP4");
+  EXPECT_EQ(script.video.scale, 3);
   EXPECT_TRUE(script.scans.empty());
 }
 
@@ -87,6 +90,13 @@ TEST(KeyScript, ErrorsNameTheLineAndTheProblem) {
       {"limit soon", "line 1: limit takes milliseconds"},
       {"sound", "line 1: sound takes one value"},
       {"press Esc", "line 1: unknown command \"press\""},
+      {"video", "line 1: expected: video FILE [SCALE]"},
+      {"video a.mkv 2 3", "line 1: expected: video FILE [SCALE]"},
+      {"video a.avi", "line 1: the video \"a.avi\" is not named .mkv, .mp4 or .webm"},
+      {"video .mkv", "line 1: the video \".mkv\" is not named"},
+      {"video a.webm 5", "line 1: the video's scale is a whole number from 1 to 4, not \"5\""},
+      {"video a.webm 0", "line 1: the video's scale is a whole number from 1 to 4"},
+      {"video a.webm 1.5", "line 1: the video's scale is a whole number from 1 to 4"},
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);

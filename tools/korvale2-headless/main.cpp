@@ -20,6 +20,7 @@
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
 #include "tools/korvale2-headless/key_script.h"
+#include "tools/korvale2-headless/video_capture.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ constexpr const char* kUsage =
     "with the keys of SCRIPT (\"-\" reads standard input). The console's output goes\n"
     "to standard output, each window title as a line \"[title] TEXT\"; the exit code is\n"
     "the program's, or 64 for a bad script or pack, 74 when an output file cannot be\n"
-    "written, 124 when the run passes its time limit.\n\n";
+    "written, 124 when the run passes its time limit. A video shows its progress\n"
+    "on standard error when that is a terminal.\n\n";
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "korvale2-headless: %s\n%s%s", platform::Printable(problem).c_str(), kUsage,
@@ -117,7 +119,12 @@ int main(int argc, char** argv) {
       Problem(error);
       return kExitOutput;
     }
-    pc.host.set_sound_sink([&sound](const int16_t* samples, size_t count) { sound.Write(samples, count); });
+    pc.host.add_sound_sink([&sound](const int16_t* samples, size_t count) { sound.Write(samples, count); });
+  }
+  headless_tool::VideoCapture video(pc);
+  if (!script.video.path.empty() && !video.Open(script.video, error)) {
+    Problem(error);
+    return kExitOutput;
   }
 
   int outputFailures = 0;
@@ -154,8 +161,12 @@ int main(int argc, char** argv) {
   if (capturesTaken < script.captures.size())
     std::fprintf(stderr, "korvale2-headless: %zu capture(s) not taken: the program ended at %.0f ms\n",
                  script.captures.size() - capturesTaken, endMs);
-  pc.host.set_sound_sink(nullptr);
+  pc.host.clear_sound_sinks();
   if (!script.soundPath.empty() && !sound.Finish(error)) {
+    Problem(error);
+    ++outputFailures;
+  }
+  if (!script.video.path.empty() && !video.Finish(error)) {
     Problem(error);
     ++outputFailures;
   }
