@@ -20,8 +20,8 @@
 #include "archive/archive_writer.h"
 #include "music/module_player.h"
 #include "platform/headless/headless_host.h"
-#include "platform/headless/test_folder.h"
 #include "platform/machine/ports.h"
+#include "tests/support/test_folder.h"
 
 namespace app {
 namespace {
@@ -53,7 +53,7 @@ class ProgramTest : public ::testing::Test {
   int Run() { return RunProgram(state_); }
   const std::string& Transcript() { return pc_.machine.console.Transcript(); }
 
-  platform::TestFolder folder_{"program_test"};
+  tests::TestFolder folder_{"program_test"};
   platform::HeadlessPc pc_;
   ViewerState state_;
 };

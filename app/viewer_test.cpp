@@ -12,11 +12,11 @@
 
 #include "app/keyboard_handler.h"
 #include "archive/archive_writer.h"
+#include "formats/module_source.h"
 #include "music/module_player.h"
-#include "music/module_source.h"
 #include "platform/headless/headless_host.h"
-#include "platform/headless/test_folder.h"
 #include "platform/machine/ports.h"
+#include "tests/support/test_folder.h"
 
 namespace app {
 namespace {
@@ -115,12 +115,12 @@ std::vector<uint8_t> MarkedModule(uint8_t marker) {
   char line[96];
   std::snprintf(line, sizeof line, "instrument 1 \"Mark\" %02X 10 F5 77 00 | 01 00 F5 77 00 | 0A\n", marker);
   const std::string source = std::string(line) + "order 0\npattern 0\n00 C-4 01 . ... |\n";
-  music::ModuleSong song;
+  formats::ModuleSong song;
   std::string error;
   std::vector<std::string> warnings;
   std::vector<uint8_t> module;
-  EXPECT_TRUE(music::ParseModuleSource(source, "marked", song, error, warnings)) << error;
-  EXPECT_TRUE(music::BuildModule(song, module, error)) << error;
+  EXPECT_TRUE(formats::ParseModuleSource(source, "marked", song, error, warnings)) << error;
+  EXPECT_TRUE(formats::BuildModule(song, module, error)) << error;
   return module;
 }
 constexpr uint8_t kKorvaleMark = 0x21, kFirstTimeMark = 0x22, kDnbMark = 0x23;
@@ -161,7 +161,7 @@ std::vector<archive::PackEntry> ViewerEntries() {
 // Each test runs in a folder of its own, where its sessions write their archive.
 class ViewerTest : public ::testing::Test {
  protected:
-  platform::TestFolder folder_{"viewer_test"};
+  tests::TestFolder folder_{"viewer_test"};
 };
 
 // The viewer as the intro leaves it, on a machine of its own: panel text on

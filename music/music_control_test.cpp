@@ -7,14 +7,14 @@
 #include <fstream>
 
 #include "archive/archive_writer.h"
-#include "music/test_module.h"
-#include "platform/headless/test_folder.h"
 #include "platform/machine/ports.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/test_module.h"
 
 namespace music {
 namespace {
 
-using namespace testing;
+using namespace tests;
 
 class MusicControlTest : public ::testing::Test, public PlayerFixture {
  protected:
@@ -42,7 +42,7 @@ class MusicControlTest : public ::testing::Test, public PlayerFixture {
   uint8_t PanelAttribute(int row) { return pc.machine.vga.textMemory[(row * 80 + 16) * 2 + 1]; }
 
   std::vector<uint8_t> module_;
-  std::string path_ = platform::TestFilePath("music_control") + ".dat";
+  std::string path_ = tests::TestFilePath("music_control") + ".dat";
   archive::ResourceArchive archive_;
   textscreen::TextCanvas canvas_;
   platform::InterruptHandler bios_ = nullptr;

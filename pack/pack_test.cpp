@@ -13,7 +13,7 @@
 #include "pack/map_pack.h"
 #include "pack/test_scene_pack.h"
 #include "platform/headless/headless_host.h"
-#include "platform/headless/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace pack {
 namespace {
@@ -52,7 +52,7 @@ const char* const kSceneMainList =
 
 class PackTest : public ::testing::Test {
  protected:
-  platform::TestFolder folder_{"pack_test"};
+  tests::TestFolder folder_{"pack_test"};
 };
 
 TEST_F(PackTest, AFolderBecomesListsAndItems) {

@@ -21,14 +21,14 @@
 #include "app/viewer_state.h"
 #include "archive/archive_writer.h"
 #include "archive/resource_archive.h"
+#include "formats/gif_encoder.h"
+#include "formats/module_source.h"
 #include "music/module_player.h"
-#include "music/module_source.h"
 #include "pack/map_pack.h"
 #include "pack/test_scene_pack.h"
-#include "picture/gif_encoder.h"
 #include "platform/headless/headless_host.h"
-#include "platform/headless/test_folder.h"
 #include "platform/machine/ports.h"
+#include "tests/support/test_folder.h"
 #include "textscreen/list_menu.h"
 
 namespace {
@@ -68,14 +68,14 @@ void CompareWithGolden(const std::string& name, const std::string& dump) {
 std::vector<uint8_t> MarkedModule(uint8_t marker) {
   char line[96];
   std::snprintf(line, sizeof line, "instrument 1 \"Mark\" %02X 10 F5 77 00 | 01 00 F5 77 00 | 0A\n", marker);
-  music::ModuleSong song;
+  formats::ModuleSong song;
   std::string error;
   std::vector<std::string> warnings;
   std::vector<uint8_t> module;
-  EXPECT_TRUE(music::ParseModuleSource(std::string(line) + "order 0\npattern 0\n00 C-4 01 . ... |\n", "mark", song,
-                                       error, warnings))
+  EXPECT_TRUE(formats::ParseModuleSource(std::string(line) + "order 0\npattern 0\n00 C-4 01 . ... |\n", "mark", song,
+                                         error, warnings))
       << error;
-  EXPECT_TRUE(music::BuildModule(song, module, error)) << error;
+  EXPECT_TRUE(formats::BuildModule(song, module, error)) << error;
   return module;
 }
 constexpr uint8_t kFirstMark = 0x21;
@@ -93,13 +93,13 @@ struct NoteLog {
 };
 
 std::vector<uint8_t> TestPicture() {
-  picture::GifImage image;
+  formats::GifImage image;
   image.width = 64;
   image.height = 48;
   image.colours = {0, 0, 0, 252, 128, 0, 0, 64, 255, 255, 255, 255};
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) image.pixels.push_back(uint8_t((x / 16 + y / 12) % 4));
-  return picture::EncodeGif(image);
+  return formats::EncodeGif(image);
 }
 
 // A font unlike the standard one: every glyph is its code in each of its rows.
@@ -143,7 +143,7 @@ std::vector<archive::PackEntry> SessionEntries() {
 // Runs in a folder of its own with the session's archive.
 class SessionTest : public ::testing::Test {
  protected:
-  platform::TestFolder folder_{"session_test"};
+  tests::TestFolder folder_{"session_test"};
 };
 
 // A key script with checks at named moments, on one headless machine.

@@ -266,7 +266,7 @@ std::vector<uint32_t> MedianCut(const std::vector<uint32_t>& pixels, size_t want
 
 }  // namespace
 
-picture::GifImage MakeSlonce() {
+formats::GifImage MakeSlonce() {
   std::vector<Colour> scene(size_t(kWidth) * kHeight);
   Random waves{1977};
   std::vector<double> streakEnds(size_t(kHeight) * 2, -1);
@@ -306,7 +306,7 @@ picture::GifImage MakeSlonce() {
   }
   const std::vector<uint32_t> palette = MedianCut(pixels, 256);
 
-  picture::GifImage image;
+  formats::GifImage image;
   image.width = kWidth;
   image.height = kHeight;
   for (uint32_t c : palette) image.colours.insert(image.colours.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});

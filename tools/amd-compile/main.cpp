@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "music/module_source.h"
+#include "formats/module_source.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
 
@@ -32,14 +32,14 @@ int main(int argc, char** argv) {
   std::string error;
   if (!tools::ReadFileBytes(paths[0], text, error)) return kCli.Fail(error);
   if (std::string problem = tools::CheckOutput(paths[1], {paths[0]}); !problem.empty()) return kCli.Fail(problem);
-  music::ModuleSong song;
+  formats::ModuleSong song;
   std::vector<std::string> warnings;
-  const bool parsed = music::ParseModuleSource(
+  const bool parsed = formats::ParseModuleSource(
       std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), paths[0], song, error, warnings);
   for (const std::string& warning : warnings) kCli.Warn(warning);
   if (!parsed) return kCli.Fail(error);
   std::vector<uint8_t> module;
-  if (!music::BuildModule(song, module, error)) return kCli.Fail(paths[0] + ": " + error);
+  if (!formats::BuildModule(song, module, error)) return kCli.Fail(paths[0] + ": " + error);
   if (!tools::WriteFileBytes(paths[1], module.data(), module.size(), error)) return kCli.Fail(error);
   return 0;
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "music/module_source.h"
+#include "formats/module_source.h"
 #include "platform/machine/printable.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
@@ -39,9 +39,9 @@ int main(int argc, char** argv) {
   if (paths.size() == 2)
     if (std::string problem = tools::CheckOutput(paths[1], {paths[0]}); !problem.empty()) return kCli.Fail(problem);
   std::vector<std::string> warnings;
-  const music::ModuleSong song = music::ReadModule(module.data(), module.size(), warnings);
+  const formats::ModuleSong song = formats::ReadModule(module.data(), module.size(), warnings);
   for (const std::string& warning : warnings) kCli.Warn(paths[0] + ": " + warning);
-  const std::string text = "; " + platform::Printable(paths[0]) + "\n" + music::WriteModuleSource(song);
+  const std::string text = "; " + platform::Printable(paths[0]) + "\n" + formats::WriteModuleSource(song);
   if (paths.size() == 2) {
     if (!tools::WriteFileBytes(paths[1], text.data(), text.size(), error)) return kCli.Fail(error);
   } else {

@@ -1,5 +1,5 @@
 // Offline rendering of a module on the headless machine.
-#include "music/module_render.h"
+#include "formats/module_render.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/machine/ports.h"
 
-namespace music {
+namespace formats {
 
 namespace {
 
@@ -32,7 +32,7 @@ Run* current = nullptr;
 void CountingTimerEntry() {
   Run& run = *current;
   if (run.stopSample) return;
-  const PlayerWorkArea* w = Player().Work;
+  const music::PlayerWorkArea* w = music::Player().Work;
   if (run.lastLoop && w->TickCountdown == 1) {
     run.stopSample = platform::Pc().SamplesRendered();
     return;
@@ -80,9 +80,10 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
   current = &run;
   if (options.onWrite) pc.machine.set_opl_write_observer(ObserveWrite, &run);
 
-  Player() = PlayerStatics{};
-  PlayerWorkArea work{};
-  StartPlayer(OwnTimer, module.data(), uint16_t(std::min<size_t>(module.size(), kMaxModuleSize)), &work);
+  music::Player() = music::PlayerStatics{};
+  music::PlayerWorkArea work{};
+  music::StartPlayer(music::OwnTimer, module.data(), uint16_t(std::min<size_t>(module.size(), music::kMaxModuleSize)),
+                     &work);
   run.playerEntry = pc.machine.GetVector(platform::kTimerVector);
   pc.machine.SetVector(platform::kTimerVector, CountingTimerEntry);
 
@@ -98,15 +99,15 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
     if (options.onProgress) {
       double done = double(target) / double(limitSamples);
       if (options.loops > 0) {
-        const double length = std::max<uint8_t>(1, Player().Module.Byte(kSongLengthOffset));
+        const double length = std::max<uint8_t>(1, music::Player().Module.Byte(music::kSongLengthOffset));
         done = std::max(done, (run.loops + work.OrderPos / length) / options.loops);
       }
       options.onProgress(std::min(1.0, done));
     }
   }
-  // The player's entry goes back first, so that StopPlayer restores the BIOS handler.
+  // The player's entry goes back first, so that music::StopPlayer restores the BIOS handler.
   pc.machine.SetVector(platform::kTimerVector, run.playerEntry);
-  StopPlayer();
+  music::StopPlayer();
   pc.machine.set_opl_write_observer(nullptr, nullptr);
   pc.host.set_sound_sink(nullptr);
   current = nullptr;
@@ -117,4 +118,4 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
   return result;
 }
 
-}  // namespace music
+}  // namespace formats
