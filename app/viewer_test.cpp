@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/keyboard_handler.h"
+#include "app/music_panel.h"
 #include "archive/archive_writer.h"
 #include "formats/module_source.h"
 #include "music/module_player.h"
@@ -184,7 +185,7 @@ struct Session {
     LoadListItem(state, "MAIN.AL");
     state.Menu->Draw(*state.Canvas);
     music::StartMusic(state, *state.Archive, "KORVALE.AMD");
-    music::ShowMusicPanel(*state.Canvas, 1);
+    ShowMusicPanel(*state.Canvas, 1);
     state.Canvas->ShowRect(0, 0, 79, 24);
     InstallKeyboardHandler();
   }

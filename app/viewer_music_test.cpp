@@ -1,19 +1,20 @@
-// The viewer's music control: modules from the archive on the timer, and the indicator.
-#include "music/music_control.h"
-
+// The viewer's music: modules from the archive on the timer, and the indicator.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "app/music_panel.h"
 #include "archive/archive_writer.h"
+#include "music/music_control.h"
 #include "platform/machine/ports.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/test_module.h"
 
-namespace music {
+namespace app {
 namespace {
 
+using namespace music;
 using namespace tests;
 
 class MusicControlTest : public ::testing::Test, public PlayerFixture {
@@ -107,4 +108,4 @@ TEST_F(MusicControlTest, AMissingEntryLeavesTheMusicOff) {
 }
 
 }  // namespace
-}  // namespace music
+}  // namespace app
