@@ -25,10 +25,10 @@
 #include "formats/module_source.h"
 #include "music/module_player.h"
 #include "pack/map_pack.h"
-#include "pack/test_scene_pack.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/ports.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/test_scene_pack.h"
 #include "textscreen/list_menu.h"
 
 namespace {
@@ -357,7 +357,7 @@ TEST_F(SessionTest, ARunThroughTheDemoPack) {
 // SAUCE records say, the tall one scrolled to its end, the SAUCE titles in the
 // window title while a piece is open, a sub-folder and the way back.
 TEST_F(SessionTest, AFolderOfSceneArt) {
-  pack_test::WriteSceneFolder("scene");
+  tests::WriteSceneFolder("scene");
   Script s;
   std::string error;
   ASSERT_TRUE(pack::MapPack("scene", s.pc.machine.dos, s.state, "test", error)) << error;

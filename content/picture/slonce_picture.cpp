@@ -136,7 +136,7 @@ std::vector<uint8_t> TitleMask(std::string_view text, int& width, int& height) {
     for (int row = 0; row < 16; ++row)
       for (int bit = 0; bit < 8; ++bit)
         mask[size_t(row * width) + i * 8 + size_t(bit)] =
-            (fonts::kRomFont[size_t(uint8_t(text[i])) * 16 + size_t(row)] >> (7 - bit)) & 1;
+            (platform::fonts::kRomFont[size_t(uint8_t(text[i])) * 16 + size_t(row)] >> (7 - bit)) & 1;
   for (int round = 0; round < 2; ++round) {
     std::vector<uint8_t> big(size_t(width * height * 4));
     auto at = [&](int x, int y) {

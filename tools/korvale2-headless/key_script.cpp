@@ -8,7 +8,7 @@
 #include "platform/machine/key_names.h"
 #include "platform/machine/keyboard.h"
 
-namespace headless_tool {
+namespace tools::headless {
 
 const char* const kScriptHelp =
     "Script lines (one command a line; blank lines and lines starting with # are skipped):\n"
@@ -185,4 +185,4 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
   return true;
 }
 
-}  // namespace headless_tool
+}  // namespace tools::headless

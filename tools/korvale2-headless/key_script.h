@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace headless_tool {
+namespace tools::headless {
 
 struct KeyScript {
   struct ScanEvent {
@@ -32,4 +32,4 @@ extern const char* const kScriptHelp;
 // False with `error` naming the line and the problem.
 bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error);
 
-}  // namespace headless_tool
+}  // namespace tools::headless

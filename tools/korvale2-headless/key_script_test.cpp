@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace headless_tool {
+namespace tools::headless {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -98,4 +98,4 @@ TEST(KeyScript, ErrorsNameTheLineAndTheProblem) {
 }
 
 }  // namespace
-}  // namespace headless_tool
+}  // namespace tools::headless

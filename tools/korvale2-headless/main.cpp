@@ -38,7 +38,7 @@ constexpr const char* kUsage =
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "korvale2-headless: %s\n%s%s", platform::Printable(problem).c_str(), kUsage,
-               headless_tool::kScriptHelp);
+               tools::headless::kScriptHelp);
   return kExitUsage;
 }
 
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
-      std::fputs(headless_tool::kScriptHelp, stdout);
+      std::fputs(tools::headless::kScriptHelp, stdout);
       return 0;
     }
     if (arg.size() > 1 && arg[0] == '-') return Usage("unknown option " + arg);
@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
     Problem(scriptPath + ": cannot read: " + std::strerror(errno));
     return kExitUsage;
   }
-  headless_tool::KeyScript script;
-  if (!headless_tool::ParseKeyScript(text, script, error)) {
+  tools::headless::KeyScript script;
+  if (!tools::headless::ParseKeyScript(text, script, error)) {
     Problem(scriptPath + ": " + error);
     return kExitUsage;
   }
