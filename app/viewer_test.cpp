@@ -465,10 +465,9 @@ TEST_F(ViewerTest, WithMusicDeclinedTheFKeysStillMoveTheIndicator) {
 
 // Times (ms) at which each module struck its marked note.
 struct NoteLog {
-  static void Observe(void* context, uint8_t reg, uint8_t value) {
-    auto& log = *static_cast<NoteLog*>(context);
+  void Observe(uint8_t reg, uint8_t value) {
     if (reg == 0x20 && value >= kKorvaleMark && value <= kDnbMark)
-      log.struck.push_back({value, double(log.pc->host.NowNs()) / 1e6});
+      struck.push_back({value, double(pc->host.NowNs()) / 1e6});
   }
   std::vector<std::pair<uint8_t, double>> struck;
   platform::HeadlessPc* pc;
@@ -486,7 +485,7 @@ TEST_F(ViewerTest, MusicKeysAndModuleEntries) {
   {
     Session s(ViewerEntries(), true);
     log.pc = &s.pc;
-    s.pc.machine.set_opl_write_observer(&NoteLog::Observe, &log);
+    s.pc.machine.set_opl_write_observer([&log](uint8_t reg, uint8_t value) { log.Observe(reg, value); });
     s.Key(1000, kKeyF2);
     s.Key(2000, kKeyF2);  // again: from its beginning
     s.OpenAt(3000, 10);   // the 1ST_TIME.AMD entry, while F2's module plays

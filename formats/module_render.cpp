@@ -50,11 +50,6 @@ int64_t SampleTimeNs(uint64_t samples) {
   return int64_t((samples * 1000000000ull + platform::kSampleRateHz - 1) / platform::kSampleRateHz);
 }
 
-void ObserveWrite(void* context, uint8_t reg, uint8_t value) {
-  const Run& run = *static_cast<const Run*>(context);
-  run.options->onWrite(run.ticks, reg, value);
-}
-
 }  // namespace
 
 RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOptions& options) {
@@ -78,7 +73,9 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
   });
   run.options = &options;
   current = &run;
-  if (options.onWrite) pc.machine.set_opl_write_observer(ObserveWrite, &run);
+  if (options.onWrite)
+    pc.machine.set_opl_write_observer(
+        [&run](uint8_t reg, uint8_t value) { run.options->onWrite(run.ticks, reg, value); });
 
   music::Player() = music::PlayerStatics{};
   music::PlayerWorkArea work{};
@@ -108,7 +105,7 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
   // The player's entry goes back first, so that music::StopPlayer restores the BIOS handler.
   pc.machine.SetVector(platform::kTimerVector, run.playerEntry);
   music::StopPlayer();
-  pc.machine.set_opl_write_observer(nullptr, nullptr);
+  pc.machine.set_opl_write_observer(nullptr);
   pc.host.set_sound_sink(nullptr);
   current = nullptr;
 

@@ -83,10 +83,9 @@ constexpr uint8_t kFirstMark = 0x21;
 // Register writes that strike a marked note, in order: '1' for KORVALE.AMD,
 // '2' for 1ST_TIME.AMD, '3' for DNBFORCE.AMD.
 struct NoteLog {
-  static void Observe(void* context, uint8_t reg, uint8_t value) {
-    auto& log = *static_cast<NoteLog*>(context);
-    ++log.writes;
-    if (reg == 0x20 && value >= kFirstMark && value < kFirstMark + 3) log.marks += char('1' + value - kFirstMark);
+  void Observe(uint8_t reg, uint8_t value) {
+    ++writes;
+    if (reg == 0x20 && value >= kFirstMark && value < kFirstMark + 3) marks += char('1' + value - kFirstMark);
   }
   std::string marks;
   uint64_t writes = 0;
@@ -168,7 +167,7 @@ TEST_F(SessionTest, AWholeRunWithMusic) {
   std::ofstream("korvale2.dat", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   Script s;
   NoteLog log;
-  s.pc.machine.set_opl_write_observer(&NoteLog::Observe, &log);
+  s.pc.machine.set_opl_write_observer([&log](uint8_t reg, uint8_t value) { log.Observe(reg, value); });
   s.pc.host.TypeWhenAsked("y");
 
   std::map<std::string, int32_t> scroll;

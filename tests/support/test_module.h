@@ -82,7 +82,9 @@ inline TestModule OnePattern(const std::map<int, Track>& channels, std::map<int,
 // Every register write the chip receives, as "RR=VV" pairs in hex, space separated.
 class WriteLog {
  public:
-  explicit WriteLog(platform::Machine& machine) { machine.set_opl_write_observer(Record, this); }
+  explicit WriteLog(platform::Machine& machine) {
+    machine.set_opl_write_observer([this](uint8_t reg, uint8_t value) { Record(reg, value); });
+  }
   std::string Take() {
     std::string s = std::move(log_);
     log_.clear();
@@ -91,10 +93,10 @@ class WriteLog {
   }
 
  private:
-  static void Record(void* self, uint8_t reg, uint8_t value) {
+  void Record(uint8_t reg, uint8_t value) {
     char text[8];
     std::snprintf(text, sizeof text, "%02X=%02X ", reg, value);
-    static_cast<WriteLog*>(self)->log_ += text;
+    log_ += text;
   }
   std::string log_;
 };
