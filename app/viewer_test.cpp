@@ -17,10 +17,15 @@
 #include "music/module_player.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/ports.h"
+#include "tests/support/test_entries.h"
 #include "tests/support/test_folder.h"
 
 namespace app {
 namespace {
+
+using tests::Bytes;
+using tests::MarkedModule;
+using tests::TestFont;
 
 TEST(SplitEntryName, Cases) {
   struct Case {
@@ -94,8 +99,6 @@ TEST(ScrollForKeys, TallItemsScrollToTheLastRowTheyShow) {
   EXPECT_EQ(ScrollForKeys(keys, -25, 2049), -150) << "a pack of our own stops at row 174";
 }
 
-std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
-
 // Lines "Line 0" to "Line n-1", each ended by carriage return and line feed.
 std::vector<uint8_t> Lines(int n) {
   std::string text;
@@ -103,27 +106,6 @@ std::vector<uint8_t> Lines(int n) {
   return Bytes(text);
 }
 
-// A font whose glyph c is 16 bytes of c, nothing like the standard one.
-std::vector<uint8_t> TestFont(size_t size = 4096) {
-  std::vector<uint8_t> font(size);
-  for (size_t i = 0; i < size; ++i) font[i] = uint8_t(i / 16);
-  return font;
-}
-
-// A module that strikes one note of instrument 1 at its first row; the instrument's
-// first register byte, written to register 20h, tells the modules apart.
-std::vector<uint8_t> MarkedModule(uint8_t marker) {
-  char line[96];
-  std::snprintf(line, sizeof line, "instrument 1 \"Mark\" %02X 10 F5 77 00 | 01 00 F5 77 00 | 0A\n", marker);
-  const std::string source = std::string(line) + "order 0\npattern 0\n00 C-4 01 . ... |\n";
-  formats::ModuleSong song;
-  std::string error;
-  std::vector<std::string> warnings;
-  std::vector<uint8_t> module;
-  EXPECT_TRUE(formats::ParseModuleSource(source, "marked", song, error, warnings)) << error;
-  EXPECT_TRUE(formats::BuildModule(song, module, error)) << error;
-  return module;
-}
 constexpr uint8_t kKorvaleMark = 0x21, kFirstTimeMark = 0x22, kDnbMark = 0x23;
 
 constexpr const char* kMainList =

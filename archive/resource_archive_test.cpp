@@ -12,12 +12,13 @@
 #include "archive/archive_writer.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/fatal.h"
+#include "tests/support/test_entries.h"
 #include "tests/support/test_folder.h"
 
 namespace archive {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+using tests::Bytes;
 
 class ResourceArchiveTest : public ::testing::Test {
  protected:

@@ -27,15 +27,18 @@
 #include "pack/map_pack.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/ports.h"
+#include "tests/support/test_entries.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/test_scene_pack.h"
 #include "textscreen/list_menu.h"
 
 namespace {
 
-constexpr const char* kCredits = "Arts: Kervo, Pulmak, Vestro & Ornik  Msx: Ornik  Code: Ru_Tosko\r\n";
+using tests::Bytes;
+using tests::MarkedModule;
+using tests::TestFont;
 
-std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+constexpr const char* kCredits = "Arts: Kervo, Pulmak, Vestro & Ornik  Msx: Ornik  Code: Ru_Tosko\r\n";
 
 // The text screen as a golden file: 25 rows of characters (a zero byte shown as
 // ".", any other byte outside printable ASCII as "?"), then the attribute rows.
@@ -63,21 +66,6 @@ void CompareWithGolden(const std::string& name, const std::string& dump) {
   EXPECT_EQ(dump, golden) << "the screen at \"" << name << "\" differs from " << path;
 }
 
-// A module that strikes one note of instrument 1 at its first row; the
-// instrument's first register byte, written to register 20h, tells them apart.
-std::vector<uint8_t> MarkedModule(uint8_t marker) {
-  char line[96];
-  std::snprintf(line, sizeof line, "instrument 1 \"Mark\" %02X 10 F5 77 00 | 01 00 F5 77 00 | 0A\n", marker);
-  formats::ModuleSong song;
-  std::string error;
-  std::vector<std::string> warnings;
-  std::vector<uint8_t> module;
-  EXPECT_TRUE(formats::ParseModuleSource(std::string(line) + "order 0\npattern 0\n00 C-4 01 . ... |\n", "mark", song,
-                                         error, warnings))
-      << error;
-  EXPECT_TRUE(formats::BuildModule(song, module, error)) << error;
-  return module;
-}
 constexpr uint8_t kFirstMark = 0x21;
 
 // Register writes that strike a marked note, in order: '1' for KORVALE.AMD,
@@ -99,13 +87,6 @@ std::vector<uint8_t> TestPicture() {
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) image.pixels.push_back(uint8_t((x / 16 + y / 12) % 4));
   return formats::EncodeGif(image);
-}
-
-// A font unlike the standard one: every glyph is its code in each of its rows.
-std::vector<uint8_t> TestFont() {
-  std::vector<uint8_t> font(4096);
-  for (size_t i = 0; i < font.size(); ++i) font[i] = uint8_t(i / 16);
-  return font;
 }
 
 std::vector<uint8_t> LongText(int lines) {
