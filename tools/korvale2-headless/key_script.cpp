@@ -164,7 +164,7 @@ bool ParseLine(const std::string& line, KeyScript& script, std::string& error) {
 
 }  // namespace
 
-bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error) {
+bool ParseKeyScript(std::string_view text, const std::string& name, KeyScript& script, std::string& error) {
   script = KeyScript{};
   int number = 0;
   size_t start = 0;
@@ -178,7 +178,7 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
     const size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     if (!ParseLine(line.substr(first), script, error)) {
-      error = "line " + std::to_string(number) + ": " + error;
+      error = name + ":" + std::to_string(number) + ": " + error;
       return false;
     }
   }

@@ -29,7 +29,7 @@ struct KeyScript {
 // The script's format, for --help.
 extern const char* const kScriptHelp;
 
-// False with `error` naming the line and the problem.
-bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error);
+// False with `error` set ("NAME:LINE: problem") at the first error.
+bool ParseKeyScript(std::string_view text, const std::string& name, KeyScript& script, std::string& error);
 
 }  // namespace tools::headless

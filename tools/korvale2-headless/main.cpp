@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   tools::headless::KeyScript script;
-  if (!tools::headless::ParseKeyScript(text, script, error)) {
-    Problem(scriptPath + ": " + error);
+  if (!tools::headless::ParseKeyScript(text, scriptPath, script, error)) {
+    Problem(error);
     return kExitUsage;
   }
   // Outputs are looked at before the run: none may replace the script, the
