@@ -23,12 +23,7 @@ constexpr tools::Cli kCli{"amd-dump", kUsage};
 
 int main(int argc, char** argv) {
   std::vector<std::string> paths;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") return kCli.Help();
-    if (arg.size() > 1 && arg[0] == '-') return kCli.Usage("unknown option " + arg);
-    paths.push_back(arg);
-  }
+  if (const std::optional<int> exit = kCli.ReadArguments(argc, argv, paths)) return *exit;
   if (paths.empty() || paths.size() > 2) return kCli.Usage("expected a module file and at most one output file");
 
   std::vector<uint8_t> module;
