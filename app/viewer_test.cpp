@@ -25,6 +25,7 @@ namespace {
 
 using tests::Bytes;
 using tests::MarkedModule;
+using tests::NoteLog;
 using tests::TestFont;
 
 TEST(SplitEntryName, Cases) {
@@ -445,29 +446,13 @@ TEST_F(ViewerTest, WithMusicDeclinedTheFKeysStillMoveTheIndicator) {
   EXPECT_NE(s.pc.machine.GetVector(platform::kTimerVector), &music::TimerInterruptEntry);
 }
 
-// Times (ms) at which each module struck its marked note.
-struct NoteLog {
-  void Observe(uint8_t reg, uint8_t value) {
-    if (reg == 0x20 && value >= kKorvaleMark && value <= kDnbMark)
-      struck.push_back({value, double(pc->host.NowNs()) / 1e6});
-  }
-  std::vector<std::pair<uint8_t, double>> struck;
-  platform::HeadlessPc* pc;
-  std::string Marks() const {
-    std::string marks;
-    for (auto [mark, ms] : struck) marks += char('1' + (mark - kKorvaleMark));
-    return marks;
-  }
-};
-
 TEST_F(ViewerTest, MusicKeysAndModuleEntries) {
   NoteLog log;
   std::string indicatorAfterEntry;
   int32_t scrollAfterF1 = 0;
   {
     Session s(ViewerEntries(), true);
-    log.pc = &s.pc;
-    s.pc.machine.set_opl_write_observer([&log](uint8_t reg, uint8_t value) { log.Observe(reg, value); });
+    log.Listen(s.pc);
     s.Key(1000, kKeyF2);
     s.Key(2000, kKeyF2);  // again: from its beginning
     s.OpenAt(3000, 10);   // the 1ST_TIME.AMD entry, while F2's module plays
@@ -482,7 +467,7 @@ TEST_F(ViewerTest, MusicKeysAndModuleEntries) {
   }
   // Every start strikes its note at the first row, six ticks of 20 ms later (the first
   // start also waits for the tick of the timer rate it found).
-  EXPECT_EQ(log.Marks(), "122213") << "modules struck in this order";
+  EXPECT_EQ(log.marks, "122213") << "modules struck in this order";
   const double expectedMs[] = {0, 1000, 2000, 3000, 3500, 4500};
   for (size_t i = 0; i < log.struck.size() && i < std::size(expectedMs); ++i) {
     EXPECT_GE(log.struck[i].second, expectedMs[i]) << "start " << i;

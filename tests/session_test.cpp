@@ -35,7 +35,9 @@
 namespace {
 
 using tests::Bytes;
+using tests::kFirstMark;
 using tests::MarkedModule;
+using tests::NoteLog;
 using tests::TestFont;
 
 constexpr const char* kCredits = "Arts: Kervo, Pulmak, Vestro & Ornik  Msx: Ornik  Code: Ru_Tosko\r\n";
@@ -65,19 +67,6 @@ void CompareWithGolden(const std::string& name, const std::string& dump) {
   const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(dump, golden) << "the screen at \"" << name << "\" differs from " << path;
 }
-
-constexpr uint8_t kFirstMark = 0x21;
-
-// Register writes that strike a marked note, in order: '1' for KORVALE.AMD,
-// '2' for 1ST_TIME.AMD, '3' for DNBFORCE.AMD.
-struct NoteLog {
-  void Observe(uint8_t reg, uint8_t value) {
-    ++writes;
-    if (reg == 0x20 && value >= kFirstMark && value < kFirstMark + 3) marks += char('1' + value - kFirstMark);
-  }
-  std::string marks;
-  uint64_t writes = 0;
-};
 
 std::vector<uint8_t> TestPicture() {
   formats::GifImage image;
@@ -148,7 +137,7 @@ TEST_F(SessionTest, AWholeRunWithMusic) {
   std::ofstream("korvale2.dat", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   Script s;
   NoteLog log;
-  s.pc.machine.set_opl_write_observer([&log](uint8_t reg, uint8_t value) { log.Observe(reg, value); });
+  log.Listen(s.pc);
   s.pc.host.TypeWhenAsked("y");
 
   std::map<std::string, int32_t> scroll;

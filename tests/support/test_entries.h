@@ -1,5 +1,5 @@
 // Archive entries the tests make: text as bytes, a font unlike the standard one, and
-// modules that tell which of them plays.
+// modules that tell which of them plays, with the log that tells it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/module_source.h"
+#include "platform/headless/headless_host.h"
 
 namespace tests {
 
@@ -37,5 +39,26 @@ inline std::vector<uint8_t> MarkedModule(uint8_t marker) {
   EXPECT_TRUE(formats::BuildModule(song, module, error)) << error;
   return module;
 }
+
+// The marked notes that `pc`'s chip strikes, from its register writes: in `marks`
+// '1' for the module marked kFirstMark, '2' and '3' for the next two marks; in `struck`
+// each mark with the time it came, in ms; and the count of all writes.
+constexpr uint8_t kFirstMark = 0x21;
+struct NoteLog {
+  void Listen(platform::HeadlessPc& on) {
+    pc = &on;
+    on.machine.set_opl_write_observer([this](uint8_t reg, uint8_t value) { Observe(reg, value); });
+  }
+  void Observe(uint8_t reg, uint8_t value) {
+    ++writes;
+    if (reg != 0x20 || value < kFirstMark || value >= kFirstMark + 3) return;
+    marks += char('1' + value - kFirstMark);
+    struck.push_back({value, double(pc->host.NowNs()) / 1e6});
+  }
+  std::string marks;
+  std::vector<std::pair<uint8_t, double>> struck;
+  uint64_t writes = 0;
+  platform::HeadlessPc* pc = nullptr;
+};
 
 }  // namespace tests
