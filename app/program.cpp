@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "app/keyboard_handler.h"
+#include "app/music_panel.h"
 #include "app/viewer.h"
 #include "app/viewer_state.h"
 #include "music/music_control.h"
@@ -142,7 +143,7 @@ bool RunIntro() {
   state.Canvas->MoveTo(kListMessageColumn, kListMessageRow);  // where a missing list says so
   LoadListItem(state, kFirstList);
   state.Menu->Draw(*state.Canvas);
-  music::ShowMusicPanel(*state.Canvas, 1);
+  ShowMusicPanel(*state.Canvas, 1);
   state.Canvas->ShowRect(0, 0, 79, 24);
   for (int16_t level = kAllWhite; level >= 0; --level) {
     picture::WaitRetraceStart();

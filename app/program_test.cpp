@@ -20,11 +20,14 @@
 #include "archive/archive_writer.h"
 #include "music/module_player.h"
 #include "platform/headless/headless_host.h"
-#include "platform/headless/test_folder.h"
 #include "platform/machine/ports.h"
+#include "tests/support/test_entries.h"
+#include "tests/support/test_folder.h"
 
 namespace app {
 namespace {
+
+using tests::Bytes;
 
 constexpr const char* kQuestion = "Uwaga: Czy chcesz slyszec Adlib-muze? [T,Y|N]: ";
 constexpr const char* kCredits = "Arts: Kervo, Pulmak, Vestro & Ornik  Msx: Ornik  Code: Ru_Tosko\r\n";
@@ -35,8 +38,6 @@ const std::string kNoPicture = std::string(6, '\0') + "\r\n";
 constexpr double kViewerReadyMs = 7000;
 
 void QuitFromTheList(platform::HeadlessPc& pc) { pc.host.ScheduleKey(kViewerReadyMs, kKeyEsc); }
-
-std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 // A panel with a title on row 0 and a line on row 20, and a list of three entries.
 std::vector<archive::PackEntry> PanelEntries() {
@@ -53,7 +54,7 @@ class ProgramTest : public ::testing::Test {
   int Run() { return RunProgram(state_); }
   const std::string& Transcript() { return pc_.machine.console.Transcript(); }
 
-  platform::TestFolder folder_{"program_test"};
+  tests::TestFolder folder_{"program_test"};
   platform::HeadlessPc pc_;
   ViewerState state_;
 };

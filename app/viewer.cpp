@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/keyboard_handler.h"
+#include "app/music_panel.h"
 #include "music/music_control.h"
 #include "platform/machine/pc.h"
 
@@ -67,7 +68,7 @@ void HandleMusicKeys(ViewerState& state, textscreen::KeyStateTable& keys) {
     if (!keys[music.key]) continue;
     music::StopMusic(state);
     music::StartMusic(state, *state.Archive, music.module);
-    music::ShowMusicPanel(*state.Canvas, music.number);
+    ShowMusicPanel(*state.Canvas, music.number);
     keys[music.key] = 0;
     return;
   }

@@ -11,15 +11,22 @@
 #include <vector>
 
 #include "app/keyboard_handler.h"
+#include "app/music_panel.h"
 #include "archive/archive_writer.h"
+#include "formats/module_source.h"
 #include "music/module_player.h"
-#include "music/module_source.h"
 #include "platform/headless/headless_host.h"
-#include "platform/headless/test_folder.h"
 #include "platform/machine/ports.h"
+#include "tests/support/test_entries.h"
+#include "tests/support/test_folder.h"
 
 namespace app {
 namespace {
+
+using tests::Bytes;
+using tests::MarkedModule;
+using tests::NoteLog;
+using tests::TestFont;
 
 TEST(SplitEntryName, Cases) {
   struct Case {
@@ -93,8 +100,6 @@ TEST(ScrollForKeys, TallItemsScrollToTheLastRowTheyShow) {
   EXPECT_EQ(ScrollForKeys(keys, -25, 2049), -150) << "a pack of our own stops at row 174";
 }
 
-std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
-
 // Lines "Line 0" to "Line n-1", each ended by carriage return and line feed.
 std::vector<uint8_t> Lines(int n) {
   std::string text;
@@ -102,27 +107,6 @@ std::vector<uint8_t> Lines(int n) {
   return Bytes(text);
 }
 
-// A font whose glyph c is 16 bytes of c, nothing like the standard one.
-std::vector<uint8_t> TestFont(size_t size = 4096) {
-  std::vector<uint8_t> font(size);
-  for (size_t i = 0; i < size; ++i) font[i] = uint8_t(i / 16);
-  return font;
-}
-
-// A module that strikes one note of instrument 1 at its first row; the instrument's
-// first register byte, written to register 20h, tells the modules apart.
-std::vector<uint8_t> MarkedModule(uint8_t marker) {
-  char line[96];
-  std::snprintf(line, sizeof line, "instrument 1 \"Mark\" %02X 10 F5 77 00 | 01 00 F5 77 00 | 0A\n", marker);
-  const std::string source = std::string(line) + "order 0\npattern 0\n00 C-4 01 . ... |\n";
-  music::ModuleSong song;
-  std::string error;
-  std::vector<std::string> warnings;
-  std::vector<uint8_t> module;
-  EXPECT_TRUE(music::ParseModuleSource(source, "marked", song, error, warnings)) << error;
-  EXPECT_TRUE(music::BuildModule(song, module, error)) << error;
-  return module;
-}
 constexpr uint8_t kKorvaleMark = 0x21, kFirstTimeMark = 0x22, kDnbMark = 0x23;
 
 constexpr const char* kMainList =
@@ -161,7 +145,7 @@ std::vector<archive::PackEntry> ViewerEntries() {
 // Each test runs in a folder of its own, where its sessions write their archive.
 class ViewerTest : public ::testing::Test {
  protected:
-  platform::TestFolder folder_{"viewer_test"};
+  tests::TestFolder folder_{"viewer_test"};
 };
 
 // The viewer as the intro leaves it, on a machine of its own: panel text on
@@ -184,7 +168,7 @@ struct Session {
     LoadListItem(state, "MAIN.AL");
     state.Menu->Draw(*state.Canvas);
     music::StartMusic(state, *state.Archive, "KORVALE.AMD");
-    music::ShowMusicPanel(*state.Canvas, 1);
+    ShowMusicPanel(*state.Canvas, 1);
     state.Canvas->ShowRect(0, 0, 79, 24);
     InstallKeyboardHandler();
   }
@@ -462,30 +446,13 @@ TEST_F(ViewerTest, WithMusicDeclinedTheFKeysStillMoveTheIndicator) {
   EXPECT_NE(s.pc.machine.GetVector(platform::kTimerVector), &music::TimerInterruptEntry);
 }
 
-// Times (ms) at which each module struck its marked note.
-struct NoteLog {
-  static void Observe(void* context, uint8_t reg, uint8_t value) {
-    auto& log = *static_cast<NoteLog*>(context);
-    if (reg == 0x20 && value >= kKorvaleMark && value <= kDnbMark)
-      log.struck.push_back({value, double(log.pc->host.NowNs()) / 1e6});
-  }
-  std::vector<std::pair<uint8_t, double>> struck;
-  platform::HeadlessPc* pc;
-  std::string Marks() const {
-    std::string marks;
-    for (auto [mark, ms] : struck) marks += char('1' + (mark - kKorvaleMark));
-    return marks;
-  }
-};
-
 TEST_F(ViewerTest, MusicKeysAndModuleEntries) {
   NoteLog log;
   std::string indicatorAfterEntry;
   int32_t scrollAfterF1 = 0;
   {
     Session s(ViewerEntries(), true);
-    log.pc = &s.pc;
-    s.pc.machine.set_opl_write_observer(&NoteLog::Observe, &log);
+    log.Listen(s.pc);
     s.Key(1000, kKeyF2);
     s.Key(2000, kKeyF2);  // again: from its beginning
     s.OpenAt(3000, 10);   // the 1ST_TIME.AMD entry, while F2's module plays
@@ -500,7 +467,7 @@ TEST_F(ViewerTest, MusicKeysAndModuleEntries) {
   }
   // Every start strikes its note at the first row, six ticks of 20 ms later (the first
   // start also waits for the tick of the timer rate it found).
-  EXPECT_EQ(log.Marks(), "122213") << "modules struck in this order";
+  EXPECT_EQ(log.marks, "122213") << "modules struck in this order";
   const double expectedMs[] = {0, 1000, 2000, 3000, 3500, 4500};
   for (size_t i = 0; i < log.struck.size() && i < std::size(expectedMs); ++i) {
     EXPECT_GE(log.struck[i].second, expectedMs[i]) << "start " << i;

@@ -45,8 +45,8 @@ void ResourceArchive::Open(const std::string& fileName) {
   int error = 0;
   file_ = platform::Pc().dos.Open(fileName, error);
   if (!file_)
-    platform::RunTimeError(DosOpenError(error), kOpenSite,
-                           fileName_ + ": cannot open: " + platform::DosFiles::OpenErrorText(error));
+    platform::RaiseRuntimeError(DosOpenError(error), kOpenSite,
+                                fileName_ + ": cannot open: " + platform::DosFiles::OpenErrorText(error));
 
   uint8_t header[kHeaderSize];
   ReadExact(header, kHeaderSize, "the header");
@@ -59,7 +59,7 @@ void ResourceArchive::Open(const std::string& fileName) {
     ArchiveEntry entry;
     int32_t length = ReadInt32(record);
     if (length < 0 || length > kMaxNameLength)
-      platform::RunTimeError(
+      platform::RaiseRuntimeError(
           platform::kErrorReadPastEnd, kDirectorySite,
           fileName + ": " + record + " has a name length of " + std::to_string(length) + " (0 to 32 allowed)");
     entry.name.resize(size_t(length));
@@ -68,10 +68,10 @@ void ResourceArchive::Open(const std::string& fileName) {
     entry.offset = ReadInt32(record);
     entry.size = ReadInt32(record);
     if (entry.offset < 0 || entry.size < 0 || entry.size > kMaxEntrySize)
-      platform::RunTimeError(platform::kErrorReadPastEnd, kDirectorySite,
-                             fileName + ": " + record + " (\"" + entry.name + "\") has offset " +
-                                 std::to_string(entry.offset) + " and size " + std::to_string(entry.size) +
-                                 " (offset 0 or more, size 0 to 65535 allowed)");
+      platform::RaiseRuntimeError(platform::kErrorReadPastEnd, kDirectorySite,
+                                  fileName + ": " + record + " (\"" + entry.name + "\") has offset " +
+                                      std::to_string(entry.offset) + " and size " + std::to_string(entry.size) +
+                                      " (offset 0 or more, size 0 to 65535 allowed)");
     directory.push_back(std::move(entry));
   }
   dataStart = int32_t(platform::Pc().dos.Tell(file_));
@@ -85,16 +85,16 @@ int16_t ResourceArchive::LoadEntry(const std::string& name, std::vector<uint8_t>
   for (const ArchiveEntry& entry : directory) {
     if (entry.name != wanted) continue;
     if (!platform::Pc().dos.Seek(file_, long(dataStart) + entry.offset))
-      platform::RunTimeError(platform::kErrorReadPastEnd, kSeekSite,
-                             fileName_ + ": cannot seek to entry \"" + entry.name + "\"");
+      platform::RaiseRuntimeError(platform::kErrorReadPastEnd, kSeekSite,
+                                  fileName_ + ": cannot seek to entry \"" + entry.name + "\"");
     size = entry.size;
     buffer.resize(size_t(entry.size));
     long got = platform::Pc().dos.Read(file_, buffer.data(), entry.size);
     if (got != entry.size)
-      platform::RunTimeError(platform::kErrorReadPastEnd, kEntrySite,
-                             fileName_ + ": entry \"" + entry.name + "\" (" + std::to_string(entry.size) +
-                                 " bytes at offset " + std::to_string(entry.offset) + ") " +
-                                 (got < 0 ? "cannot be read (read failed)" : "ends past the end of the file"));
+      platform::RaiseRuntimeError(platform::kErrorReadPastEnd, kEntrySite,
+                                  fileName_ + ": entry \"" + entry.name + "\" (" + std::to_string(entry.size) +
+                                      " bytes at offset " + std::to_string(entry.offset) + ") " +
+                                      (got < 0 ? "cannot be read (read failed)" : "ends past the end of the file"));
     return 0;
   }
   return -1;
@@ -112,8 +112,8 @@ void ResourceArchive::ReadExact(void* into, long count, const std::string& what)
   if (count == 0) return;
   long got = platform::Pc().dos.Read(file_, into, count);
   if (got != count)
-    platform::RunTimeError(platform::kErrorReadPastEnd, kDirectorySite,
-                           fileName_ + ": the file ends inside " + what + (got < 0 ? " (read failed)" : ""));
+    platform::RaiseRuntimeError(platform::kErrorReadPastEnd, kDirectorySite,
+                                fileName_ + ": the file ends inside " + what + (got < 0 ? " (read failed)" : ""));
 }
 
 int32_t ResourceArchive::ReadInt32(const std::string& what) {

@@ -11,13 +11,14 @@
 
 #include "archive/archive_writer.h"
 #include "platform/headless/headless_host.h"
-#include "platform/headless/test_folder.h"
 #include "platform/machine/fatal.h"
+#include "tests/support/test_entries.h"
+#include "tests/support/test_folder.h"
 
 namespace archive {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+using tests::Bytes;
 
 class ResourceArchiveTest : public ::testing::Test {
  protected:
@@ -40,7 +41,7 @@ class ResourceArchiveTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove(path_); }
 
   platform::HeadlessPc pc_;
-  std::string path_ = platform::TestFilePath("archive") + ".dat";
+  std::string path_ = tests::TestFilePath("archive") + ".dat";
   ResourceArchive archive_;
 };
 

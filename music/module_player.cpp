@@ -11,8 +11,7 @@ namespace {
 constexpr uint8_t kRegTest = 0x01, kRegTimer1 = 0x02;
 constexpr uint8_t kWaveformSelect = 0x20;
 constexpr uint8_t kTimer1Flag = 0x40;
-constexpr uint16_t kDivisor50Hz = 23863;     // 1193180 / 23863 = 50.0 ticks a second
-constexpr uint16_t kSlowestDivisor = 65535;  // one less than the 65536 that 0 would give
+constexpr uint16_t kDivisor50Hz = 23863;  // 1193180 / 23863 = 50.0 ticks a second
 constexpr uint8_t kStartSpeed = 6;
 }  // namespace
 

@@ -6,13 +6,13 @@
 #include <cstddef>
 #include <cstring>
 
-#include "music/test_module.h"
 #include "platform/machine/ports.h"
+#include "tests/support/test_module.h"
 
 namespace music {
 namespace {
 
-using namespace testing;
+using namespace tests;
 
 class ModulePlayerTest : public ::testing::Test, public PlayerFixture {
  protected:

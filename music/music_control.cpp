@@ -1,15 +1,9 @@
-// Starting, stopping and showing the viewer's music.
+// Starting and stopping the viewer's music.
 #include "music/music_control.h"
 
 #include <algorithm>
 
 namespace music {
-
-namespace {
-constexpr uint8_t kPanelBackground = 1;  // blue
-constexpr uint8_t kPanelChosen = 11;     // light cyan
-constexpr uint8_t kPanelOther = 9;       // light blue
-}  // namespace
 
 void StartMusic(MusicState& state, archive::ResourceArchive& archive, const std::string& name) {
   if (!state.MusicWanted) {
@@ -37,17 +31,6 @@ void StopMusic(MusicState& state) {
   state.MusicWorkArea.reset();
   state.MusicModule = std::vector<uint8_t>();
   state.MusicRunning = false;
-}
-
-void ShowMusicPanel(textscreen::TextCanvas& canvas, int current) {
-  for (int i = 1; i <= 3; ++i) {
-    canvas.MoveTo(16, 15 + i);
-    canvas.SetBackground(kPanelBackground);
-    canvas.SetForeground(i == current ? kPanelChosen : kPanelOther);
-    canvas.WriteString("msx.F");
-    canvas.PutChar(uint8_t('0' + i));
-  }
-  canvas.ShowRect(16, 15, 22, 18);
 }
 
 }  // namespace music

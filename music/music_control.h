@@ -1,5 +1,5 @@
 // The viewer's music: a module from the archive started on the timer, stopped and freed
-// again, and the three-line indicator of the F-key modules.
+// again.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 
 #include "archive/resource_archive.h"
 #include "music/module_player.h"
-#include "textscreen/text_canvas.h"
 
 namespace music {
 
@@ -28,8 +27,5 @@ struct MusicState {
 void StartMusic(MusicState& state, archive::ResourceArchive& archive, const std::string& name);
 // Stops the playing module, if any, and frees its memory.
 void StopMusic(MusicState& state);
-// Draws "msx.F1" .. "msx.F3" at columns 16-21, rows 16-18, `current` (1..3) highlighted,
-// and shows rows 15-18 of columns 16-22.
-void ShowMusicPanel(textscreen::TextCanvas& canvas, int current);
 
 }  // namespace music

@@ -15,7 +15,6 @@ namespace {
 constexpr uint8_t kEffectPortamento = 8;
 constexpr uint8_t kNoEffectTicks = 0x80;
 constexpr uint8_t kVolumeFull = 63;
-constexpr uint16_t kSlowestDivisor = 65535;  // about 18.2 ticks a second
 
 // Effect 3 has no handler: NoteOn applies it, together with the note and the instrument.
 // clang-format off

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "music/module_player.h"
-#include "music/test_module.h"
 #include "platform/machine/ports.h"
+#include "tests/support/test_module.h"
 
 namespace music {
 namespace {
 
-using namespace testing;
+using namespace tests;
 
 constexpr std::array<uint8_t, 11> kInstrument = {0x01, 0x12, 0xF4, 0x55, 0x00, 0x01, 0x07, 0xF4, 0x55, 0x00, 0x01};
 

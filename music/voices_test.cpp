@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "music/module_player.h"
-#include "music/test_module.h"
+#include "tests/support/test_module.h"
 
 namespace music {
 namespace {
 
-using namespace testing;
+using namespace tests;
 
 // Register bytes that differ from each other and keep their key-scale bits apart.
 constexpr std::array<uint8_t, 11> kAdditive = {0x21, 0x92, 0x63, 0x74, 0x05, 0x26, 0xC7, 0x68, 0x79, 0x0A, 0x0B};

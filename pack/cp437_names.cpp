@@ -51,7 +51,7 @@ bool IsUtf8(std::string_view text) {
 const std::map<char32_t, uint8_t>& UnicodeToCp437() {
   static const std::map<char32_t, uint8_t> table = [] {
     std::map<char32_t, uint8_t> map;
-    for (int code = 255; code >= 1; --code) map[fonts::Cp437ToUnicode(uint8_t(code))] = uint8_t(code);
+    for (int code = 255; code >= 1; --code) map[platform::fonts::Cp437ToUnicode(uint8_t(code))] = uint8_t(code);
     return map;
   }();
   return table;
@@ -90,7 +90,7 @@ std::string Utf8ToCp437(std::string_view text) {
 
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
-  for (char c : text) AppendUtf8(out, c == 0 ? U' ' : char32_t(fonts::Cp437ToUnicode(uint8_t(c))));
+  for (char c : text) AppendUtf8(out, c == 0 ? U' ' : char32_t(platform::fonts::Cp437ToUnicode(uint8_t(c))));
   return out;
 }
 

@@ -11,9 +11,9 @@
 #include "pack/bundled.h"
 #include "pack/cp437_names.h"
 #include "pack/map_pack.h"
-#include "pack/test_scene_pack.h"
 #include "platform/headless/headless_host.h"
-#include "platform/headless/test_folder.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/test_scene_pack.h"
 
 namespace pack {
 namespace {
@@ -52,18 +52,18 @@ const char* const kSceneMainList =
 
 class PackTest : public ::testing::Test {
  protected:
-  platform::TestFolder folder_{"pack_test"};
+  tests::TestFolder folder_{"pack_test"};
 };
 
 TEST_F(PackTest, AFolderBecomesListsAndItems) {
-  pack_test::WriteSceneFolder("scene");
+  tests::WriteSceneFolder("scene");
   BuiltPack built;
   std::string error;
   ASSERT_TRUE(BuildPackFrom("scene", built, error)) << error;
   OpenedPack opened(built.archive);
   EXPECT_EQ(opened.Entry("MAIN.AL"), kSceneMainList);
   EXPECT_EQ(opened.Entry("L0001.AL"), "..\"MAIN.AL\r\nPIECE.CIA\"F0001.ANS");  // Zoo/Empty holds nothing to show
-  EXPECT_EQ(opened.Entry("F0004.ANS"), pack_test::SceneFiles()[0].data) << "the whole file, SAUCE included";
+  EXPECT_EQ(opened.Entry("F0004.ANS"), tests::SceneFiles()[0].data) << "the whole file, SAUCE included";
   EXPECT_EQ(opened.Entry("PANEL2.ANS"), Bundled("PANEL2.ANS"));
   EXPECT_EQ(opened.Entry("KORVALE.AMD"), Bundled("KORVALE.AMD"));
   EXPECT_EQ(opened.Entry("AMIGA.AFN"), std::string(4096, '\x55')) << "the pack's own font wins";
@@ -81,10 +81,10 @@ TEST_F(PackTest, AFolderBecomesListsAndItems) {
 }
 
 TEST_F(PackTest, AZipGivesTheSameListsAsTheFolder) {
-  std::vector<pack_test::ZipEntry> entries = pack_test::SceneZipEntries();
+  std::vector<tests::ZipEntry> entries = tests::SceneZipEntries();
   entries.push_back({"Zoo/", ""});
   entries.push_back({"CAF\x82.TXT", "a name in code page 437", false, ZIP_FL_ENC_CP437});
-  ASSERT_TRUE(pack_test::WriteZip("scene.zip", entries));
+  ASSERT_TRUE(tests::WriteZip("scene.zip", entries));
   BuiltPack built;
   std::string error;
   ASSERT_TRUE(BuildPackFrom("scene.zip", built, error)) << error;
@@ -116,7 +116,7 @@ void PatchDeclaredSize(std::string& zip, const std::string& name, uint32_t size)
 }
 
 TEST_F(PackTest, HostileZipEntriesAreSkippedOrRefused) {
-  const std::vector<pack_test::ZipEntry> entries = {
+  const std::vector<tests::ZipEntry> entries = {
       {"GOOD.ANS", "good"},
       {"../ESCAPE.ANS", "out"},
       {"Zoo/../../UP.ANS", "out"},
@@ -129,7 +129,7 @@ TEST_F(PackTest, HostileZipEntriesAreSkippedOrRefused) {
     int code = 0;
     zip_t* archive = zip_open("hostile.zip", ZIP_CREATE | ZIP_TRUNCATE, &code);
     ASSERT_TRUE(archive);
-    for (const pack_test::ZipEntry& entry : entries) {
+    for (const tests::ZipEntry& entry : entries) {
       zip_source_t* source = zip_source_buffer(archive, entry.data.data(), entry.data.size(), 0);
       const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8);
       ASSERT_GE(index, 0) << entry.name;
@@ -176,12 +176,12 @@ TEST_F(PackTest, UnreadablePacksAreClearErrors) {
 
 // What MapPack tells the terminal about a pack's names cannot steer it.
 TEST_F(PackTest, NamesReachTheTerminalWithoutControlCharacters) {
-  ASSERT_TRUE(pack_test::WriteZip("names.zip", {{"EVIL\x1b[31m.EXE", "x", false, ZIP_FL_ENC_GUESS},
-                                                {"../\x1b]0;title\x07.ANS", "x", false, ZIP_FL_ENC_GUESS},
-                                                {"../C1\xc2\x9b"
-                                                 "31m.ANS",
-                                                 "x", false, ZIP_FL_ENC_GUESS},
-                                                {"GOOD.ANS", "good"}}));
+  ASSERT_TRUE(tests::WriteZip("names.zip", {{"EVIL\x1b[31m.EXE", "x", false, ZIP_FL_ENC_GUESS},
+                                            {"../\x1b]0;title\x07.ANS", "x", false, ZIP_FL_ENC_GUESS},
+                                            {"../C1\xc2\x9b"
+                                             "31m.ANS",
+                                             "x", false, ZIP_FL_ENC_GUESS},
+                                            {"GOOD.ANS", "good"}}));
   platform::HeadlessPc pc;
   app::ViewerState state;
   std::string error;

@@ -11,16 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "picture/gif_encoder.h"
-#include "picture/giflib_peer.h"
-#include "picture/test_gif.h"
+#include "formats/gif_encoder.h"
+#include "tests/support/giflib_peer.h"
+#include "tests/support/test_gif.h"
 
 namespace picture {
 namespace {
 
-using testing::DecoderHarness;
-using testing::kOldColour;
-using testing::kUntouched;
+using formats::EncodeGif;
+using formats::GifEncodeOptions;
+using formats::GifImage;
+using tests::DecoderHarness;
+using tests::DecodeWithGiflib;
+using tests::EncodeWithGiflib;
+using tests::kOldColour;
+using tests::kUntouched;
+using tests::PeerDecoded;
 
 // A photo-like picture: smooth shading in `levels` steps with grain on top (a step
 // up or down for `grain` of 256 pixels), its steps spread over `colours` distinct colours.

@@ -8,19 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "picture/gif_encoder.h"
-#include "picture/test_gif.h"
+#include "formats/gif_encoder.h"
+#include "tests/support/test_gif.h"
 
 namespace picture {
 namespace {
 
-using testing::Code;
-using testing::Codes;
-using testing::DecoderHarness;
-using testing::GifBytes;
-using testing::kOldColour;
-using testing::kUntouched;
-using testing::Rgb;
+using formats::EncodeGif;
+using formats::GifImage;
+using tests::Code;
+using tests::Codes;
+using tests::DecoderHarness;
+using tests::GifBytes;
+using tests::kOldColour;
+using tests::kUntouched;
+using tests::Rgb;
 
 // Two colours whose components all differ, and a four-colour table.
 const std::vector<uint8_t> kTwoColours = Rgb({0x40, 0x84, 0xFC, 0x07, 0x0B, 0x13});

@@ -9,17 +9,19 @@
 #include <vector>
 
 #include "archive/archive_writer.h"
+#include "formats/gif_encoder.h"
 #include "picture/gif_decoder.h"
-#include "picture/gif_encoder.h"
 #include "picture/palette.h"
 #include "picture/picture_screen.h"
 #include "platform/headless/headless_host.h"
-#include "platform/headless/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace picture {
 namespace {
 
 using Dac = std::array<std::array<uint8_t, 3>, 256>;
+using formats::EncodeGif;
+using formats::GifImage;
 
 const double kFrameMs = 1000.0 / platform::kPictureFrameHz;
 
@@ -105,7 +107,7 @@ class IntroPictureTest : public ::testing::Test {
   }
 
   platform::HeadlessPc pc_;
-  std::string path_ = platform::TestFilePath("intro_picture") + ".dat";
+  std::string path_ = tests::TestFilePath("intro_picture") + ".dat";
   archive::ResourceArchive archive_;
   std::vector<Dac> shown_;
   std::vector<uint8_t> drawn_;

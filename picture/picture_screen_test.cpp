@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "picture/test_gif.h"
 #include "platform/headless/headless_host.h"
+#include "tests/support/test_gif.h"
 
 namespace picture {
 namespace {
 
-using testing::kUntouched;
+using tests::kUntouched;
 
 struct ScreenHarness {
   ScreenHarness() {

@@ -21,21 +21,26 @@
 #include "app/viewer_state.h"
 #include "archive/archive_writer.h"
 #include "archive/resource_archive.h"
+#include "formats/gif_encoder.h"
+#include "formats/module_source.h"
 #include "music/module_player.h"
-#include "music/module_source.h"
 #include "pack/map_pack.h"
-#include "pack/test_scene_pack.h"
-#include "picture/gif_encoder.h"
 #include "platform/headless/headless_host.h"
-#include "platform/headless/test_folder.h"
 #include "platform/machine/ports.h"
+#include "tests/support/test_entries.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/test_scene_pack.h"
 #include "textscreen/list_menu.h"
 
 namespace {
 
-constexpr const char* kCredits = "Arts: Kervo, Pulmak, Vestro & Ornik  Msx: Ornik  Code: Ru_Tosko\r\n";
+using tests::Bytes;
+using tests::kFirstMark;
+using tests::MarkedModule;
+using tests::NoteLog;
+using tests::TestFont;
 
-std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+constexpr const char* kCredits = "Arts: Kervo, Pulmak, Vestro & Ornik  Msx: Ornik  Code: Ru_Tosko\r\n";
 
 // The text screen as a golden file: 25 rows of characters (a zero byte shown as
 // ".", any other byte outside printable ASCII as "?"), then the attribute rows.
@@ -63,50 +68,14 @@ void CompareWithGolden(const std::string& name, const std::string& dump) {
   EXPECT_EQ(dump, golden) << "the screen at \"" << name << "\" differs from " << path;
 }
 
-// A module that strikes one note of instrument 1 at its first row; the
-// instrument's first register byte, written to register 20h, tells them apart.
-std::vector<uint8_t> MarkedModule(uint8_t marker) {
-  char line[96];
-  std::snprintf(line, sizeof line, "instrument 1 \"Mark\" %02X 10 F5 77 00 | 01 00 F5 77 00 | 0A\n", marker);
-  music::ModuleSong song;
-  std::string error;
-  std::vector<std::string> warnings;
-  std::vector<uint8_t> module;
-  EXPECT_TRUE(music::ParseModuleSource(std::string(line) + "order 0\npattern 0\n00 C-4 01 . ... |\n", "mark", song,
-                                       error, warnings))
-      << error;
-  EXPECT_TRUE(music::BuildModule(song, module, error)) << error;
-  return module;
-}
-constexpr uint8_t kFirstMark = 0x21;
-
-// Register writes that strike a marked note, in order: '1' for KORVALE.AMD,
-// '2' for 1ST_TIME.AMD, '3' for DNBFORCE.AMD.
-struct NoteLog {
-  static void Observe(void* context, uint8_t reg, uint8_t value) {
-    auto& log = *static_cast<NoteLog*>(context);
-    ++log.writes;
-    if (reg == 0x20 && value >= kFirstMark && value < kFirstMark + 3) log.marks += char('1' + value - kFirstMark);
-  }
-  std::string marks;
-  uint64_t writes = 0;
-};
-
 std::vector<uint8_t> TestPicture() {
-  picture::GifImage image;
+  formats::GifImage image;
   image.width = 64;
   image.height = 48;
   image.colours = {0, 0, 0, 252, 128, 0, 0, 64, 255, 255, 255, 255};
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) image.pixels.push_back(uint8_t((x / 16 + y / 12) % 4));
-  return picture::EncodeGif(image);
-}
-
-// A font unlike the standard one: every glyph is its code in each of its rows.
-std::vector<uint8_t> TestFont() {
-  std::vector<uint8_t> font(4096);
-  for (size_t i = 0; i < font.size(); ++i) font[i] = uint8_t(i / 16);
-  return font;
+  return formats::EncodeGif(image);
 }
 
 std::vector<uint8_t> LongText(int lines) {
@@ -143,7 +112,7 @@ std::vector<archive::PackEntry> SessionEntries() {
 // Runs in a folder of its own with the session's archive.
 class SessionTest : public ::testing::Test {
  protected:
-  platform::TestFolder folder_{"session_test"};
+  tests::TestFolder folder_{"session_test"};
 };
 
 // A key script with checks at named moments, on one headless machine.
@@ -168,7 +137,7 @@ TEST_F(SessionTest, AWholeRunWithMusic) {
   std::ofstream("korvale2.dat", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   Script s;
   NoteLog log;
-  s.pc.machine.set_opl_write_observer(&NoteLog::Observe, &log);
+  log.Listen(s.pc);
   s.pc.host.TypeWhenAsked("y");
 
   std::map<std::string, int32_t> scroll;
@@ -357,7 +326,7 @@ TEST_F(SessionTest, ARunThroughTheDemoPack) {
 // SAUCE records say, the tall one scrolled to its end, the SAUCE titles in the
 // window title while a piece is open, a sub-folder and the way back.
 TEST_F(SessionTest, AFolderOfSceneArt) {
-  pack_test::WriteSceneFolder("scene");
+  tests::WriteSceneFolder("scene");
   Script s;
   std::string error;
   ASSERT_TRUE(pack::MapPack("scene", s.pc.machine.dos, s.state, "test", error)) << error;

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "picture/gif_decoder.h"
-#include "picture/giflib_peer.h"
 #include "picture/picture_screen.h"
 #include "platform/headless/headless_host.h"
+#include "tests/support/giflib_peer.h"
 
 namespace {
 
 constexpr uint16_t kWidth = 640, kHeight = 480;
 
-picture::GifImage Blank() {
-  picture::GifImage image;
+formats::GifImage Blank() {
+  formats::GifImage image;
   image.width = kWidth;
   image.height = kHeight;
   image.pixels.reserve(size_t(kWidth) * kHeight);
@@ -28,8 +28,8 @@ picture::GifImage Blank() {
 }
 
 // Smooth shading in 256 colours with grain on top.
-picture::GifImage Photo() {
-  picture::GifImage image = Blank();
+formats::GifImage Photo() {
+  formats::GifImage image = Blank();
   for (int i = 0; i < 256; ++i)
     image.colours.insert(image.colours.end(), {uint8_t(i), uint8_t(i / 2), uint8_t(255 - i)});
   uint32_t random = 1;
@@ -45,8 +45,8 @@ picture::GifImage Photo() {
 
 // A plasma in all 256 colours, its bands climbing down the screen: about the least
 // compressible picture of its kind that still fits an entry (64,852 bytes).
-picture::GifImage Plasma() {
-  picture::GifImage image = Blank();
+formats::GifImage Plasma() {
+  formats::GifImage image = Blank();
   for (int i = 0; i < 256; ++i)
     image.colours.insert(image.colours.end(), {uint8_t(128 + 127 * std::sin(i * M_PI / 128)),
                                                uint8_t(128 + 127 * std::sin(i * M_PI / 64 + 2)), uint8_t(i)});
@@ -60,8 +60,8 @@ picture::GifImage Plasma() {
 }
 
 // Rectangles and bands of 16 flat colours.
-picture::GifImage Flat() {
-  picture::GifImage image = Blank();
+formats::GifImage Flat() {
+  formats::GifImage image = Blank();
   for (int i = 0; i < 16; ++i) image.colours.insert(image.colours.end(), {uint8_t(i * 16), uint8_t(255 - i * 16), 128});
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) image.pixels.push_back(uint8_t((x / 80 + (y / 60) * 3 + (x > y ? 5 : 0)) % 16));
@@ -70,9 +70,9 @@ picture::GifImage Flat() {
 
 const std::map<std::string, std::vector<uint8_t>>& Pictures() {
   static const std::map<std::string, std::vector<uint8_t>> pictures = {
-      {"photo", picture::EncodeWithGiflib(Photo())},
-      {"flat", picture::EncodeWithGiflib(Flat())},
-      {"plasma", picture::EncodeWithGiflib(Plasma())},
+      {"photo", tests::EncodeWithGiflib(Photo())},
+      {"flat", tests::EncodeWithGiflib(Flat())},
+      {"plasma", tests::EncodeWithGiflib(Plasma())},
   };
   return pictures;
 }
@@ -95,7 +95,7 @@ void BM_Giflib(benchmark::State& state, const std::string& name) {
   const std::vector<uint8_t>& gif = Pictures().at(name);
   std::vector<uint8_t> pixels(size_t(kWidth) * kHeight);
   for (auto _ : state) {
-    if (!picture::DecodeRowsWithGiflib(gif, pixels)) state.SkipWithError("giflib failed");
+    if (!tests::DecodeRowsWithGiflib(gif, pixels)) state.SkipWithError("giflib failed");
     benchmark::DoNotOptimize(pixels.data());
   }
 }

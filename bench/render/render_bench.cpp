@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "music/module_render.h"
-#include "music/module_source.h"
+#include "formats/module_render.h"
+#include "formats/module_source.h"
 #include "platform/machine/pc.h"
 #include "platform/opl2/opl2.h"
 #include "tools/common/files.h"
@@ -30,9 +30,9 @@ constexpr double kSecondsPerRun = 180;
 // Every channel strikes a note on every row at speed 3, with a slide, arpeggio, portamento
 // or volume slide running on the effect ticks between.
 std::vector<uint8_t> BusyModule() {
-  music::ModuleSong song;
+  formats::ModuleSong song;
   for (int i = 0; i < 9; ++i) {
-    music::SourceInstrument& instrument = song.instruments[i];
+    formats::SourceInstrument& instrument = song.instruments[i];
     instrument.defined = true;
     instrument.registers = {
         uint8_t(0x21 + i % 3),  uint8_t(0x10 + i), 0xF3, 0x54, uint8_t(i % 4), 0xE1, 0x00, 0xF2, 0x35, 0x00,
@@ -41,7 +41,7 @@ std::vector<uint8_t> BusyModule() {
   const uint8_t effects[] = {1, 2, 0, 8, 9, 4};
   const uint8_t params[] = {3, 2, 47, 20, 23, 50};
   for (int p = 0; p < 4; ++p) {
-    music::SourcePattern& pattern = song.patterns.emplace_back();
+    formats::SourcePattern& pattern = song.patterns.emplace_back();
     for (int c = 0; c < 9; ++c) {
       for (int row = 0; row < 64; ++row) {
         const int k = (p * 64 + row) * 9 + c;
@@ -55,7 +55,7 @@ std::vector<uint8_t> BusyModule() {
   }
   std::vector<uint8_t> module;
   std::string error;
-  if (!music::BuildModule(song, module, error)) std::abort();
+  if (!formats::BuildModule(song, module, error)) std::abort();
   return module;
 }
 
@@ -66,11 +66,11 @@ std::vector<uint8_t> DemoModule(const char* source) {
   std::string error;
   if (!tools::ReadFileBytes(std::string(root ? root : KORVALE_SOURCE_DIR) + "/content/music/" + source, text, error))
     return {};
-  music::ModuleSong song;
+  formats::ModuleSong song;
   std::vector<std::string> warnings;
   std::vector<uint8_t> module;
-  if (!music::ParseModuleSource(std::string(text.begin(), text.end()), source, song, error, warnings) ||
-      !music::BuildModule(song, module, error))
+  if (!formats::ParseModuleSource(std::string(text.begin(), text.end()), source, song, error, warnings) ||
+      !formats::BuildModule(song, module, error))
     return {};
   return module;
 }
@@ -80,8 +80,8 @@ struct Write {
   uint8_t reg, value;
 };
 
-music::RenderOptions ThreeMinutes() {
-  music::RenderOptions options;
+formats::RenderOptions ThreeMinutes() {
+  formats::RenderOptions options;
   options.seconds = kSecondsPerRun;
   options.loops = 0;
   return options;
@@ -94,14 +94,14 @@ std::vector<Write> RecordWrites(const std::vector<uint8_t>& module, std::vector<
   constexpr uint64_t kReadsPerWrite = 28, kReadsBeforeData = 6, kReadNs = 1000;
   std::vector<Write> writes;
   uint64_t lastTick = 0, inTick = 0;
-  music::RenderOptions recording = ThreeMinutes();
+  formats::RenderOptions recording = ThreeMinutes();
   recording.onWrite = [&](uint64_t tick, uint8_t reg, uint8_t value) {
     if (tick != lastTick) lastTick = tick, inTick = 0;
     const uint64_t reads = tick == 0 ? 0 : inTick++ * kReadsPerWrite + kReadsBeforeData;
     const uint64_t delay = reads * kReadNs * platform::opl2::kSampleRateHz / 1000000000;
     writes.push_back({platform::Pc().SamplesRendered() + delay, reg, value});
   };
-  sound = music::RenderModule(module, recording).samples;
+  sound = formats::RenderModule(module, recording).samples;
   return writes;
 }
 
@@ -146,11 +146,11 @@ void BM_RenderAgainstSynthesis(benchmark::State& state, const std::vector<uint8_
     state.SkipWithError("the synthesizer alone does not make the rendered sound");
     return;
   }
-  const music::RenderOptions options = ThreeMinutes();
+  const formats::RenderOptions options = ThreeMinutes();
   double render = 1e30, synthesis = 1e30;
   for (auto _ : state) {
     render = std::min(render, SecondsOf([&] {
-                        const music::RenderResult result = music::RenderModule(module, options);
+                        const formats::RenderResult result = formats::RenderModule(module, options);
                         benchmark::DoNotOptimize(result.samples.data());
                       }));
     synthesis = std::min(synthesis, SecondsOf([&] { Synthesize(writes); }));

@@ -81,10 +81,10 @@ int main(int argc, char** argv) {
     return Fail(fontPath + ": cannot read it as a font (on Debian it comes with the fonts-amiga package)");
   if (FT_Set_Pixel_Sizes(face, 0, kPixelsPerEm)) return Fail(fontPath + ": cannot be set to 16 pixels per em");
 
-  std::array<uint8_t, 4096> font = fonts::kRomFont;
+  std::array<uint8_t, 4096> font = platform::fonts::kRomFont;
   int fromTtf = 0;
   for (int code = 0; code < 256; ++code) {
-    const char16_t character = fonts::Cp437ToUnicode(uint8_t(code));
+    const char16_t character = platform::fonts::Cp437ToUnicode(uint8_t(code));
     if (IsLatin1(character) && Rasterise(face, character, &font[size_t(code) * kGlyphRows])) ++fromTtf;
   }
   FT_Done_Face(face);

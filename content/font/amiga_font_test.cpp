@@ -25,7 +25,7 @@ std::array<uint8_t, 16> Glyph(const std::vector<uint8_t>& font, uint8_t code) {
 
 std::array<uint8_t, 16> RomGlyph(uint8_t code) {
   std::array<uint8_t, 16> glyph{};
-  for (int row = 0; row < 16; ++row) glyph[size_t(row)] = fonts::kRomFont[size_t(code) * 16 + size_t(row)];
+  for (int row = 0; row < 16; ++row) glyph[size_t(row)] = platform::fonts::kRomFont[size_t(code) * 16 + size_t(row)];
   return glyph;
 }
 
@@ -33,7 +33,7 @@ TEST(AmigaFont, LatinOneFromTheDesignTheRestStandard) {
   const std::vector<uint8_t> font = ReadFont();
   ASSERT_EQ(font.size(), 4096u) << KORVALE_AMIGA_AFN;
   for (int code = 0; code < 256; ++code) {
-    const char16_t c = fonts::Cp437ToUnicode(uint8_t(code));
+    const char16_t c = platform::fonts::Cp437ToUnicode(uint8_t(code));
     const bool latin1 = (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF);
     const bool letterOrDigit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                                (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);

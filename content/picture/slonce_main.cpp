@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "content/picture/slonce_picture.h"
-#include "picture/gif_encoder.h"
+#include "formats/gif_encoder.h"
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string path = argv[1];
-  const std::vector<uint8_t> gif = picture::EncodeGif(content::MakeSlonce());
+  const std::vector<uint8_t> gif = formats::EncodeGif(content::MakeSlonce());
   if (gif.size() > 65535) {
     std::fprintf(stderr, "slonce-agf: the picture takes %zu bytes, more than the 65535 an entry may hold\n",
                  gif.size());

@@ -136,7 +136,7 @@ std::vector<uint8_t> TitleMask(std::string_view text, int& width, int& height) {
     for (int row = 0; row < 16; ++row)
       for (int bit = 0; bit < 8; ++bit)
         mask[size_t(row * width) + i * 8 + size_t(bit)] =
-            (fonts::kRomFont[size_t(uint8_t(text[i])) * 16 + size_t(row)] >> (7 - bit)) & 1;
+            (platform::fonts::kRomFont[size_t(uint8_t(text[i])) * 16 + size_t(row)] >> (7 - bit)) & 1;
   for (int round = 0; round < 2; ++round) {
     std::vector<uint8_t> big(size_t(width * height * 4));
     auto at = [&](int x, int y) {
@@ -266,7 +266,7 @@ std::vector<uint32_t> MedianCut(const std::vector<uint32_t>& pixels, size_t want
 
 }  // namespace
 
-picture::GifImage MakeSlonce() {
+formats::GifImage MakeSlonce() {
   std::vector<Colour> scene(size_t(kWidth) * kHeight);
   Random waves{1977};
   std::vector<double> streakEnds(size_t(kHeight) * 2, -1);
@@ -306,7 +306,7 @@ picture::GifImage MakeSlonce() {
   }
   const std::vector<uint32_t> palette = MedianCut(pixels, 256);
 
-  picture::GifImage image;
+  formats::GifImage image;
   image.width = kWidth;
   image.height = kHeight;
   for (uint32_t c : palette) image.colours.insert(image.colours.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});

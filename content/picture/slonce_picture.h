@@ -2,11 +2,11 @@
 // title above it, in 256 colours of our own choosing.
 #pragma once
 
-#include "picture/gif_encoder.h"
+#include "formats/gif_encoder.h"
 
 namespace content {
 
 // The 640 x 480 picture, deterministic: the same pixels and colours every time.
-picture::GifImage MakeSlonce();
+formats::GifImage MakeSlonce();
 
 }  // namespace content

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "content/picture/slonce_picture.h"
+#include "formats/gif_encoder.h"
 #include "picture/gif_decoder.h"
-#include "picture/gif_encoder.h"
 #include "picture/picture_screen.h"
 #include "platform/headless/headless_host.h"
 
@@ -14,10 +14,10 @@ namespace content {
 namespace {
 
 TEST(Slonce, FitsAnEntryAndDecodesAsPainted) {
-  const picture::GifImage image = MakeSlonce();
+  const formats::GifImage image = MakeSlonce();
   ASSERT_EQ(image.pixels.size(), 640u * 480u);
   EXPECT_GT(std::set<uint8_t>(image.pixels.begin(), image.pixels.end()).size(), 200u) << "a picture of many colours";
-  const std::vector<uint8_t> gif = picture::EncodeGif(image);
+  const std::vector<uint8_t> gif = formats::EncodeGif(image);
   ASSERT_LE(gif.size(), 65535u);
 
   platform::HeadlessPc pc;

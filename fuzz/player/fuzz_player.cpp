@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/module_source.h"
 #include "music/module_player.h"
-#include "music/module_source.h"
 #include "platform/headless/headless_host.h"
 
 namespace {
@@ -31,17 +31,17 @@ void Play(music::PlayerMode mode, const std::vector<uint8_t>& module, music::Pla
 }
 
 std::vector<uint8_t> Compile(const std::string& text, bool& ok) {
-  music::ModuleSong song;
+  formats::ModuleSong song;
   std::string error;
   std::vector<std::string> warnings;
   std::vector<uint8_t> module;
-  ok = music::ParseModuleSource(text, "fuzz", song, error, warnings) && music::BuildModule(song, module, error);
+  ok = formats::ParseModuleSource(text, "fuzz", song, error, warnings) && formats::BuildModule(song, module, error);
   return module;
 }
 
 std::string Dump(const std::vector<uint8_t>& module) {
   std::vector<std::string> warnings;
-  return music::WriteModuleSource(music::ReadModule(module.data(), module.size(), warnings));
+  return formats::WriteModuleSource(formats::ReadModule(module.data(), module.size(), warnings));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
-namespace fonts {
+namespace platform::fonts {
 
 constexpr char16_t kCp437Controls[] = u"\u0000☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
 constexpr char16_t kCp437High[] =
@@ -20,4 +20,4 @@ constexpr char16_t Cp437ToUnicode(uint8_t code) {
   return kCp437High[code - 0x80];
 }
 
-}  // namespace fonts
+}  // namespace platform::fonts

@@ -4,7 +4,7 @@
 
 #include "platform/fonts/cp437.h"
 
-namespace fonts {
+namespace platform::fonts {
 
 namespace {
 
@@ -51,8 +51,10 @@ bool ReadPsf(const std::string& path, PsfFont& font, std::string& error) {
         char16_t value = char16_t(bytes[at] | bytes[at + 1] << 8);
         at += 2;
         if (value == kSeparator) break;
-        if (value == kSequenceStart) inSequence = true;
-        else if (!inSequence) font.unicode[glyph].push_back(value);
+        if (value == kSequenceStart)
+          inSequence = true;
+        else if (!inSequence)
+          font.unicode[glyph].push_back(value);
       }
     }
   }
@@ -79,4 +81,4 @@ std::array<uint8_t, 4096> Cp437Glyphs(const PsfFont& font) {
   return out;
 }
 
-}  // namespace fonts
+}  // namespace platform::fonts

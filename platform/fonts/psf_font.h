@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-namespace fonts {
+namespace platform::fonts {
 
 struct PsfFont {
   int glyphCount = 0;
-  int height = 0;                       // bytes (rows) per glyph, 8 pixels wide
-  std::vector<uint8_t> glyphs;          // glyphCount * height bytes
+  int height = 0;                              // bytes (rows) per glyph, 8 pixels wide
+  std::vector<uint8_t> glyphs;                 // glyphCount * height bytes
   std::vector<std::vector<char16_t>> unicode;  // per glyph, the characters it shows
 };
 
@@ -24,4 +24,4 @@ bool ReadPsf(const std::string& path, PsfFont& font, std::string& error);
 // its own position when the font has no table or no such glyph.
 std::array<uint8_t, 4096> Cp437Glyphs(const PsfFont& font);
 
-}  // namespace fonts
+}  // namespace platform::fonts

@@ -4,6 +4,6 @@
 #include <array>
 #include <cstdint>
 
-namespace fonts {
+namespace platform::fonts {
 extern const std::array<uint8_t, 4096> kRomFont;
 }

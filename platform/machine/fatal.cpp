@@ -13,7 +13,7 @@ std::string RuntimeError::ConsoleLine() const {
   return line;
 }
 
-void RunTimeError(int code, ErrorSite site, std::string reason) {
+void RaiseRuntimeError(int code, ErrorSite site, std::string reason) {
   throw RuntimeError(code, site, std::move(reason));
 }
 

@@ -36,6 +36,6 @@ class RuntimeError : public std::exception {
   std::string reason_;
 };
 
-[[noreturn]] void RunTimeError(int code, ErrorSite site, std::string reason);
+[[noreturn]] void RaiseRuntimeError(int code, ErrorSite site, std::string reason);
 
 }  // namespace platform

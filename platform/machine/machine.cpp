@@ -109,7 +109,7 @@ void Machine::OutPort(uint16_t port, uint8_t value) {
       std::lock_guard guard(lock_);
       oplStarted_ = true;
       opl.Write(oplAddress_, value);
-      if (oplObserver_) oplObserver_(oplObserverContext_, oplAddress_, value);
+      if (oplObserver_) oplObserver_(oplAddress_, value);
       break;
     }
     case kAttributeController:

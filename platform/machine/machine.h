@@ -24,6 +24,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -98,9 +99,8 @@ class Machine {
   // Test hooks: make INT 2Fh answer as Windows `major` (0: no answer).
   void set_windows_major(uint8_t major) { windowsMajor_ = major; }
   // Called with every OPL2 register write, for logs (tools, tests); may be empty.
-  void set_opl_write_observer(void (*observer)(void* context, uint8_t reg, uint8_t value), void* context) {
-    oplObserver_ = observer;
-    oplObserverContext_ = context;
+  void set_opl_write_observer(std::function<void(uint8_t reg, uint8_t value)> observer) {
+    oplObserver_ = std::move(observer);
   }
 
   Vga vga;
@@ -142,8 +142,7 @@ class Machine {
   size_t interruptHead_ = 0, interruptCount_ = 0;
 
   uint8_t oplAddress_ = 0;
-  void (*oplObserver_)(void*, uint8_t, uint8_t) = nullptr;
-  void* oplObserverContext_ = nullptr;
+  std::function<void(uint8_t, uint8_t)> oplObserver_;
 
   // The main thread's alone.
   uint8_t windowsMajor_ = 0;

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "music/module_source.h"
+#include "formats/module_source.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
 
@@ -20,26 +20,21 @@ constexpr tools::Cli kCli{"amd-compile", kUsage};
 
 int main(int argc, char** argv) {
   std::vector<std::string> paths;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") return kCli.Help();
-    if (arg.size() > 1 && arg[0] == '-') return kCli.Usage("unknown option " + arg);
-    paths.push_back(arg);
-  }
+  if (const std::optional<int> exit = kCli.ReadArguments(argc, argv, paths)) return *exit;
   if (paths.size() != 2) return kCli.Usage("expected a source file and an output file");
 
   std::vector<uint8_t> text;
   std::string error;
   if (!tools::ReadFileBytes(paths[0], text, error)) return kCli.Fail(error);
   if (std::string problem = tools::CheckOutput(paths[1], {paths[0]}); !problem.empty()) return kCli.Fail(problem);
-  music::ModuleSong song;
+  formats::ModuleSong song;
   std::vector<std::string> warnings;
-  const bool parsed = music::ParseModuleSource(
+  const bool parsed = formats::ParseModuleSource(
       std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), paths[0], song, error, warnings);
   for (const std::string& warning : warnings) kCli.Warn(warning);
   if (!parsed) return kCli.Fail(error);
   std::vector<uint8_t> module;
-  if (!music::BuildModule(song, module, error)) return kCli.Fail(paths[0] + ": " + error);
+  if (!formats::BuildModule(song, module, error)) return kCli.Fail(paths[0] + ": " + error);
   if (!tools::WriteFileBytes(paths[1], module.data(), module.size(), error)) return kCli.Fail(error);
   return 0;
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "music/module_source.h"
+#include "formats/module_source.h"
 #include "platform/machine/printable.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
@@ -23,12 +23,7 @@ constexpr tools::Cli kCli{"amd-dump", kUsage};
 
 int main(int argc, char** argv) {
   std::vector<std::string> paths;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") return kCli.Help();
-    if (arg.size() > 1 && arg[0] == '-') return kCli.Usage("unknown option " + arg);
-    paths.push_back(arg);
-  }
+  if (const std::optional<int> exit = kCli.ReadArguments(argc, argv, paths)) return *exit;
   if (paths.empty() || paths.size() > 2) return kCli.Usage("expected a module file and at most one output file");
 
   std::vector<uint8_t> module;
@@ -39,9 +34,9 @@ int main(int argc, char** argv) {
   if (paths.size() == 2)
     if (std::string problem = tools::CheckOutput(paths[1], {paths[0]}); !problem.empty()) return kCli.Fail(problem);
   std::vector<std::string> warnings;
-  const music::ModuleSong song = music::ReadModule(module.data(), module.size(), warnings);
+  const formats::ModuleSong song = formats::ReadModule(module.data(), module.size(), warnings);
   for (const std::string& warning : warnings) kCli.Warn(paths[0] + ": " + warning);
-  const std::string text = "; " + platform::Printable(paths[0]) + "\n" + music::WriteModuleSource(song);
+  const std::string text = "; " + platform::Printable(paths[0]) + "\n" + formats::WriteModuleSource(song);
   if (paths.size() == 2) {
     if (!tools::WriteFileBytes(paths[1], text.data(), text.size(), error)) return kCli.Fail(error);
   } else {

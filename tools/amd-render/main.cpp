@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/module_render.h"
 #include "music/module_format.h"
-#include "music/module_render.h"
 #include "platform/headless/output_file.h"
 #include "platform/headless/wav_writer.h"
 #include "platform/machine/machine.h"
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   platform::OutputFile logFile;
   if (!logPath.empty() && !logFile.Open(logPath, error)) return kCli.Fail(error);
 
-  music::RenderOptions options;
+  formats::RenderOptions options;
   options.seconds = seconds;
   options.loops = loops > 0 ? int(loops) : seconds > 0 ? 0 : 1;
   options.onSamples = [&wav](const int16_t* samples, size_t count) { wav.Write(samples, count); };
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
       logFile.Write(line, size_t(n));
     };
   if (isatty(STDERR_FILENO)) options.onProgress = ShowProgress;
-  const music::RenderResult result = music::RenderModule(module, options);
+  const formats::RenderResult result = formats::RenderModule(module, options);
 
   if (!logPath.empty() && !logFile.Commit(error)) return kCli.Fail(error);
   if (result.reachedMax)

@@ -9,6 +9,24 @@
 
 namespace tools {
 
+std::optional<int> Cli::ReadArguments(int argc, char** argv, std::vector<std::string>& paths,
+                                      std::initializer_list<Flag> flags) const {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") return Help();
+    if (arg.size() > 1 && arg[0] == '-') {
+      const Flag* flag = nullptr;
+      for (const Flag& f : flags)
+        if (arg == f.name) flag = &f;
+      if (!flag) return Usage("unknown option " + arg);
+      *flag->given = true;
+    } else {
+      paths.push_back(arg);
+    }
+  }
+  return std::nullopt;
+}
+
 int Cli::Usage(const std::string& problem) const {
   std::fprintf(stderr, "%s: %s\n%s", name_, platform::Printable(problem).c_str(), usage_);
   return 2;

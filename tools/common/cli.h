@@ -1,13 +1,27 @@
 // A tool's messages on standard error, "NAME: problem", and its exit codes.
 #pragma once
 
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tools {
 
 class Cli {
  public:
   constexpr Cli(const char* name, const char* usage) : name_(name), usage_(usage) {}
+
+  // An option without a value, such as "--dac", and where to note that it was given.
+  struct Flag {
+    const char* name;
+    bool* given;
+  };
+  // The command line in order: --help (or -h) prints the usage, any other "-..." that is
+  // not one of `flags` is refused, the rest are `paths` ("-" among them). The exit code
+  // when the tool should stop there; none when it goes on.
+  std::optional<int> ReadArguments(int argc, char** argv, std::vector<std::string>& paths,
+                                   std::initializer_list<Flag> flags = {}) const;
   // A wrong command line: the problem and the usage text; exit code 2.
   int Usage(const std::string& problem) const;
   // A failure while working (a file named in `problem`); exit code 1.

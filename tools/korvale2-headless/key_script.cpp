@@ -9,7 +9,7 @@
 #include "platform/machine/keyboard.h"
 #include "platform/video/video_writer.h"
 
-namespace headless_tool {
+namespace tools::headless {
 
 const char* const kScriptHelp =
     "Script lines (one command a line; blank lines and lines starting with # are skipped):\n"
@@ -187,7 +187,7 @@ bool ParseLine(const std::string& line, KeyScript& script, std::string& error) {
 
 }  // namespace
 
-bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error) {
+bool ParseKeyScript(std::string_view text, const std::string& name, KeyScript& script, std::string& error) {
   script = KeyScript{};
   int number = 0;
   size_t start = 0;
@@ -201,11 +201,11 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
     const size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     if (!ParseLine(line.substr(first), script, error)) {
-      error = "line " + std::to_string(number) + ": " + error;
+      error = name + ":" + std::to_string(number) + ": " + error;
       return false;
     }
   }
   return true;
 }
 
-}  // namespace headless_tool
+}  // namespace tools::headless

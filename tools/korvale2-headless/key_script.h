@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace headless_tool {
+namespace tools::headless {
 
 struct KeyScript {
   struct ScanEvent {
@@ -34,7 +34,7 @@ struct KeyScript {
 // The script's format, for --help.
 extern const char* const kScriptHelp;
 
-// False with `error` naming the line and the problem.
-bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error);
+// False with `error` set ("NAME:LINE: problem") at the first error.
+bool ParseKeyScript(std::string_view text, const std::string& name, KeyScript& script, std::string& error);
 
-}  // namespace headless_tool
+}  // namespace tools::headless

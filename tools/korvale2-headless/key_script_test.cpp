@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace headless_tool {
+namespace tools::headless {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -37,7 +37,7 @@ TEST(KeyScript, KeyEvents) {
     SCOPED_TRACE(test.line);
     KeyScript script;
     std::string error;
-    ASSERT_TRUE(ParseKeyScript(test.line, script, error)) << error;
+    ASSERT_TRUE(ParseKeyScript(test.line, "keys", script, error)) << error;
     ASSERT_EQ(script.scans.size(), test.scans.size());
     for (size_t i = 0; i < test.scans.size(); ++i) {
       EXPECT_DOUBLE_EQ(script.scans[i].atMs, test.scans[i].atMs);
@@ -59,7 +59,7 @@ TEST(KeyScript, WholeScript) {
       "video all.MP4 3";
   KeyScript script;
   std::string error;
-  ASSERT_TRUE(ParseKeyScript(text, script, error)) << error;
+  ASSERT_TRUE(ParseKeyScript(text, "keys", script, error)) << error;
   EXPECT_EQ(script.limitMs, 60000);
   EXPECT_EQ(script.typed, (std::vector<std::string>{"n\r", "\x1b\\ x\n\t"}));
   ASSERT_EQ(script.captures.size(), 2u);
@@ -75,37 +75,37 @@ TEST(KeyScript, WholeScript) {
 
 TEST(KeyScript, ErrorsNameTheLineAndTheProblem) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"at 10 press Foo", "line 1: unknown key name \"Foo\""},
-      {"\n\nat x press Esc", "line 3: expected: at MS"},
-      {"at -5 press Esc", "line 1: expected: at MS"},
-      {"at 10 hold Esc", "line 1: unknown action \"hold\""},
-      {"at 10 press Esc 20", "line 1: too many values for press"},
-      {"at 10 tap Esc long", "line 1: tap holds for milliseconds, not \"long\""},
-      {"at 10 screenshot", "line 1: expected: at MS"},
-      {"at 10 screenshot a.png b.png", "line 1: screenshot takes one file name"},
-      {"type", "line 1: type needs a text"},
-      {"type \\q", "line 1: unknown escape \\q"},
-      {"type abc\\", "line 1: a \\ at the end"},
-      {"type \x01", "line 1: no key of the keyboard types the character code 1"},
-      {"limit soon", "line 1: limit takes milliseconds"},
-      {"sound", "line 1: sound takes one value"},
-      {"press Esc", "line 1: unknown command \"press\""},
-      {"video", "line 1: expected: video FILE [SCALE]"},
-      {"video a.mkv 2 3", "line 1: expected: video FILE [SCALE]"},
-      {"video a.avi", "line 1: the video \"a.avi\" is not named .mkv, .mp4 or .webm"},
-      {"video .mkv", "line 1: the video \".mkv\" is not named"},
-      {"video a.webm 5", "line 1: the video's scale is a whole number from 1 to 4, not \"5\""},
-      {"video a.webm 0", "line 1: the video's scale is a whole number from 1 to 4"},
-      {"video a.webm 1.5", "line 1: the video's scale is a whole number from 1 to 4"},
+      {"at 10 press Foo", "keys:1: unknown key name \"Foo\""},
+      {"\n\nat x press Esc", "keys:3: expected: at MS"},
+      {"at -5 press Esc", "keys:1: expected: at MS"},
+      {"at 10 hold Esc", "keys:1: unknown action \"hold\""},
+      {"at 10 press Esc 20", "keys:1: too many values for press"},
+      {"at 10 tap Esc long", "keys:1: tap holds for milliseconds, not \"long\""},
+      {"at 10 screenshot", "keys:1: expected: at MS"},
+      {"at 10 screenshot a.png b.png", "keys:1: screenshot takes one file name"},
+      {"type", "keys:1: type needs a text"},
+      {"type \\q", "keys:1: unknown escape \\q"},
+      {"type abc\\", "keys:1: a \\ at the end"},
+      {"type \x01", "keys:1: no key of the keyboard types the character code 1"},
+      {"limit soon", "keys:1: limit takes milliseconds"},
+      {"sound", "keys:1: sound takes one value"},
+      {"press Esc", "keys:1: unknown command \"press\""},
+      {"video", "keys:1: expected: video FILE [SCALE]"},
+      {"video a.mkv 2 3", "keys:1: expected: video FILE [SCALE]"},
+      {"video a.avi", "keys:1: the video \"a.avi\" is not named .mkv, .mp4 or .webm"},
+      {"video .mkv", "keys:1: the video \".mkv\" is not named"},
+      {"video a.webm 5", "keys:1: the video's scale is a whole number from 1 to 4, not \"5\""},
+      {"video a.webm 0", "keys:1: the video's scale is a whole number from 1 to 4"},
+      {"video a.webm 1.5", "keys:1: the video's scale is a whole number from 1 to 4"},
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
     KeyScript script;
     std::string error;
-    EXPECT_FALSE(ParseKeyScript(text, script, error));
+    EXPECT_FALSE(ParseKeyScript(text, "keys", script, error));
     EXPECT_EQ(error.substr(0, message.size()), message) << error;
   }
 }
 
 }  // namespace
-}  // namespace headless_tool
+}  // namespace tools::headless

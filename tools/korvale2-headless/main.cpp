@@ -40,7 +40,7 @@ constexpr const char* kUsage =
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "korvale2-headless: %s\n%s%s", platform::Printable(problem).c_str(), kUsage,
-               headless_tool::kScriptHelp);
+               tools::headless::kScriptHelp);
   return kExitUsage;
 }
 
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
-      std::fputs(headless_tool::kScriptHelp, stdout);
+      std::fputs(tools::headless::kScriptHelp, stdout);
       return 0;
     }
     if (arg.size() > 1 && arg[0] == '-') return Usage("unknown option " + arg);
@@ -81,9 +81,9 @@ int main(int argc, char** argv) {
     Problem(scriptPath + ": cannot read: " + std::strerror(errno));
     return kExitUsage;
   }
-  headless_tool::KeyScript script;
-  if (!headless_tool::ParseKeyScript(text, script, error)) {
-    Problem(scriptPath + ": " + error);
+  tools::headless::KeyScript script;
+  if (!tools::headless::ParseKeyScript(text, scriptPath, script, error)) {
+    Problem(error);
     return kExitUsage;
   }
   // Outputs are looked at before the run: none may replace the script, the
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     }
     pc.host.add_sound_sink([&sound](const int16_t* samples, size_t count) { sound.Write(samples, count); });
   }
-  headless_tool::VideoCapture video(pc);
+  tools::headless::VideoCapture video(pc);
   if (!script.video.path.empty() && !video.Open(script.video, error)) {
     Problem(error);
     return kExitOutput;

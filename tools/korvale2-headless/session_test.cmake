@@ -18,7 +18,7 @@ endfunction()
 run(esc "type \\e\nat 0 screenshot esc.png\nat 0.5 text esc.txt\nsound esc.wav\n" 0
     "Korvale2 by Morvik.*\\[T,Y\\|N\\]: .*ESC pressed\\.\\.\\.")
 run(missing_archive "type y\n" 2 "Runtime error 2 at")
-run(bad_script "at 5 press Nothing\n" 64 "bad_script.keys: line 1: unknown key name")
+run(bad_script "at 5 press Nothing\n" 64 "bad_script.keys:1: unknown key name")
 run(stuck "limit 2000\n" 124 "time limit")
 
 # A folder as the pack: its one piece opens from the generated list, and its

@@ -19,7 +19,7 @@
 #include "platform/video/video_writer.h"
 #include "tools/korvale2-headless/key_script.h"
 
-namespace headless_tool {
+namespace tools::headless {
 
 class VideoCapture {
  public:
@@ -51,4 +51,4 @@ class VideoCapture {
 int64_t PictureFrameAt(const platform::Vga& vga, int64_t ns);
 int64_t PictureStartNs(const platform::Vga& vga, int64_t frame);
 
-}  // namespace headless_tool
+}  // namespace tools::headless

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/headless/headless_host.h"
-#include "platform/headless/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "platform/video/sound_resampler.h"
 #include "tools/korvale2-headless/video_capture.h"
 
@@ -27,7 +27,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace headless_tool {
+namespace tools::headless {
 namespace {
 
 using platform::Image;
@@ -189,7 +189,7 @@ TEST(VideoCapture, EachTickShowsTheLastFrameWhosePictureHadBegun) {
     vga.dac[1] = {63, 32, 5};
   });
 
-  const std::string path = platform::TestFilePath("ticks") + ".mkv";
+  const std::string path = tests::TestFilePath("ticks") + ".mkv";
   VideoCapture capture(pc);
   std::string error;
   ASSERT_TRUE(capture.Open({path, 1}, error)) << error;
@@ -233,7 +233,7 @@ class VideoSession : public ::testing::Test {
   }
   std::string File(const std::string& name) const { return (folder_.path() / name).string(); }
 
-  platform::TestFolder folder_{"video_test"};
+  tests::TestFolder folder_{"video_test"};
 };
 
 // Moments of the console, of the intro (the picture fading in, held, fading to
@@ -345,4 +345,4 @@ TEST_F(VideoSession, ProblemsNameTheFileAndLeaveNothingBehind) {
 }
 
 }  // namespace
-}  // namespace headless_tool
+}  // namespace tools::headless

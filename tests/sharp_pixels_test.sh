@@ -13,7 +13,7 @@ for tool in Xvfb xdotool import compare convert; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
-source "$(dirname "$0")/../../scripts/xvfb.sh"
+source "$(dirname "$0")/../scripts/xvfb.sh"
 start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
 xvfb=$XVFB_PID
 pid=""

@@ -1,14 +1,14 @@
 // Offline rendering: where it stops, and the tick numbers of its register log.
-#include "music/module_render.h"
+#include "formats/module_render.h"
 
 #include <gtest/gtest.h>
 
-#include "music/test_module.h"
+#include "tests/support/test_module.h"
 
-namespace music {
+namespace formats {
 namespace {
 
-using namespace testing;
+using namespace tests;
 
 TEST(ModuleRenderTest, StopsAtTheWrapOrTheTimeAsked) {
   // A song that wraps every 4 rows (24 ticks): a break on row 3 of its only position.
@@ -58,4 +58,4 @@ TEST(ModuleRenderTest, StopsAtTheWrapOrTheTimeAsked) {
 }
 
 }  // namespace
-}  // namespace music
+}  // namespace formats

@@ -1,10 +1,10 @@
 // A plain LZW GIF encoder: one image, one colour table, 255-byte data sub-blocks.
-#include "picture/gif_encoder.h"
+#include "formats/gif_encoder.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-namespace picture {
+namespace formats {
 
 namespace {
 
@@ -139,4 +139,4 @@ std::vector<uint8_t> EncodeGif(const GifImage& image, const GifEncodeOptions& op
   return out;
 }
 
-}  // namespace picture
+}  // namespace formats

@@ -14,15 +14,15 @@
 #include "music/module_player.h"
 #include "platform/headless/headless_host.h"
 
-namespace music::testing {
+namespace tests {
 
 using Track = std::vector<uint8_t>;
 
 inline Track Ev(uint8_t note, uint8_t octave, uint8_t instrument, uint8_t effect = 0, uint8_t param = 0) {
-  const auto b = EncodeEvent(TrackEvent{note, octave, instrument, effect, param});
+  const auto b = music::EncodeEvent(music::TrackEvent{note, octave, instrument, effect, param});
   return Track(b.begin(), b.end());
 }
-inline Track Skip(uint8_t rows) { return Track{uint8_t(kSkipItem | rows)}; }
+inline Track Skip(uint8_t rows) { return Track{uint8_t(music::kSkipItem | rows)}; }
 inline Track operator+(Track a, const Track& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -31,19 +31,20 @@ inline Track operator+(Track a, const Track& b) {
 struct TestModule {
   uint8_t songLength = 1;
   std::vector<uint8_t> orders = {0};
-  std::map<int, std::array<uint8_t, kInstrumentRegisterCount>> instruments;
-  std::vector<std::array<uint16_t, kChannelCount>> patterns = {{0, 0, 0, 0, 0, 0, 0, 0, 0}};
+  std::map<int, std::array<uint8_t, music::kInstrumentRegisterCount>> instruments;
+  std::vector<std::array<uint16_t, music::kChannelCount>> patterns = {{0, 0, 0, 0, 0, 0, 0, 0, 0}};
   std::vector<std::pair<uint16_t, Track>> tracks;  // number, items
   int trackCount = -1;                             // -1: tracks.size()
 
   // The bytes; `starts` receives the module index of each track's first item.
   std::vector<uint8_t> Bytes(std::vector<uint16_t>* starts = nullptr) const {
-    std::vector<uint8_t> m(kPatternTableOffset, 0);
+    std::vector<uint8_t> m(music::kPatternTableOffset, 0);
     for (const auto& [n, r] : instruments)
-      for (int i = 0; i < kInstrumentRegisterCount; ++i) m[InstrumentRegisterOffset(uint8_t(n)) + i] = r[i];
-    m[kSongLengthOffset] = songLength;
-    m[kLastPatternOffset] = uint8_t(patterns.size() - 1);
-    for (size_t i = 0; i < orders.size(); ++i) m[kOrderListOffset + i] = orders[i];
+      for (int i = 0; i < music::kInstrumentRegisterCount; ++i)
+        m[music::InstrumentRegisterOffset(uint8_t(n)) + i] = r[i];
+    m[music::kSongLengthOffset] = songLength;
+    m[music::kLastPatternOffset] = uint8_t(patterns.size() - 1);
+    for (size_t i = 0; i < orders.size(); ++i) m[music::kOrderListOffset + i] = orders[i];
     auto word = [&m](uint16_t v) {
       m.push_back(uint8_t(v & 0xFF));
       m.push_back(uint8_t(v >> 8));
@@ -71,7 +72,7 @@ inline TestModule OnePattern(const std::map<int, Track>& channels, std::map<int,
   TestModule m;
   m.instruments = std::move(instruments);
   m.patterns = {{0, 1, 2, 3, 4, 5, 6, 7, 8}};
-  for (uint16_t c = 0; c < kChannelCount; ++c) {
+  for (uint16_t c = 0; c < music::kChannelCount; ++c) {
     auto it = channels.find(c);
     m.tracks.push_back({c, it == channels.end() ? Skip(64) : it->second});
   }
@@ -81,7 +82,9 @@ inline TestModule OnePattern(const std::map<int, Track>& channels, std::map<int,
 // Every register write the chip receives, as "RR=VV" pairs in hex, space separated.
 class WriteLog {
  public:
-  explicit WriteLog(platform::Machine& machine) { machine.set_opl_write_observer(Record, this); }
+  explicit WriteLog(platform::Machine& machine) {
+    machine.set_opl_write_observer([this](uint8_t reg, uint8_t value) { Record(reg, value); });
+  }
   std::string Take() {
     std::string s = std::move(log_);
     log_.clear();
@@ -90,10 +93,10 @@ class WriteLog {
   }
 
  private:
-  static void Record(void* self, uint8_t reg, uint8_t value) {
+  void Record(uint8_t reg, uint8_t value) {
     char text[8];
     std::snprintf(text, sizeof text, "%02X=%02X ", reg, value);
-    static_cast<WriteLog*>(self)->log_ += text;
+    log_ += text;
   }
   std::string log_;
 };
@@ -104,17 +107,17 @@ class WriteLog {
 // A fresh machine and fresh player statics, and helpers to run a module on them.
 class PlayerFixture {
  public:
-  PlayerFixture() { Player() = PlayerStatics{}; }
-  ~PlayerFixture() { Player() = PlayerStatics{}; }
+  PlayerFixture() { music::Player() = music::PlayerStatics{}; }
+  ~PlayerFixture() { music::Player() = music::PlayerStatics{}; }
 
-  void Start(const TestModule& m, PlayerMode mode = ExternalTick) { Start(m.Bytes(), mode); }
-  void Start(std::vector<uint8_t> bytes, PlayerMode mode = ExternalTick) {
+  void Start(const TestModule& m, music::PlayerMode mode = music::ExternalTick) { Start(m.Bytes(), mode); }
+  void Start(std::vector<uint8_t> bytes, music::PlayerMode mode = music::ExternalTick) {
     module = std::move(bytes);
-    StartPlayer(mode, module.data(), uint16_t(module.size()), &work);
+    music::StartPlayer(mode, module.data(), uint16_t(module.size()), &work);
     log.Take();
   }
   void Ticks(int n) {
-    for (int i = 0; i < n; ++i) PlayerTick();
+    for (int i = 0; i < n; ++i) music::PlayerTick();
   }
   // Runs up to and including the row tick of row `row` (the first row is played on tick 6).
   void ToRow(int row, int speed = 6) { Ticks(6 + row * speed); }
@@ -122,7 +125,7 @@ class PlayerFixture {
   platform::HeadlessPc pc;
   WriteLog log{pc.machine};
   std::vector<uint8_t> module;
-  PlayerWorkArea work{};
+  music::PlayerWorkArea work{};
 };
 
-}  // namespace music::testing
+}  // namespace tests

@@ -1,5 +1,5 @@
 // Offline rendering of a module on the headless machine.
-#include "music/module_render.h"
+#include "formats/module_render.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/machine/ports.h"
 
-namespace music {
+namespace formats {
 
 namespace {
 
@@ -32,7 +32,7 @@ Run* current = nullptr;
 void CountingTimerEntry() {
   Run& run = *current;
   if (run.stopSample) return;
-  const PlayerWorkArea* w = Player().Work;
+  const music::PlayerWorkArea* w = music::Player().Work;
   if (run.lastLoop && w->TickCountdown == 1) {
     run.stopSample = platform::Pc().SamplesRendered();
     return;
@@ -48,11 +48,6 @@ void CountingTimerEntry() {
 // The first moment at which the headless clock has rendered `samples` samples.
 int64_t SampleTimeNs(uint64_t samples) {
   return int64_t((samples * 1000000000ull + platform::kSampleRateHz - 1) / platform::kSampleRateHz);
-}
-
-void ObserveWrite(void* context, uint8_t reg, uint8_t value) {
-  const Run& run = *static_cast<const Run*>(context);
-  run.options->onWrite(run.ticks, reg, value);
 }
 
 }  // namespace
@@ -78,11 +73,14 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
   });
   run.options = &options;
   current = &run;
-  if (options.onWrite) pc.machine.set_opl_write_observer(ObserveWrite, &run);
+  if (options.onWrite)
+    pc.machine.set_opl_write_observer(
+        [&run](uint8_t reg, uint8_t value) { run.options->onWrite(run.ticks, reg, value); });
 
-  Player() = PlayerStatics{};
-  PlayerWorkArea work{};
-  StartPlayer(OwnTimer, module.data(), uint16_t(std::min<size_t>(module.size(), kMaxModuleSize)), &work);
+  music::Player() = music::PlayerStatics{};
+  music::PlayerWorkArea work{};
+  music::StartPlayer(music::OwnTimer, module.data(), uint16_t(std::min<size_t>(module.size(), music::kMaxModuleSize)),
+                     &work);
   run.playerEntry = pc.machine.GetVector(platform::kTimerVector);
   pc.machine.SetVector(platform::kTimerVector, CountingTimerEntry);
 
@@ -98,16 +96,16 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
     if (options.onProgress) {
       double done = double(target) / double(limitSamples);
       if (options.loops > 0) {
-        const double length = std::max<uint8_t>(1, Player().Module.Byte(kSongLengthOffset));
+        const double length = std::max<uint8_t>(1, music::Player().Module.Byte(music::kSongLengthOffset));
         done = std::max(done, (run.loops + work.OrderPos / length) / options.loops);
       }
       options.onProgress(std::min(1.0, done));
     }
   }
-  // The player's entry goes back first, so that StopPlayer restores the BIOS handler.
+  // The player's entry goes back first, so that music::StopPlayer restores the BIOS handler.
   pc.machine.SetVector(platform::kTimerVector, run.playerEntry);
-  StopPlayer();
-  pc.machine.set_opl_write_observer(nullptr, nullptr);
+  music::StopPlayer();
+  pc.machine.set_opl_write_observer(nullptr);
   pc.host.clear_sound_sinks();
   current = nullptr;
 
@@ -117,4 +115,4 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
   return result;
 }
 
-}  // namespace music
+}  // namespace formats

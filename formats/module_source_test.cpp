@@ -1,9 +1,9 @@
 // Module source text: compiling, packing, errors, and the way back from module bytes.
-#include "music/module_source.h"
+#include "formats/module_source.h"
 
 #include <gtest/gtest.h>
 
-namespace music {
+namespace formats {
 namespace {
 
 std::vector<uint8_t> Compile(const std::string& text, std::vector<std::string>* warnings = nullptr) {
@@ -199,4 +199,4 @@ TEST(ModuleSourceTest, ForeignModulesAreDumpedAsThePlayerReadsThem) {
 }
 
 }  // namespace
-}  // namespace music
+}  // namespace formats

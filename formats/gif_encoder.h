@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace picture {
+namespace formats {
 
 struct GifImage {
   uint16_t width = 0;
@@ -24,4 +24,4 @@ struct GifEncodeOptions {
 // A GIF89a file of one image. The colour table is padded with black to a power of two.
 std::vector<uint8_t> EncodeGif(const GifImage& image, const GifEncodeOptions& options = {});
 
-}  // namespace picture
+}  // namespace formats

@@ -12,7 +12,7 @@
 #include "picture/picture_screen.h"
 #include "platform/headless/headless_host.h"
 
-namespace picture::testing {
+namespace tests {
 
 struct Code {
   int value;
@@ -94,9 +94,9 @@ struct DecoderHarness {
   }
 
   platform::HeadlessPc pc;
-  PictureScreen screen;
-  Palette palette{};
-  std::unique_ptr<GifDecoder> decoder = std::make_unique<GifDecoder>();
+  picture::PictureScreen screen;
+  picture::Palette palette{};
+  std::unique_ptr<picture::GifDecoder> decoder = std::make_unique<picture::GifDecoder>();
 };
 
-}  // namespace picture::testing
+}  // namespace tests

@@ -2,7 +2,7 @@
 """The real program in a window under Xvfb, answered from its terminal (a pty):
 n and Esc at the music question typed in the terminal, Ctrl+C and SIGTERM while
 it waits; after each way out the terminal has its settings back.
-usage: terminal_test.py KORVALE2. Exits 77 (skipped) without Xvfb."""
+usage: terminal_keys_test.py KORVALE2. Exits 77 (skipped) without Xvfb."""
 import fcntl, os, select, shutil, signal, subprocess, sys, tempfile, termios, time
 
 korvale2 = os.path.realpath(sys.argv[1])

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace pack_test {
+namespace tests {
 
 // A SAUCE record (with a COMNT block when there are comments) after an end-of-file mark.
 inline std::string SauceRecord(const std::string& title, const std::string& author, const std::string& group,
@@ -108,4 +108,4 @@ inline std::vector<ZipEntry> SceneZipEntries() {
   return entries;
 }
 
-}  // namespace pack_test
+}  // namespace tests

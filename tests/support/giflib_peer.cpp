@@ -1,12 +1,12 @@
 // giflib through its memory reader and writer callbacks.
-#include "picture/giflib_peer.h"
+#include "tests/support/giflib_peer.h"
 
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <cstring>
 
-namespace picture {
+namespace tests {
 
 namespace {
 
@@ -31,7 +31,7 @@ int WriteToMemory(GifFileType* file, const GifByteType* from, int count) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeWithGiflib(const GifImage& image, const PeerOptions& options) {
+std::vector<uint8_t> EncodeWithGiflib(const formats::GifImage& image, const PeerOptions& options) {
   const int entries = int(image.colours.size() / 3);
   int bits = 1;
   while ((1 << bits) < entries && bits < 8) ++bits;
@@ -127,4 +127,4 @@ bool DecodeRowsWithGiflib(const std::vector<uint8_t>& gif, std::vector<uint8_t>&
   return ok;
 }
 
-}  // namespace picture
+}  // namespace tests

@@ -10,7 +10,7 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 work=$(mktemp -d)
-source "$(dirname "$0")/../../scripts/xvfb.sh"
+source "$(dirname "$0")/../scripts/xvfb.sh"
 start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
 xvfb=$XVFB_PID
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT

@@ -11,24 +11,24 @@
 
 #include "music/module_format.h"
 
-namespace music {
+namespace formats {
 
 struct SourceInstrument {
   bool defined = false;
   std::string name;  // at most 22 bytes
-  std::array<uint8_t, kInstrumentRegisterCount> registers{};
+  std::array<uint8_t, music::kInstrumentRegisterCount> registers{};
 };
 
 using EventBytes = std::array<uint8_t, 3>;
 
 struct SourcePattern {
   // [channel][row]: the event of that row, or none for an empty row.
-  std::array<std::array<std::optional<EventBytes>, kRowsPerPattern>, kChannelCount> cells;
+  std::array<std::array<std::optional<EventBytes>, music::kRowsPerPattern>, music::kChannelCount> cells;
 };
 
 struct ModuleSong {
   std::string title;  // at most 47 bytes
-  std::array<SourceInstrument, kInstrumentCount> instruments;
+  std::array<SourceInstrument, music::kInstrumentCount> instruments;
   std::vector<uint8_t> orders;          // 1..128 pattern numbers
   int songLength = -1;                  // -1: as many as there are orders
   std::vector<SourcePattern> patterns;  // patterns 0 .. LastPattern
@@ -50,4 +50,4 @@ ModuleSong ReadModule(const uint8_t* data, size_t size, std::vector<std::string>
 // The song as source text.
 std::string WriteModuleSource(const ModuleSong& song);
 
-}  // namespace music
+}  // namespace formats

@@ -1,20 +1,21 @@
-// The viewer's music control: modules from the archive on the timer, and the indicator.
-#include "music/music_control.h"
-
+// The viewer's music: modules from the archive on the timer, and the indicator.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "app/music_panel.h"
 #include "archive/archive_writer.h"
-#include "music/test_module.h"
-#include "platform/headless/test_folder.h"
+#include "music/music_control.h"
 #include "platform/machine/ports.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/test_module.h"
 
-namespace music {
+namespace app {
 namespace {
 
-using namespace testing;
+using namespace music;
+using namespace tests;
 
 class MusicControlTest : public ::testing::Test, public PlayerFixture {
  protected:
@@ -42,7 +43,7 @@ class MusicControlTest : public ::testing::Test, public PlayerFixture {
   uint8_t PanelAttribute(int row) { return pc.machine.vga.textMemory[(row * 80 + 16) * 2 + 1]; }
 
   std::vector<uint8_t> module_;
-  std::string path_ = platform::TestFilePath("music_control") + ".dat";
+  std::string path_ = tests::TestFilePath("music_control") + ".dat";
   archive::ResourceArchive archive_;
   textscreen::TextCanvas canvas_;
   platform::InterruptHandler bios_ = nullptr;
@@ -107,4 +108,4 @@ TEST_F(MusicControlTest, AMissingEntryLeavesTheMusicOff) {
 }
 
 }  // namespace
-}  // namespace music
+}  // namespace app

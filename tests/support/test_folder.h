@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-namespace platform {
+namespace tests {
 
 // A path in the temporary folder named after `stem` and the running test.
 inline std::string TestFilePath(const std::string& stem) {
@@ -35,4 +35,4 @@ class TestFolder {
   std::filesystem::path path_, previous_;
 };
 
-}  // namespace platform
+}  // namespace tests

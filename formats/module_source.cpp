@@ -1,6 +1,6 @@
 // Module source text: the parser, the packer that writes module bytes, the reader of
 // module bytes and the writer of source text.
-#include "music/module_source.h"
+#include "formats/module_source.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <map>
 
-namespace music {
+namespace formats {
 
 namespace {
 
-constexpr size_t kMaxTitle = kTitleSize - 1;
-constexpr size_t kMaxName = kInstrumentNameSize - 1;
+constexpr size_t kMaxTitle = music::kTitleSize - 1;
+constexpr size_t kMaxName = music::kInstrumentNameSize - 1;
 constexpr int kMaxPatternNumber = 254;
 constexpr const char* kNoteNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
 
@@ -193,7 +193,7 @@ class Parser {
 
   void Instrument(LineScanner& scan) {
     int n = 0;
-    if (!Number(scan, "the instrument number", 1, kInstrumentCount, n)) return;
+    if (!Number(scan, "the instrument number", 1, music::kInstrumentCount, n)) return;
     SourceInstrument& instrument = song_.instruments[n - 1];
     if (instrument.defined)
       return Fail("instrument " + std::to_string(n) + " is already defined on line " +
@@ -208,10 +208,11 @@ class Parser {
       int value = 0;
       if (word.size() != 2 || !ParseNumber(word, 16, value))
         return Fail("register bytes are two hex digits, not '" + std::string(word) + "'");
-      if (count == kInstrumentRegisterCount) return Fail("an instrument has 11 register bytes, this one has more");
+      if (count == music::kInstrumentRegisterCount)
+        return Fail("an instrument has 11 register bytes, this one has more");
       instrument.registers[count++] = uint8_t(value);
     }
-    if (count != kInstrumentRegisterCount)
+    if (count != music::kInstrumentRegisterCount)
       return Fail("an instrument has 11 register bytes, this one has " + std::to_string(count));
     instrument.defined = true;
     instrumentLines_[n - 1] = lineNumber_;
@@ -222,7 +223,7 @@ class Parser {
     while (!scan.AtEnd()) {
       int p = 0;
       if (!Number(scan, "a pattern number", 0, kMaxPatternNumber, p)) return;
-      if (song_.orders.size() == kOrderListSize) return Fail("the order list holds at most 128 positions");
+      if (song_.orders.size() == music::kOrderListSize) return Fail("the order list holds at most 128 positions");
       song_.orders.push_back(uint8_t(p));
       orderLines_.push_back(lineNumber_);
     }
@@ -232,7 +233,7 @@ class Parser {
     if (song_.songLength >= 0) return Fail("the length is already given");
     int n = 0;
     if (!Number(scan, "the length", 0, 255, n) || !NothingMore(scan)) return;
-    if (n > kOrderListSize) Warn(lineNumber_, "a length above 128 plays positions past the order list");
+    if (n > music::kOrderListSize) Warn(lineNumber_, "a length above 128 plays positions past the order list");
     song_.songLength = n;
   }
 
@@ -264,14 +265,14 @@ class Parser {
 
     LineScanner first(cells[0]);
     int row = 0;
-    if (!Number(first, "the row number", 0, kRowsPerPattern - 1, row)) return;
+    if (!Number(first, "the row number", 0, music::kRowsPerPattern - 1, row)) return;
     if (row <= lastRow_)
       return Fail("row " + std::to_string(row) + " comes after row " + std::to_string(lastRow_) +
                   "; rows go in rising order");
     lastRow_ = row;
     const size_t rowNumberEnd = cells[0].find_first_of(" \t", cells[0].find_first_not_of(" \t"));
     cells[0] = rowNumberEnd == std::string_view::npos ? std::string_view() : cells[0].substr(rowNumberEnd);
-    if (cells.size() > kChannelCount)
+    if (cells.size() > music::kChannelCount)
       return Fail("a row has at most 9 cells, this one has " + std::to_string(cells.size()));
     for (size_t c = 0; c < cells.size() && ok_; ++c) song_.patterns[pattern_].cells[c][row] = Cell(cells[c], int(c));
   }
@@ -288,7 +289,7 @@ class Parser {
            std::to_string(fields.size()));
       return std::nullopt;
     }
-    TrackEvent e;
+    music::TrackEvent e;
     const std::string_view note = fields[0], instrument = fields[1], effect = fields[2], param = fields[3];
     bool any = false;
     if (note != "---" && !AllDots(note)) {
@@ -300,7 +301,7 @@ class Parser {
     }
     if (!AllDots(instrument)) {
       int n = 0;
-      if (!ParseNumber(instrument, 10, n) || n > kInstrumentCount) {
+      if (!ParseNumber(instrument, 10, n) || n > music::kInstrumentCount) {
         Fail(where + "the instrument must be a number from 1 to 26 or '..', not '" + std::string(instrument) + "'");
         return std::nullopt;
       }
@@ -334,10 +335,10 @@ class Parser {
     if (!any) return std::nullopt;
     if (e.note != 0 && e.instrument == 0 && e.effect != 8)
       Warn(lineNumber_, where + "a note without an instrument is not heard");
-    return EncodeEvent(e);
+    return music::EncodeEvent(e);
   }
 
-  static bool NoteField(std::string_view s, TrackEvent& e) {
+  static bool NoteField(std::string_view s, music::TrackEvent& e) {
     if (s.size() != 3 || s[2] < '0' || s[2] > '7') return false;
     for (int n = 0; n < 12; ++n) {
       if (std::toupper(uint8_t(s[0])) == kNoteNames[n][0] && s[1] == kNoteNames[n][1]) {
@@ -382,13 +383,13 @@ class Parser {
   int lineNumber_ = 0;
   int pattern_ = -1;
   int lastRow_ = -1;
-  std::array<int, kInstrumentCount> instrumentLines_{};
+  std::array<int, music::kInstrumentCount> instrumentLines_{};
   std::vector<int> orderLines_;
   std::vector<int> patternLines_;
   std::vector<std::pair<int, int>> instrumentUses_;  // line, instrument
 };
 
-std::vector<uint8_t> PackTrack(const std::array<std::optional<EventBytes>, kRowsPerPattern>& rows) {
+std::vector<uint8_t> PackTrack(const std::array<std::optional<EventBytes>, music::kRowsPerPattern>& rows) {
   std::vector<uint8_t> out;
   int empty = 0;
   for (const auto& cell : rows) {
@@ -396,11 +397,11 @@ std::vector<uint8_t> PackTrack(const std::array<std::optional<EventBytes>, kRows
       ++empty;
       continue;
     }
-    if (empty) out.push_back(uint8_t(kSkipItem | empty));
+    if (empty) out.push_back(uint8_t(music::kSkipItem | empty));
     empty = 0;
     out.insert(out.end(), cell->begin(), cell->end());
   }
-  if (empty) out.push_back(uint8_t(kSkipItem | empty));
+  if (empty) out.push_back(uint8_t(music::kSkipItem | empty));
   return out;
 }
 
@@ -414,7 +415,7 @@ void PutWord(std::vector<uint8_t>& bytes, uint16_t value) {
   bytes.push_back(uint8_t(value >> 8));
 }
 
-std::string LengthPrefixed(const ModuleView& view, uint16_t at, size_t capacity) {
+std::string LengthPrefixed(const music::ModuleView& view, uint16_t at, size_t capacity) {
   const size_t length = std::min<size_t>(view.Byte(at), capacity);
   std::string s;
   for (size_t i = 0; i < length; ++i) s += char(view.Byte(uint16_t(at + 1 + i)));
@@ -442,10 +443,10 @@ std::string Quote(const std::string& s) {
 // The readable form of a cell, or the raw one for what the fields cannot say.
 std::string CellText(const std::optional<EventBytes>& cell, const ModuleSong& song) {
   if (!cell) return "... .. . ...";
-  const TrackEvent e = DecodeEvent((*cell)[0], (*cell)[1], (*cell)[2]);
+  const music::TrackEvent e = music::DecodeEvent((*cell)[0], (*cell)[1], (*cell)[2]);
   const bool readable =
       (e.note == 0 ? e.octave == 0 : e.note <= 12) &&
-      (e.instrument == 0 || (e.instrument <= kInstrumentCount && song.instruments[e.instrument - 1].defined));
+      (e.instrument == 0 || (e.instrument <= music::kInstrumentCount && song.instruments[e.instrument - 1].defined));
   char text[16];
   if (!readable) {
     std::snprintf(text, sizeof text, "$%02X%02X%02X     ", (*cell)[0], (*cell)[1], (*cell)[2]);
@@ -471,33 +472,34 @@ bool ParseModuleSource(std::string_view text, const std::string& name, ModuleSon
 
 bool BuildModule(const ModuleSong& song, std::vector<uint8_t>& module, std::string& error) {
   if (song.orders.empty() || song.patterns.empty() || song.patterns.size() > kMaxPatternNumber + 1u ||
-      song.orders.size() > kOrderListSize) {
+      song.orders.size() > music::kOrderListSize) {
     error = "a song needs 1 to 128 order positions and 1 to 255 patterns";
     return false;
   }
-  std::vector<uint8_t> bytes(kPatternTableOffset, 0);
+  std::vector<uint8_t> bytes(music::kPatternTableOffset, 0);
   PutString(bytes, 0, song.title.substr(0, kMaxTitle));
-  for (int i = 0; i < kInstrumentCount; ++i) {
+  for (int i = 0; i < music::kInstrumentCount; ++i) {
     const SourceInstrument& instrument = song.instruments[i];
     if (!instrument.defined) continue;
-    const uint16_t at = uint16_t(kInstrumentTableOffset + i * kInstrumentRecordSize);
+    const uint16_t at = uint16_t(music::kInstrumentTableOffset + i * music::kInstrumentRecordSize);
     PutString(bytes, at, instrument.name.substr(0, kMaxName));
-    std::copy(instrument.registers.begin(), instrument.registers.end(), bytes.begin() + at + kInstrumentNameSize);
+    std::copy(instrument.registers.begin(), instrument.registers.end(),
+              bytes.begin() + at + music::kInstrumentNameSize);
   }
-  bytes[kSongLengthOffset] = uint8_t(song.songLength < 0 ? song.orders.size() : song.songLength);
-  bytes[kLastPatternOffset] = uint8_t(song.patterns.size() - 1);
-  std::copy(song.orders.begin(), song.orders.end(), bytes.begin() + kOrderListOffset);
+  bytes[music::kSongLengthOffset] = uint8_t(song.songLength < 0 ? song.orders.size() : song.songLength);
+  bytes[music::kLastPatternOffset] = uint8_t(song.patterns.size() - 1);
+  std::copy(song.orders.begin(), song.orders.end(), bytes.begin() + music::kOrderListOffset);
 
   std::map<std::vector<uint8_t>, uint16_t> numbers;
   std::vector<const std::vector<uint8_t>*> tracks;  // by number
   for (const SourcePattern& pattern : song.patterns) {
-    for (int c = 0; c < kChannelCount; ++c) {
+    for (int c = 0; c < music::kChannelCount; ++c) {
       auto [it, added] = numbers.emplace(PackTrack(pattern.cells[c]), uint16_t(tracks.size()));
       if (added) tracks.push_back(&it->first);
       PutWord(bytes, it->second);
     }
   }
-  if (tracks.size() > size_t(kTrackNumberLimit)) {
+  if (tracks.size() > size_t(music::kTrackNumberLimit)) {
     error = "the song has " + std::to_string(tracks.size()) + " different tracks, at most 576 fit";
     return false;
   }
@@ -506,7 +508,7 @@ bool BuildModule(const ModuleSong& song, std::vector<uint8_t>& module, std::stri
     PutWord(bytes, uint16_t(t));
     bytes.insert(bytes.end(), tracks[t]->begin(), tracks[t]->end());
   }
-  if (bytes.size() > kMaxModuleSize) {
+  if (bytes.size() > music::kMaxModuleSize) {
     error = "the module would take " + std::to_string(bytes.size()) + " bytes, at most 65535 fit";
     return false;
   }
@@ -515,30 +517,30 @@ bool BuildModule(const ModuleSong& song, std::vector<uint8_t>& module, std::stri
 }
 
 ModuleSong ReadModule(const uint8_t* data, size_t size, std::vector<std::string>& warnings) {
-  const ModuleView view{data, uint16_t(std::min<size_t>(size, kMaxModuleSize))};
+  const music::ModuleView view{data, uint16_t(std::min<size_t>(size, music::kMaxModuleSize))};
   ModuleSong song;
   song.title = LengthPrefixed(view, 0, kMaxTitle);
-  for (int i = 0; i < kInstrumentCount; ++i) {
+  for (int i = 0; i < music::kInstrumentCount; ++i) {
     SourceInstrument& instrument = song.instruments[i];
-    const uint16_t at = uint16_t(kInstrumentTableOffset + i * kInstrumentRecordSize);
+    const uint16_t at = uint16_t(music::kInstrumentTableOffset + i * music::kInstrumentRecordSize);
     instrument.name = LengthPrefixed(view, at, kMaxName);
     bool nonZero = !instrument.name.empty();
-    for (int r = 0; r < kInstrumentRegisterCount; ++r) {
-      instrument.registers[r] = view.Byte(uint16_t(at + kInstrumentNameSize + r));
+    for (int r = 0; r < music::kInstrumentRegisterCount; ++r) {
+      instrument.registers[r] = view.Byte(uint16_t(at + music::kInstrumentNameSize + r));
       nonZero = nonZero || instrument.registers[r] != 0;
     }
     instrument.defined = nonZero;
   }
 
-  const int songLength = view.Byte(kSongLengthOffset);
+  const int songLength = view.Byte(music::kSongLengthOffset);
   int count = std::max(songLength, 1);
-  for (int i = 0; i < kOrderListSize; ++i)
-    if (view.Byte(uint16_t(kOrderListOffset + i))) count = std::max(count, i + 1);
-  count = std::min(count, kOrderListSize);
-  for (int i = 0; i < count; ++i) song.orders.push_back(view.Byte(uint16_t(kOrderListOffset + i)));
+  for (int i = 0; i < music::kOrderListSize; ++i)
+    if (view.Byte(uint16_t(music::kOrderListOffset + i))) count = std::max(count, i + 1);
+  count = std::min(count, music::kOrderListSize);
+  for (int i = 0; i < count; ++i) song.orders.push_back(view.Byte(uint16_t(music::kOrderListOffset + i)));
   if (songLength != count) song.songLength = songLength;
 
-  int lastPattern = view.Byte(kLastPatternOffset);
+  int lastPattern = view.Byte(music::kLastPatternOffset);
   if (lastPattern > kMaxPatternNumber) {
     warnings.push_back("LastPattern is 255; patterns 0 to 254 are written");
     lastPattern = kMaxPatternNumber;
@@ -548,24 +550,24 @@ ModuleSong ReadModule(const uint8_t* data, size_t size, std::vector<std::string>
       warnings.push_back("the order list names pattern " + std::to_string(p) + ", past the last pattern " +
                          std::to_string(lastPattern));
 
-  std::vector<uint16_t> trackTable(kTrackNumberLimit, 0);
+  std::vector<uint16_t> trackTable(music::kTrackNumberLimit, 0);
   WalkTracks(view, [&](uint16_t number, uint16_t start) {
-    if (number < kTrackNumberLimit) trackTable[number] = start;
+    if (number < music::kTrackNumberLimit) trackTable[number] = start;
   });
   song.patterns.resize(lastPattern + 1);
   for (int p = 0; p <= lastPattern; ++p) {
-    for (int c = 0; c < kChannelCount; ++c) {
-      const uint16_t t = view.Word(uint16_t(kPatternTableOffset + kPatternTableEntrySize * p + 2 * c));
-      uint16_t pos = t < kTrackNumberLimit ? trackTable[t] : 0;
+    for (int c = 0; c < music::kChannelCount; ++c) {
+      const uint16_t t = view.Word(uint16_t(music::kPatternTableOffset + music::kPatternTableEntrySize * p + 2 * c));
+      uint16_t pos = t < music::kTrackNumberLimit ? trackTable[t] : 0;
       uint8_t skip = 0;
-      for (int row = 0; row < kRowsPerPattern; ++row) {
-        if (skip & kSkipRowsMask) {
+      for (int row = 0; row < music::kRowsPerPattern; ++row) {
+        if (skip & music::kSkipRowsMask) {
           --skip;
           continue;
         }
         const uint8_t b0 = view.Byte(pos);
-        if (b0 & kSkipItem) {
-          if (b0 == kSkipItem)
+        if (b0 & music::kSkipItem) {
+          if (b0 == music::kSkipItem)
             warnings.push_back("pattern " + std::to_string(p) + ", channel " + std::to_string(c) +
                                ": a skip byte of 80h (127 empty rows whose effect goes on) is written as empty rows");
           skip = uint8_t(b0 - 1);
@@ -575,8 +577,8 @@ ModuleSong ReadModule(const uint8_t* data, size_t size, std::vector<std::string>
         const EventBytes event{b0, view.Byte(uint16_t(pos + 1)), view.Byte(uint16_t(pos + 2))};
         pos = uint16_t(pos + 3);
         song.patterns[p].cells[c][row] = event;
-        const uint8_t n = DecodeEvent(event[0], event[1], event[2]).instrument;
-        if (n >= 1 && n <= kInstrumentCount) song.instruments[n - 1].defined = true;
+        const uint8_t n = music::DecodeEvent(event[0], event[1], event[2]).instrument;
+        if (n >= 1 && n <= music::kInstrumentCount) song.instruments[n - 1].defined = true;
       }
     }
   }
@@ -589,7 +591,7 @@ std::string WriteModuleSource(const ModuleSong& song) {
   if (!song.title.empty()) out += "title " + Quote(song.title) + "\n\n";
 
   bool anyInstrument = false;
-  for (int i = 0; i < kInstrumentCount; ++i) {
+  for (int i = 0; i < music::kInstrumentCount; ++i) {
     const SourceInstrument& instrument = song.instruments[i];
     if (!instrument.defined) continue;
     if (!anyInstrument) out += ";                                 modulator        carrier          fb/con\n";
@@ -612,15 +614,15 @@ std::string WriteModuleSource(const ModuleSong& song) {
   for (size_t p = 0; p < song.patterns.size(); ++p) {
     const SourcePattern& pattern = song.patterns[p];
     bool any = false;
-    for (int row = 0; row < kRowsPerPattern; ++row) {
+    for (int row = 0; row < music::kRowsPerPattern; ++row) {
       bool rowUsed = false;
-      for (int c = 0; c < kChannelCount; ++c) rowUsed = rowUsed || pattern.cells[c][row].has_value();
+      for (int c = 0; c < music::kChannelCount; ++c) rowUsed = rowUsed || pattern.cells[c][row].has_value();
       if (!rowUsed) continue;
       if (!any) out += "\npattern " + std::to_string(p) + "\n";
       any = true;
       std::snprintf(line, sizeof line, "%02d", row);
       out += line;
-      for (int c = 0; c < kChannelCount; ++c) out += " " + CellText(pattern.cells[c][row], song) + " |";
+      for (int c = 0; c < music::kChannelCount; ++c) out += " " + CellText(pattern.cells[c][row], song) + " |";
       out += "\n";
     }
     if (!any && p + 1 == song.patterns.size()) out += "\npattern " + std::to_string(p) + "\n";
@@ -628,4 +630,4 @@ std::string WriteModuleSource(const ModuleSong& song) {
   return out;
 }
 
-}  // namespace music
+}  // namespace formats

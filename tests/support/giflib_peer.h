@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "picture/gif_encoder.h"
+#include "formats/gif_encoder.h"
 
-namespace picture {
+namespace tests {
 
 struct PeerOptions {
   bool interlaced = false;
@@ -15,11 +15,11 @@ struct PeerOptions {
 };
 
 // The image as giflib writes it (GIF89a, one image). Empty on failure.
-std::vector<uint8_t> EncodeWithGiflib(const GifImage& image, const PeerOptions& options = {});
+std::vector<uint8_t> EncodeWithGiflib(const formats::GifImage& image, const PeerOptions& options = {});
 
 struct PeerDecoded {
-  std::string error;  // empty on success
-  GifImage image;     // pixels in screen order (giflib undoes the interlace)
+  std::string error;        // empty on success
+  formats::GifImage image;  // pixels in screen order (giflib undoes the interlace)
   bool interlaced = false;
   int colourCount = 0;  // entries of the table the first image uses
 };
@@ -31,4 +31,4 @@ PeerDecoded DecodeWithGiflib(const std::vector<uint8_t>& gif);
 // must hold width x height bytes. False on a giflib error.
 bool DecodeRowsWithGiflib(const std::vector<uint8_t>& gif, std::vector<uint8_t>& pixels);
 
-}  // namespace picture
+}  // namespace tests

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-namespace music {
+namespace formats {
 
 struct RenderOptions {
   double seconds = 0;       // stop after this much sound; 0: no limit of its own
@@ -31,4 +31,4 @@ struct RenderResult {
 // headless machine installed as Pc() for the duration, with fresh player statics.
 RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOptions& options);
 
-}  // namespace music
+}  // namespace formats
