@@ -26,7 +26,6 @@ struct Keyboard {
   bool Empty() const { return head == tail; }
   void Push(uint16_t word);
   uint16_t Pop();  // 0 when empty
-  void Clear() { head = tail = 0; }
 
   // The BIOS's handling of one scan byte.
   void BiosHandleScanByte(uint8_t scan);

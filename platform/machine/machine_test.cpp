@@ -260,10 +260,12 @@ TEST(MachineTest, FramePixelsPastTheVisibleFrameAreDropped) {
   Vga& vga = pc.machine.vga;
   vga.SetVesaMode();
   vga.SelectWindow(4);
-  vga.WindowWrite(45055, 7);  // offset 307199, the last visible pixel
-  vga.WindowWrite(45056, 9);  // one past it
+  const uint8_t run[] = {5, 7, 9, 9};
+  vga.WindowWrite(45054, run, 4);  // offsets 307198 and 307199 are the last visible pixels
+  vga.WindowWrite(45056, run, 1);  // past the frame
   vga.SelectWindow(200);
-  vga.WindowWrite(0, 9);
+  vga.WindowWrite(0, run, 4);
+  EXPECT_EQ(vga.frameMemory[kFrameSize - 2], 5);
   EXPECT_EQ(vga.frameMemory.back(), 7);
 }
 
