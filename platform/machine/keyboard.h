@@ -34,7 +34,4 @@ struct Keyboard {
 // Scan code and Shift for a character of the US keyboard; false if no key types it.
 bool ScanCodeForCharacter(char c, uint8_t& scan, bool& shift);
 
-// The virtual BIOS's INT 09h handler.
-void BiosKeyboardInterrupt();
-
 }  // namespace platform

@@ -135,6 +135,20 @@ TEST(MachineTest, BiosTimerCountsAndAcknowledges) {
   EXPECT_EQ(pc.machine.EndOfInterruptCount(), 18u);
 }
 
+TEST(MachineTest, TheBiosHandlersWorkOnTheirOwnMachine) {
+  HeadlessPc installed;  // Pc() is this one throughout
+  Machine machine;
+  HeadlessHost host(machine);
+  host.ScheduleKey(1, 0x1E);  // A
+  host.WaitUntil(1000000000);
+  EXPECT_EQ(machine.BiosTimerTicks(), 18u);
+  EXPECT_EQ(machine.EndOfInterruptCount(), 18u + 2);  // the key's press and release
+  EXPECT_EQ(machine.console.ReadKey(), 'a');
+  EXPECT_EQ(installed.machine.BiosTimerTicks(), 0u);
+  EXPECT_EQ(installed.machine.EndOfInterruptCount(), 0u);
+  EXPECT_FALSE(installed.machine.console.KeyPressed());
+}
+
 TEST(MachineTest, ConsoleReadsKeysAsTheBiosDelivers) {
   HeadlessPc pc;
   Console& console = pc.machine.console;
