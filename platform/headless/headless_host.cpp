@@ -110,7 +110,7 @@ void HeadlessHost::WaitForKey() {
 
 Image HeadlessHost::Screenshot() const {
   Image image;
-  ComposeFrame(machine_.vga, uint64_t(double(nowNs_) * machine_.vga.FrameHz() / 1e9), image);
+  ComposeFrame(machine_.vga, FrameAt(machine_.vga, nowNs_), image);
   return image;
 }
 
