@@ -9,10 +9,9 @@
 
 namespace app {
 
-// Entries of the table that the program polls (scan code set 1 make codes).
-constexpr uint8_t kKeyEsc = 1, kKeyEnter = 28, kKeyF1 = 59, kKeyF2 = 60, kKeyF3 = 61;
-constexpr uint8_t kKeyHome = 71, kKeyUp = 72, kKeyPgUp = 73, kKeyLeft = 75, kKeyRight = 77, kKeyEnd = 79, kKeyDown = 80,
-                  kKeyPgDn = 81;
+using textscreen::kKeyEsc, textscreen::kKeyEnter, textscreen::kKeyF1, textscreen::kKeyF2, textscreen::kKeyF3;
+using textscreen::kKeyHome, textscreen::kKeyUp, textscreen::kKeyPgUp, textscreen::kKeyLeft, textscreen::kKeyRight,
+    textscreen::kKeyEnd, textscreen::kKeyDown, textscreen::kKeyPgDn;
 
 struct KeyboardState {
   textscreen::KeyStateTable KeyStateTable{};                 // entry n is 1 while key n is held

@@ -38,8 +38,6 @@ constexpr uint8_t kLightGrey = 7, kWhite = 15, kYellow = 14, kBlack = 0;
 // The program asks for background 12; the console keeps its low three bits (red).
 constexpr uint8_t kWarningBackground = 12;
 
-ViewerState* current = nullptr;
-
 platform::Console& Con() { return platform::Pc().console; }
 
 bool IsWaiting() { return Con().KeyPressed(); }
@@ -61,8 +59,7 @@ void ShowWindowsWarning() {
 }
 
 // Asks until it gets an answer; false when the answer was Esc.
-bool AskMusicQuestion() {
-  ViewerState& state = Viewer();
+bool AskMusicQuestion(ViewerState& state) {
   for (;;) {
     DiscardWaitingKeys();
     Con().Write("Uwaga: Czy chcesz slyszec Adlib-muze? [T,Y|N]: ");
@@ -103,22 +100,19 @@ void ReportRuntimeError(const platform::RuntimeError& error) {
 
 }  // namespace
 
-ViewerState& Viewer() { return *current; }
-
 bool DetectWindows() {
   uint16_t ax = 0x160A, bx = 0;
   platform::Pc().IdentifyWindows(ax, bx);
   return ax == 0 && (bx >> 8) >= 4;
 }
 
-bool RunIntro() {
-  ViewerState& state = Viewer();
+bool RunIntro(ViewerState& state) {
   state.MusicRunning = false;
   Con().SetForeground(kWhite);
   Con().WriteLine("Korvale2 by Morvik");
   Con().SetForeground(kLightGrey);
   Con().WriteLine();
-  if (!AskMusicQuestion()) return false;
+  if (!AskMusicQuestion(state)) return false;
 
   state.Canvas = std::make_unique<textscreen::TextCanvas>();
   state.Canvas->Init(kCanvasWidth, state.ItemRows);
@@ -161,8 +155,7 @@ int16_t OutroPaletteOffset(int n) {
 
 // The music plays on through the effect and the white frame; the keyboard is
 // given back only after the text mode is reset.
-void RunOutro() {
-  ViewerState& state = Viewer();
+void RunOutro(ViewerState& state) {
   textscreen::TextCanvas& canvas = *state.Canvas;
   canvas.SplitApart(-1.0f);
   for (int n = 0; n > -kFadeSteps; --n) {
@@ -190,7 +183,6 @@ int RunProgram() {
 }
 
 int RunProgram(ViewerState& state) {
-  current = &state;
   Keyboard() = KeyboardState{};  // a program starts with every key up
   int exitCode = 0;
   try {
@@ -199,9 +191,9 @@ int RunProgram(ViewerState& state) {
     if (DetectWindows()) ShowWindowsWarning();
     Con().SetForeground(kWhite);
     Con().SetBackground(kBlack);
-    if (RunIntro()) {
+    if (RunIntro(state)) {
       RunViewer(state);
-      RunOutro();
+      RunOutro(state);
     }
   } catch (const platform::RuntimeError& error) {
     ReportRuntimeError(error);
@@ -214,10 +206,8 @@ int RunProgram(ViewerState& state) {
     // The host ends the run (its window was closed, a script ran out of time):
     // the handlers go before the caller releases the module they play.
     platform::Pc().RestoreBiosVectors();
-    current = nullptr;
     throw;
   }
-  current = nullptr;
   return exitCode;
 }
 

@@ -23,8 +23,8 @@ bool DetectWindows();
 
 // The console dialogue and the set-up; false when the user ended the program
 // at the music question.
-bool RunIntro();
-void RunOutro();
+bool RunIntro(ViewerState& state);
+void RunOutro(ViewerState& state);
 
 // The palette offset of outro step n (0, -1, ... -63): -63 sin(pi + n/63 pi/2)
 // at extended precision, rounded halves to even; 0 first, -63 last.

@@ -1,5 +1,5 @@
-// The shared globals of the run: one instance for the program's lifetime,
-// every field false, zero or empty when the program starts.
+// The run's state: one instance for the program's lifetime, handed to every part
+// that reads it; every field false, zero or empty when the program starts.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +35,5 @@ struct ViewerState : music::MusicState {
   std::unique_ptr<archive::ResourceArchive> Archive;
   std::unique_ptr<textscreen::ListMenu> Menu;
 };
-
-// The run's state; valid while RunProgram runs.
-ViewerState& Viewer();
 
 }  // namespace app

@@ -2,7 +2,6 @@
 #include "picture/picture_screen.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "picture/palette.h"
 #include "platform/machine/pc.h"
@@ -11,16 +10,6 @@
 namespace picture {
 
 PictureScreen ProgramPictureScreen;
-
-namespace {
-
-// `n` bytes from frame offset `offset` on; what lies past the visible frame is dropped.
-void Store(platform::Vga& vga, uint32_t offset, const uint8_t* pixels, uint32_t n) {
-  if (offset >= uint32_t(platform::kFrameSize)) return;
-  std::memcpy(vga.frameMemory.data() + offset, pixels, std::min(n, uint32_t(platform::kFrameSize) - offset));
-}
-
-}  // namespace
 
 void PictureScreen::InitPictureMode() {
   platform::Pc().vga.SetVesaMode();
@@ -58,7 +47,7 @@ void PictureScreen::PutPixelsLinear(const uint8_t* pixels, uint32_t n) {
     const uint32_t address = frameOffset & 0xFFFF;
     if (address == 0) SelectWindow(uint16_t(frameOffset >> 16));
     const uint32_t run = std::min(n, 0x10000 - address);
-    Store(vga, uint32_t(vga.window) * 0x10000 + address, pixels, run);
+    vga.WindowWrite(uint16_t(address), pixels, run);
     frameOffset += run;
     pixels += run;
     n -= run;
@@ -67,15 +56,16 @@ void PictureScreen::PutPixelsLinear(const uint8_t* pixels, uint32_t n) {
 
 // Every pixel selects the window of its own frame offset when it differs from the
 // current one, so each lands at its frame offset and the last one's window stays
-// selected. A run ends with the image row.
+// selected. A run ends with the image row or at the next 64 KB boundary.
 void PictureScreen::PutPixelsInterlaced(const uint8_t* pixels, uint32_t n) {
   platform::Vga& vga = platform::Pc().vga;
   while (n > 0) {
     if (column > lastColumn) NextInterlacedRow();
-    const uint32_t run = std::min(n, uint32_t(lastColumn) - column + 1);
-    Store(vga, frameOffset, pixels, run);
-    const uint16_t lastWindow = uint16_t((frameOffset + run - 1) >> 16);
-    if (lastWindow != currentWindow) SelectWindow(lastWindow);
+    const uint32_t address = frameOffset & 0xFFFF;
+    const uint32_t run = std::min({n, uint32_t(lastColumn) - column + 1, 0x10000 - address});
+    const auto window = uint16_t(frameOffset >> 16);
+    if (window != currentWindow) SelectWindow(window);
+    vga.WindowWrite(uint16_t(address), pixels, run);
     frameOffset += run;
     column = uint16_t(column + run);
     pixels += run;

@@ -129,6 +129,22 @@ TEST(PictureScreen, InterlacedRowsGoWhereTheirPassPutsThem) {
   }
 }
 
+TEST(PictureScreen, InterlacedRowsPastTheFrameAreDropped) {
+  // Rows 480 to 489 lie past the frame: the window write drops them, in every
+  // pass, and the rows above keep what their own pass put there.
+  ScreenHarness h;
+  h.screen.ResetFrame();
+  h.screen.BeginImage(640, 490, true);
+  const std::vector<int> order = InterlaceOrder(490);
+  for (int screenRow : order)
+    for (int x = 0; x < 640; ++x) h.screen.PutPixelInterlaced(Mark(screenRow, x));
+  int wrong = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (h.frame()[size_t(y * 640 + x)] != Mark(y, x) && wrong++ < 3) ADD_FAILURE() << "pixel " << x << "," << y;
+  EXPECT_EQ(h.pc.machine.vga.window, (order.back() * 640 + 639) >> 16);
+}
+
 TEST(PictureScreen, InterlacedRowsOfAFullScreenImage) {
   const std::vector<int> order = InterlaceOrder(480);
   struct Case {

@@ -13,9 +13,6 @@ constexpr int kMaxLineFeeds = 255;
 constexpr uint8_t kQuote = '"';
 constexpr uint8_t kLineFeed = 10;
 
-constexpr uint8_t kKeyHome = 71, kKeyUp = 72, kKeyPgUp = 73, kKeyLeft = 75, kKeyRight = 77, kKeyEnd = 79, kKeyDown = 80,
-                  kKeyPgDn = 81;
-
 constexpr uint8_t kNormalForeground = 13, kNormalBackground = 0;      // light magenta on black
 constexpr uint8_t kSelectedForeground = 15, kSelectedBackground = 5;  // white on magenta
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/machine/pc_key.h"
+
 namespace platform {
 
 namespace {
 
-constexpr uint8_t kShiftScan = 0x2A, kCtrlScan = 0x1D, kEnterScan = 0x1C, kEscScan = 0x01;
-constexpr uint8_t kBreak = 0x80, kGreyPrefix = 0xE0;
 constexpr int64_t kIdleStepNs = 1000000;  // about a millisecond, as the SDL host sleeps
 
 int64_t MsToNs(double ms) { return int64_t(ms * 1e6 + 0.5); }
@@ -30,10 +30,10 @@ void HeadlessHost::ScheduleScanBytes(double atMs, std::vector<uint8_t> bytes) {
 }
 
 void HeadlessHost::ScheduleKey(double atMs, uint8_t scanCode, double holdMs, bool grey) {
+  const auto key = PcKey(scanCode | (grey ? kGrey : 0));
   std::vector<uint8_t> press, release;
-  if (grey) press.push_back(kGreyPrefix), release.push_back(kGreyPrefix);
-  press.push_back(scanCode);
-  release.push_back(uint8_t(scanCode | kBreak));
+  AppendScanBytes(key, false, press);
+  AppendScanBytes(key, true, release);
   ScheduleScanBytes(atMs, press);
   ScheduleScanBytes(atMs + holdMs, release);
 }
@@ -90,27 +90,27 @@ void HeadlessHost::WaitForKey() {
     uint8_t scan = 0;
     bool shift = false, ctrl = false;
     if (c == '\n') {
-      scan = kEnterScan;
+      scan = ScanCode(PcKey::kEnter);
       ctrl = true;
     } else if (c == '\x1b') {
-      scan = kEscScan;
+      scan = ScanCode(PcKey::kEscape);
     } else if (!ScanCodeForCharacter(c, scan, shift)) {
       throw std::invalid_argument(std::string("no key types the character code ") + std::to_string(int(uint8_t(c))));
     }
     std::vector<uint8_t> bytes;
-    if (shift) bytes.push_back(kShiftScan);
-    if (ctrl) bytes.push_back(kCtrlScan);
-    bytes.push_back(scan);
-    bytes.push_back(uint8_t(scan | kBreak));
-    if (ctrl) bytes.push_back(kCtrlScan | kBreak);
-    if (shift) bytes.push_back(kShiftScan | kBreak);
+    if (shift) AppendScanBytes(PcKey::kLeftShift, false, bytes);
+    if (ctrl) AppendScanBytes(PcKey::kLeftCtrl, false, bytes);
+    AppendScanBytes(PcKey(scan), false, bytes);
+    AppendScanBytes(PcKey(scan), true, bytes);
+    if (ctrl) AppendScanBytes(PcKey::kLeftCtrl, true, bytes);
+    if (shift) AppendScanBytes(PcKey::kLeftShift, true, bytes);
     Deliver(bytes);
   }
 }
 
 Image HeadlessHost::Screenshot() const {
   Image image;
-  ComposeFrame(machine_.vga, uint64_t(double(nowNs_) * machine_.vga.FrameHz() / 1e9), image);
+  ComposeFrame(machine_.vga, FrameAt(machine_.vga, nowNs_), image);
   return image;
 }
 

@@ -29,6 +29,25 @@ uint32_t Pack(Rgba c) {
 
 void Store(uint8_t* p, uint32_t word) { std::memcpy(p, &word, 4); }
 
+// The VGA blinks the cursor every 8 frames and characters every 16: a phase lasts
+// that long, a full blink twice as long.
+constexpr uint64_t kCursorPhaseFrames = 8;
+constexpr uint64_t kBlinkPhaseFrames = 16;
+
+bool CursorShows(const Vga& vga) {
+  return vga.mode == VideoMode::kText80x25 && vga.CursorVisible() && vga.cursorRow < kTextRows &&
+         vga.cursorColumn < kTextColumns;
+}
+
+bool SomethingBlinks(const Vga& vga) {
+  if (vga.mode != VideoMode::kText80x25 || !vga.BlinkEnabled()) return false;
+  for (int i = 1; i < kTextMemorySize; i += 2)
+    if (vga.textMemory[i] & 0x80) return true;
+  return false;
+}
+
+uint64_t NextMultiple(uint64_t frame, uint64_t step) { return (frame / step + 1) * step; }
+
 // Four dots side by side in one vector (a GCC and Clang extension): the cells are
 // drawn four dots at a time.
 using Dots4 = uint32_t __attribute__((vector_size(16)));
@@ -61,10 +80,8 @@ void ComposeText(const Vga& vga, uint64_t frame, Image& out) {
     colour[i] = Pack(vga.paletteSourceOn ? DacColour(vga, vga.attribute[i] & 0x3F) : Rgba{0, 0, 0});
   const bool blink = vga.BlinkEnabled();
   const bool lineGraphics = vga.attribute[0x10] & 0x04;
-  // The VGA blinks characters every 32 frames and the cursor every 16.
-  const bool blinkOn = (frame / 16) % 2 == 0;
-  const bool cursorOn =
-      vga.CursorVisible() && (frame / 8) % 2 == 0 && vga.cursorRow < kTextRows && vga.cursorColumn < kTextColumns;
+  const bool blinkOn = (frame / kBlinkPhaseFrames) % 2 == 0;
+  const bool cursorOn = CursorShows(vga) && (frame / kCursorPhaseFrames) % 2 == 0;
   const size_t cellBytes = kCellWidth * 4, rowBytes = size_t(out.width) * 4;
   uint8_t* const pixels = out.rgba.data();
   auto background = [&](uint8_t attr) { return colour[blink ? (attr >> 4) & 0x07 : attr >> 4]; };
@@ -120,29 +137,52 @@ void ComposeFrame(const Vga& vga, uint64_t frame, Image& out) {
     ComposePicture(vga, out);
 }
 
-void DisplayInputs(const Vga& vga, uint64_t frame, std::vector<uint8_t>& out) {
-  auto append = [&out](const void* data, size_t size) {
+// The key hashes the state eight bytes at a time; a change that left it equal
+// would take a collision of a 64-bit hash.
+uint64_t DisplayKey(const Vga& vga, uint64_t frame) {
+  uint64_t key = 0x84222325CBF29CE4ull;
+  auto mix = [&key](const void* data, size_t size) {
     auto bytes = static_cast<const uint8_t*>(data);
-    out.insert(out.end(), bytes, bytes + size);
+    for (; size >= 8; bytes += 8, size -= 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes, 8);
+      key = (key ^ word) * 0x9E3779B97F4A7C15ull;
+      key ^= key >> 29;
+    }
+    for (; size > 0; ++bytes, --size) key = (key ^ *bytes) * 0x100000001B3ull;
   };
-  out.clear();
-  out.push_back(uint8_t(vga.mode == VideoMode::kText80x25));
-  out.push_back(uint8_t(vga.paletteSourceOn));
-  append(vga.dac.data(), sizeof vga.dac);
+  const uint8_t modes[] = {uint8_t(vga.mode == VideoMode::kText80x25), uint8_t(vga.paletteSourceOn)};
+  mix(modes, sizeof modes);
+  mix(vga.dac.data(), sizeof vga.dac);
   if (vga.mode == VideoMode::kText80x25) {
-    append(vga.textMemory.data(), vga.textMemory.size());
-    append(vga.font.data(), vga.font.size());
-    append(vga.attribute.data(), vga.attribute.size());
-    const uint8_t cursor[] = {vga.cursorStart,
-                              vga.cursorEnd,
-                              vga.cursorColumn,
-                              vga.cursorRow,
-                              uint8_t(vga.CursorVisible() ? (frame / 8) % 2 : 0),
-                              uint8_t(vga.BlinkEnabled() ? (frame / 16) % 2 : 0)};
-    append(cursor, sizeof cursor);
+    mix(vga.textMemory.data(), vga.textMemory.size());
+    mix(vga.font.data(), vga.font.size());
+    mix(vga.attribute.data(), vga.attribute.size());
+    const uint8_t cursor[] = {vga.cursorStart, vga.cursorEnd, vga.cursorColumn, vga.cursorRow,
+                              VisiblePhases(vga, frame)};
+    mix(cursor, sizeof cursor);
   } else {
-    append(vga.frameMemory.data(), vga.frameMemory.size());
+    mix(vga.frameMemory.data(), vga.frameMemory.size());
   }
+  return key;
 }
+
+uint64_t NextChangingFrame(const Vga& vga, uint64_t frame) {
+  uint64_t next = kNoChangingFrame;
+  if (CursorShows(vga)) next = NextMultiple(frame, kCursorPhaseFrames);
+  if (SomethingBlinks(vga)) next = std::min(next, NextMultiple(frame, kBlinkPhaseFrames));
+  return next;
+}
+
+uint8_t VisiblePhases(const Vga& vga, uint64_t frame) {
+  uint8_t phases = 0;
+  if (CursorShows(vga)) phases |= uint8_t(1 + (frame / kCursorPhaseFrames) % 2);
+  if (SomethingBlinks(vga)) phases |= uint8_t(4 << (frame / kBlinkPhaseFrames) % 2);
+  return phases;
+}
+
+uint64_t FrameAt(const Vga& vga, int64_t ns) { return uint64_t(double(ns) * vga.FrameHz() / 1e9); }
+
+int64_t FrameStartNs(const Vga& vga, uint64_t frame) { return int64_t(double(frame) * 1e9 / vga.FrameHz()); }
 
 }  // namespace platform

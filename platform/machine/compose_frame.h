@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/machine/vga.h"
@@ -23,9 +24,27 @@ constexpr int kCellHeight = 16;
 // displayed frames and sets the phases of the blinking text and cursor.
 void ComposeFrame(const Vga& vga, uint64_t frame, Image& out);
 
-// Everything that ComposeFrame's picture at `frame` depends on, as bytes into
-// `out`: where two results are equal, so are the pictures, so a host draws a
-// frame only when this changed.
-void DisplayInputs(const Vga& vga, uint64_t frame, std::vector<uint8_t>& out);
+// A key of everything that ComposeFrame's picture at `frame` depends on: where
+// two keys are equal, so are the pictures, so a host draws a frame only when the
+// key changed.
+uint64_t DisplayKey(const Vga& vga, uint64_t frame);
+
+// The text screen's picture changes by itself only where the VGA blinks: the
+// cursor every 8 frames while it shows, blinking characters every 16 while
+// blinking is on and a cell blinks. Everything else needs a write to the device,
+// so a host that has shown the device state can sleep until the next such frame.
+constexpr uint64_t kNoChangingFrame = std::numeric_limits<uint64_t>::max();
+
+// The first frame after `frame` whose picture may differ from `frame`'s while the
+// device state stays as it is; kNoChangingFrame when there is none.
+uint64_t NextChangingFrame(const Vga& vga, uint64_t frame);
+
+// The blink phases that the picture of `frame` shows, as bits (0 when none shows):
+// two frames with the same state and phases have the same picture.
+uint8_t VisiblePhases(const Vga& vga, uint64_t frame);
+
+// The display's frame clock: the frame shown at `ns`, and the time a frame starts.
+uint64_t FrameAt(const Vga& vga, int64_t ns);
+int64_t FrameStartNs(const Vga& vga, uint64_t frame);
 
 }  // namespace platform

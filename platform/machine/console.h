@@ -19,7 +19,6 @@ class Console {
   void SetForeground(uint8_t colour) { attribute_ = uint8_t((attribute_ & 0x70) | (colour & 0x0F)); }
   // The console keeps only the low three bits of a background colour.
   void SetBackground(uint8_t colour) { attribute_ = uint8_t((attribute_ & 0x0F) | ((colour & 0x07) << 4)); }
-  uint8_t Attribute() const { return attribute_; }
 
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});

@@ -1,8 +1,5 @@
 #include "platform/machine/keyboard.h"
 
-#include "platform/machine/pc.h"
-#include "platform/machine/ports.h"
-
 namespace platform {
 
 namespace {
@@ -90,12 +87,6 @@ bool ScanCodeForCharacter(char c, uint8_t& scan, bool& shift) {
     }
   }
   return false;
-}
-
-void BiosKeyboardInterrupt() {
-  Machine& pc = Pc();
-  pc.keyboard.BiosHandleScanByte(pc.InPort(kKeyboardData));
-  pc.OutPort(kPicCommand, kEndOfInterrupt);
 }
 
 }  // namespace platform

@@ -26,7 +26,6 @@ struct Keyboard {
   bool Empty() const { return head == tail; }
   void Push(uint16_t word);
   uint16_t Pop();  // 0 when empty
-  void Clear() { head = tail = 0; }
 
   // The BIOS's handling of one scan byte.
   void BiosHandleScanByte(uint8_t scan);
@@ -34,8 +33,5 @@ struct Keyboard {
 
 // Scan code and Shift for a character of the US keyboard; false if no key types it.
 bool ScanCodeForCharacter(char c, uint8_t& scan, bool& shift);
-
-// The virtual BIOS's INT 09h handler.
-void BiosKeyboardInterrupt();
 
 }  // namespace platform

@@ -2,18 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-#include "platform/machine/pc.h"
 #include "platform/machine/ports.h"
 
 namespace platform {
 
 namespace {
 
+// The machine whose interrupt this thread is running. The virtual BIOS's handlers
+// are plain vector entries, as DOS code sees them; they work on the machine that
+// raised the interrupt, so a machine needs no installing as Pc() for its own.
+thread_local Machine* interrupted = nullptr;
+
 // The virtual BIOS's INT 08h handler: counts the time of day.
 void BiosTimerInterrupt() {
-  Machine& pc = Pc();
+  Machine& pc = *interrupted;
   pc.CountBiosTick();
+  pc.OutPort(kPicCommand, kEndOfInterrupt);
+}
+
+// The virtual BIOS's INT 09h handler: the scan byte goes into the key buffer.
+void BiosKeyboardInterrupt() {
+  Machine& pc = *interrupted;
+  pc.keyboard.BiosHandleScanByte(pc.InPort(kKeyboardData));
   pc.OutPort(kPicCommand, kEndOfInterrupt);
 }
 
@@ -39,6 +51,14 @@ InterruptHandler Machine::GetVector(uint8_t n) {
 void Machine::SetVector(uint8_t n, InterruptHandler handler) {
   std::lock_guard guard(lock_);
   vectors_[n] = handler;
+}
+
+void Machine::RaiseInterrupt(uint8_t n) {
+  struct Running {
+    Machine* outer;
+    ~Running() { interrupted = outer; }
+  } running{std::exchange(interrupted, this)};
+  vectors_[n]();
 }
 
 void Machine::RestoreBiosVectors() {
@@ -166,7 +186,7 @@ void Machine::IdentifyWindows(uint16_t& ax, uint16_t& bx) const {
 void Machine::KeyboardInterrupt(uint8_t scanByte) {
   ForgetStatusRead();
   keyboard.data = scanByte;
-  vectors_[kKeyboardVector]();
+  RaiseInterrupt(kKeyboardVector);
 }
 
 // The timer interrupt runs between two samples. The chip does not stop while the
@@ -191,7 +211,7 @@ void Machine::RenderAudio(int16_t* samples, size_t count) {
       interruptSynthesis_ = samples != nullptr;
       inTimerInterrupt = true;
       busUnits_ = 0;
-      vectors_[kTimerVector]();
+      RaiseInterrupt(kTimerVector);
       inTimerInterrupt = false;
       const size_t made = interruptCount_ - interruptHead_;
       samplesRendered_.fetch_add(made, std::memory_order_relaxed);

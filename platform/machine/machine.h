@@ -117,6 +117,8 @@ class Machine {
   void GenerateSound(int16_t* samples, size_t count);
   size_t DrainInterruptSamples(int16_t* samples, size_t room);
   void SpendBusCycles(int cycles);
+  // Runs the handler in vector `n` with this machine as the one interrupted.
+  void RaiseInterrupt(uint8_t n);
 
   // One ISA bus cycle, the time a read of the OPL2's status port takes.
   static constexpr int64_t kBusCycleNs = 1000;

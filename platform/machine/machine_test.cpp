@@ -135,6 +135,20 @@ TEST(MachineTest, BiosTimerCountsAndAcknowledges) {
   EXPECT_EQ(pc.machine.EndOfInterruptCount(), 18u);
 }
 
+TEST(MachineTest, TheBiosHandlersWorkOnTheirOwnMachine) {
+  HeadlessPc installed;  // Pc() is this one throughout
+  Machine machine;
+  HeadlessHost host(machine);
+  host.ScheduleKey(1, 0x1E);  // A
+  host.WaitUntil(1000000000);
+  EXPECT_EQ(machine.BiosTimerTicks(), 18u);
+  EXPECT_EQ(machine.EndOfInterruptCount(), 18u + 2);  // the key's press and release
+  EXPECT_EQ(machine.console.ReadKey(), 'a');
+  EXPECT_EQ(installed.machine.BiosTimerTicks(), 0u);
+  EXPECT_EQ(installed.machine.EndOfInterruptCount(), 0u);
+  EXPECT_FALSE(installed.machine.console.KeyPressed());
+}
+
 TEST(MachineTest, ConsoleReadsKeysAsTheBiosDelivers) {
   HeadlessPc pc;
   Console& console = pc.machine.console;
@@ -260,10 +274,12 @@ TEST(MachineTest, FramePixelsPastTheVisibleFrameAreDropped) {
   Vga& vga = pc.machine.vga;
   vga.SetVesaMode();
   vga.SelectWindow(4);
-  vga.WindowWrite(45055, 7);  // offset 307199, the last visible pixel
-  vga.WindowWrite(45056, 9);  // one past it
+  const uint8_t run[] = {5, 7, 9, 9};
+  vga.WindowWrite(45054, run, 4);  // offsets 307198 and 307199 are the last visible pixels
+  vga.WindowWrite(45056, run, 1);  // past the frame
   vga.SelectWindow(200);
-  vga.WindowWrite(0, 9);
+  vga.WindowWrite(0, run, 4);
+  EXPECT_EQ(vga.frameMemory[kFrameSize - 2], 5);
   EXPECT_EQ(vga.frameMemory.back(), 7);
 }
 

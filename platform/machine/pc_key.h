@@ -40,4 +40,8 @@ enum class PcKey : uint16_t {
 // and broken, behind E1h on its press, and nothing on release.
 void AppendScanBytes(PcKey key, bool released, std::vector<uint8_t>& out);
 
+// The make code as a program that drops the prefixes sees it: a grey key has
+// its keypad twin's code.
+constexpr uint8_t ScanCode(PcKey key) { return uint8_t(uint16_t(key) & 0xFF); }
+
 }  // namespace platform

@@ -25,9 +25,7 @@ void LoadDefaultDac(std::array<std::array<uint8_t, 3>, 256>& dac) {
 
 }  // namespace
 
-Vga::Vga() : frameMemory(kFrameSize, 0) {
-  SetTextMode();
-}
+Vga::Vga() : frameMemory(kFrameSize, 0) { SetTextMode(); }
 
 void Vga::SetTextMode() {
   mode = VideoMode::kText80x25;
@@ -51,9 +49,7 @@ void Vga::SetTextMode() {
   cursorRow = 0;
 }
 
-void Vga::SetBlink(bool enabled) {
-  attribute[0x10] = enabled ? (attribute[0x10] | 0x08) : (attribute[0x10] & ~0x08);
-}
+void Vga::SetBlink(bool enabled) { attribute[0x10] = enabled ? (attribute[0x10] | 0x08) : (attribute[0x10] & ~0x08); }
 
 void Vga::SetCursorShape(uint16_t cx) {
   cursorStart = uint8_t(cx >> 8);
@@ -64,9 +60,7 @@ void Vga::LoadFont(const uint8_t* glyphs, size_t size) {
   std::memcpy(font.data(), glyphs, std::min(size, font.size()));
 }
 
-void Vga::RestoreRomFont() {
-  font = kRomFont;
-}
+void Vga::RestoreRomFont() { font = kRomFont; }
 
 void Vga::SetVesaMode() {
   mode = VideoMode::kVesa640x480;
@@ -75,6 +69,12 @@ void Vga::SetVesaMode() {
   LoadDefaultDac(dac);
   attributeExpectsData = false;
   paletteSourceOn = true;
+}
+
+void Vga::WindowWrite(uint16_t address, const uint8_t* bytes, uint32_t count) {
+  const uint32_t offset = uint32_t(window) * 65536u + address;
+  if (offset >= uint32_t(kFrameSize)) return;
+  std::memcpy(frameMemory.data() + offset, bytes, std::min(count, uint32_t(kFrameSize) - offset));
 }
 
 void Vga::WriteAttributeController(uint8_t value) {

@@ -58,19 +58,17 @@ struct Vga {
   uint8_t cursorColumn = 0, cursorRow = 0;
 
   // Video BIOS services.
-  void SetTextMode();                 // INT 10h AX=0003h
-  void SetBlink(bool enabled);        // INT 10h AX=1003h, BL=01h/00h
-  void SetCursorShape(uint16_t cx);   // INT 10h AH=01h
+  void SetTextMode();                                 // INT 10h AX=0003h
+  void SetBlink(bool enabled);                        // INT 10h AX=1003h, BL=01h/00h
+  void SetCursorShape(uint16_t cx);                   // INT 10h AH=01h
   void LoadFont(const uint8_t* glyphs, size_t size);  // INT 10h AX=1100h, 256 glyphs of 16 rows
-  void RestoreRomFont();              // INT 10h AX=1104h
-  void SetVesaMode();                 // INT 10h AX=4F02h BX=0101h
-  void SelectWindow(uint16_t n) { window = n; }  // INT 10h AX=4F05h
+  void RestoreRomFont();                              // INT 10h AX=1104h
+  void SetVesaMode();                                 // INT 10h AX=4F02h BX=0101h
+  void SelectWindow(uint16_t n) { window = n; }       // INT 10h AX=4F05h
 
-  // A byte at window address `address` of segment A000h; beyond the frame it is dropped.
-  void WindowWrite(uint16_t address, uint8_t value) {
-    uint32_t offset = uint32_t(window) * 65536u + address;
-    if (offset < uint32_t(kFrameSize)) frameMemory[offset] = value;
-  }
+  // `count` bytes from window address `address` of segment A000h on, within the
+  // window (address + count at most 64 KB); what lies beyond the frame is dropped.
+  void WindowWrite(uint16_t address, const uint8_t* bytes, uint32_t count);
 
   void WriteAttributeController(uint8_t value);
   void WriteDacIndex(uint8_t value);

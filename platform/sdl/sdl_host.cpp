@@ -10,7 +10,6 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/sdl/display_phases.h"
 #include "platform/sdl/scan_codes.h"
 #include "platform/sdl/x11_window.h"
 
@@ -24,11 +23,6 @@ constexpr int kDefaultWindowHeight = 720;
 int64_t SteadyNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
-}
-
-void Append(std::vector<uint8_t>& out, const void* data, size_t size) {
-  auto bytes = static_cast<const uint8_t*>(data);
-  out.insert(out.end(), bytes, bytes + size);
 }
 
 // Sends standard error to /dev/null while it lives. The sound and display
@@ -212,35 +206,16 @@ void SdlHost::PumpEvents() {
   }
 }
 
-// Everything the picture of `frame` depends on, so that a frame is drawn only when it changed.
-void SdlHost::Snapshot(uint64_t frame, std::vector<uint8_t>& out) const {
-  const Vga& vga = machine_.vga;
-  out.clear();
-  out.push_back(uint8_t(vga.mode == VideoMode::kText80x25));
-  out.push_back(uint8_t(vga.paletteSourceOn));
-  Append(out, vga.dac.data(), sizeof vga.dac);
-  if (vga.mode == VideoMode::kText80x25) {
-    Append(out, vga.textMemory.data(), vga.textMemory.size());
-    Append(out, vga.font.data(), vga.font.size());
-    Append(out, vga.attribute.data(), vga.attribute.size());
-    const uint8_t cursor[] = {vga.cursorStart, vga.cursorEnd, vga.cursorColumn, vga.cursorRow,
-                              VisiblePhases(vga, frame)};
-    Append(out, cursor, sizeof cursor);
-  } else {
-    Append(out, vga.frameMemory.data(), vga.frameMemory.size());
-  }
-}
-
 bool SdlHost::DisplayChanged(uint64_t frame) {
-  Snapshot(frame, scratch_);
-  if (scratch_ == shown_) return false;
-  shown_.swap(scratch_);
+  const uint64_t key = DisplayKey(machine_.vga, frame);
+  if (shown_ == key) return false;
+  shown_ = key;
   return true;
 }
 
 void SdlHost::PresentIfDue(bool force) {
   if (!renderer_) return;
-  const int64_t frame = int64_t(double(NowNs()) * machine_.vga.FrameHz() / 1e9);
+  const auto frame = int64_t(FrameAt(machine_.vga, NowNs()));
   if (frame == lastFrame_ && !force) return;
   lastFrame_ = frame;
   const bool changed = DisplayChanged(uint64_t(frame));
@@ -287,9 +262,7 @@ void SdlHost::WaitUntil(int64_t ns) {
     PresentIfDue();
     const int64_t now = NowNs();
     if (now >= ns) return;
-    const double framePeriodNs = 1e9 / machine_.vga.FrameHz();
-    const int64_t nextFrame = int64_t((double(int64_t(double(now) / framePeriodNs)) + 1) * framePeriodNs);
-    const int64_t until = std::min(ns, nextFrame);
+    const int64_t until = std::min(ns, FrameStartNs(machine_.vga, FrameAt(machine_.vga, now) + 1));
     std::this_thread::sleep_for(std::chrono::nanoseconds(until - now));
   }
 }
@@ -317,14 +290,12 @@ void SdlHost::Idle() {
 // asked), else the next frame at which the state shows differently by itself;
 // -1 when none comes.
 int SdlHost::MsUntilDisplayMayChange(bool nextFrameAtLatest) {
-  const double hz = machine_.vga.FrameHz();
   const int64_t now = NowNs();
-  const uint64_t frame = uint64_t(double(now) * hz / 1e9);
-  Snapshot(frame, scratch_);
-  const bool pending = nextFrameAtLatest || scratch_ != shown_;
+  const uint64_t frame = FrameAt(machine_.vga, now);
+  const bool pending = nextFrameAtLatest || shown_ != DisplayKey(machine_.vga, frame);
   const uint64_t next = pending ? frame + 1 : NextChangingFrame(machine_.vga, frame);
   if (next == kNoChangingFrame) return -1;
-  const int64_t ns = int64_t(double(next) * 1e9 / hz) - now;
+  const int64_t ns = FrameStartNs(machine_.vga, next) - now;
   return int(std::clamp<int64_t>((ns + 999999) / 1000000, 1, 1 << 30));
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,8 +14,8 @@
 #include "platform/machine/host.h"
 #include "platform/machine/machine.h"
 #include "platform/sdl/scaling.h"
-#include "platform/terminal/terminal_input.h"
 #include "platform/sdl/silent_timer.h"
+#include "platform/terminal/terminal_input.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -69,7 +70,6 @@ class SdlHost : public Host {
   void OpenSoundOnceNeeded();
   void PumpEvents();
   void PresentIfDue(bool force = false);
-  void Snapshot(uint64_t frame, std::vector<uint8_t>& out) const;
   bool DisplayChanged(uint64_t frame);
   void ToggleFullScreen();
   int MsUntilDisplayMayChange(bool nextFrameAtLatest);
@@ -95,8 +95,7 @@ class SdlHost : public Host {
   bool fullScreen_ = false;
 
   int64_t lastFrame_ = -1;
-  std::vector<uint8_t> shown_;  // the device state behind the picture on screen
-  std::vector<uint8_t> scratch_;
+  std::optional<uint64_t> shown_;  // the display key of the picture on screen
   Image image_;
   std::vector<uint8_t> scanBytes_;
   bool inputDelivered_ = false;  // since the last Idle

@@ -47,8 +47,6 @@ constexpr size_t kSoundChunk = 4096;
 // The longest the program sleeps unserviced: a key wakes it sooner, and the
 // sound's lead is several times longer.
 constexpr int64_t kLongestYieldNs = 30000000;
-// The VGA blinks the cursor every 8 frames and characters every 16.
-constexpr uint64_t kBlinkFrames = 8;
 
 }  // namespace
 
@@ -100,10 +98,10 @@ void WebHost::ShowConsoleText() {
 // Checked in every wait, so the picture follows the program at once; the page
 // draws the newest one on its next animation frame.
 void WebHost::PresentIfChanged(bool force) {
-  const auto frame = uint64_t(double(NowNs()) * machine_.vga.FrameHz() / 1e9);
-  DisplayInputs(machine_.vga, frame, scratch_);
-  if (scratch_ == shown_ && !force) return;
-  shown_.swap(scratch_);
+  const uint64_t frame = FrameAt(machine_.vga, NowNs());
+  const uint64_t key = DisplayKey(machine_.vga, frame);
+  if (shown_ == key && !force) return;
+  shown_ = key;
   ComposeFrame(machine_.vga, frame, image_);
   KorvaleShowPicture(image_.rgba.data(), image_.width, image_.height);
 }
@@ -122,12 +120,8 @@ void WebHost::Yield(int64_t ns) {
   const Vga& vga = machine_.vga;
   const int64_t now = NowNs();
   ns = std::clamp<int64_t>(ns, 0, kLongestYieldNs);
-  if (vga.mode == VideoMode::kText80x25 && (vga.CursorVisible() || vga.BlinkEnabled())) {
-    const double framePeriodNs = 1e9 / vga.FrameHz();
-    const auto frame = uint64_t(double(now) / framePeriodNs);
-    const auto nextPhase = int64_t(double((frame / kBlinkFrames + 1) * kBlinkFrames) * framePeriodNs) + 1;
-    ns = std::min(ns, nextPhase - now);
-  }
+  const uint64_t next = NextChangingFrame(vga, FrameAt(vga, now));
+  if (next != kNoChangingFrame) ns = std::min(ns, FrameStartNs(vga, next) + 1 - now);
   KorvaleYield(double(ns) / 1e6);
 }
 

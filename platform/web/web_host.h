@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "platform/machine/compose_frame.h"
@@ -50,8 +51,7 @@ class WebHost : public Host {
   uint64_t samplesRendered_ = 0;
   std::vector<int16_t> sound_;
   size_t consoleShown_ = 0;
-  std::vector<uint8_t> shown_;  // the display inputs behind the picture on the canvas
-  std::vector<uint8_t> scratch_;
+  std::optional<uint64_t> shown_;  // the display key of the picture on the canvas
   Image image_;
   std::vector<uint8_t> scanBytes_;
 };
