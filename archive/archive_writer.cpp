@@ -16,8 +16,7 @@ std::string CheckEntries(const std::vector<PackEntry>& entries) {
       return "\"" + entry.name + "\": the name has " + std::to_string(entry.name.size()) +
              " bytes, at most 32 are allowed";
     if (entry.data.size() > size_t(kMaxEntrySize))
-      return "\"" + entry.name + "\": " + std::to_string(entry.data.size()) +
-             " bytes, an entry holds at most 65535";
+      return "\"" + entry.name + "\": " + std::to_string(entry.data.size()) + " bytes, an entry holds at most 65535";
   }
   return {};
 }

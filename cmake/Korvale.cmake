@@ -2,7 +2,7 @@
 # fuzz targets and benchmarks the same way in every folder.
 
 add_library(korvale_warnings INTERFACE)
-target_compile_options(korvale_warnings INTERFACE -Wall -Wextra)
+target_compile_options(korvale_warnings INTERFACE -Wall -Wextra -Wshadow -Wpedantic)
 if(KORVALE_WERROR)
   target_compile_options(korvale_warnings INTERFACE -Werror)
 endif()

@@ -6,10 +6,10 @@ BUILD_PACKAGES="build-essential cmake ninja-build pkg-config python3 libsdl2-dev
   libavutil-dev"
 # Tests and benchmarks (./test and CI only): GoogleTest, Google Benchmark, giflib and
 # ImageMagick as peers, Xvfb and xdotool for the real-window tests, PulseAudio for
-# their sound server, clang for the fuzz targets.
+# their sound server, clang for the fuzz targets, clang-format for the format check.
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev libgif-dev imagemagick xvfb xauth xdotool sox
   pulseaudio pulseaudio-utils
-  clang libclang-rt-14-dev"
+  clang libclang-rt-14-dev clang-format"
 # The page: Emscripten builds it (scripts/build-web.sh), Chromium runs its test.
 WEB_PACKAGES="emscripten"
 BROWSER_TEST_PACKAGES="chromium"

@@ -5,10 +5,10 @@
 
 namespace textscreen {
 
-void TextCanvas::Init(int32_t width, int32_t rows) {
+void TextCanvas::Init(int32_t newWidth, int32_t rows) {
   cells.clear();
   lastUsedRow = 0;
-  Resize(width, rows + 50);
+  Resize(newWidth, rows + 50);
 }
 
 void TextCanvas::Done() { std::vector<uint8_t>().swap(cells); }

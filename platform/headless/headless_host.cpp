@@ -49,7 +49,9 @@ void HeadlessHost::AdvanceClockTo(int64_t ns) {
   if (ns > limitNs_)
     throw HeadlessTimeout("the scripted run passed its time limit of " + std::to_string(limitNs_ / 1000000) +
                           " ms of virtual time");
-  const uint64_t target = uint64_t((__int128)ns * kSampleRateHz / 1000000000);
+  // Whole seconds and the rest apart, so that no product overflows.
+  const uint64_t target =
+      uint64_t(ns / 1000000000) * kSampleRateHz + uint64_t(ns % 1000000000) * kSampleRateHz / 1000000000;
   int16_t chunk[4096];
   while (samplesRendered_ < target) {
     size_t n = size_t(std::min<uint64_t>(target - samplesRendered_, std::size(chunk)));

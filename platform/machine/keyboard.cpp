@@ -5,7 +5,8 @@ namespace platform {
 namespace {
 
 // Characters of the US layout by scan code (set 1), plain and with Shift; 0 for
-// keys without a character.
+// keys without a character; sixteen codes a line.
+// clang-format off
 constexpr char kPlain[0x3A] = {
     0,   27,  '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '=', 8,   9,
     'q', 'w', 'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', '[', ']', 13,  0,   'a', 's',
@@ -16,6 +17,7 @@ constexpr char kShifted[0x3A] = {
     'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', '{', '}', 13,  0,   'A', 'S',
     'D', 'F', 'G', 'H', 'J', 'K', 'L', ':', '"', '~', 0,   '|', 'Z', 'X', 'C', 'V',
     'B', 'N', 'M', '<', '>', '?', 0,   '*', 0,   ' '};
+// clang-format on
 
 constexpr uint8_t kLeftShift = 0x2A, kRightShift = 0x36, kCtrl = 0x1D, kAlt = 0x38;
 
@@ -70,8 +72,10 @@ void Keyboard::BiosHandleScanByte(uint8_t scan) {
   if (code < sizeof kPlain) character = uint8_t(shift ? kShifted[code] : kPlain[code]);
   if (grey && code != 0x1C && code != 0x35) character = 0;  // grey cursor keys: no character
   if (ctrl && character) {
-    if (character == 13) character = 10;  // Ctrl+Enter
-    else if ((character | 0x20) >= 'a' && (character | 0x20) <= 'z') character = uint8_t(character & 0x1F);
+    if (character == 13)
+      character = 10;  // Ctrl+Enter
+    else if ((character | 0x20) >= 'a' && (character | 0x20) <= 'z')
+      character = uint8_t(character & 0x1F);
   }
   if (alt) character = 0;
   Push(uint16_t(code << 8 | character));

@@ -127,8 +127,8 @@ TEST(Opl2VectorsSplit, CuttingTheRenderingChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Public, Opl2Vectors, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.param.substr(info.param.find('/') + 1);
+                         [](const ::testing::TestParamInfo<std::string>& test) {
+                           return test.param.substr(test.param.find('/') + 1);
                          });
 
 }  // namespace

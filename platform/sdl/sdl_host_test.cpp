@@ -90,7 +90,7 @@ TEST_P(SdlHostThreadsTest, TimerInterruptBesideTheMainThread) {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SdlHostThreadsTest,
                          ::testing::Values(Case{"dummy", false}, Case{"no-such-driver", true}),
-                         [](const auto& info) { return info.param.silent ? "SilentTimer" : "SoundDevice"; });
+                         [](const auto& test) { return test.param.silent ? "SilentTimer" : "SoundDevice"; });
 
 }  // namespace
 }  // namespace platform

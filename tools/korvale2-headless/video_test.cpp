@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/headless/headless_host.h"
-#include "tests/support/test_folder.h"
 #include "platform/video/sound_resampler.h"
+#include "tests/support/test_folder.h"
 #include "tools/korvale2-headless/video_capture.h"
 
 extern "C" {

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "music/module_player.h"
-
 #include "platform/machine/compose_frame.h"
 #include "platform/machine/pc.h"
 #include "platform/machine/ports.h"
@@ -68,9 +67,8 @@ int main(int argc, char** argv) {
     playerEntry = machine.GetVector(platform::kTimerVector);
   }
   // A 440 Hz sine on channel 0 (unless a module plays) and the timer at 50 ticks a second.
-  const uint8_t tone[][2] = {{0x01, 0x20}, {0x20, 0x01}, {0x40, 0x3F}, {0x60, 0xF0}, {0x80, 0x0F},
-                             {0x23, 0x21}, {0x43, 0x08}, {0x63, 0xF0}, {0x83, 0x0F}, {0xC0, 0x01},
-                             {0xA0, 0x44}, {0xB0, 0x32}};
+  const uint8_t tone[][2] = {{0x01, 0x20}, {0x20, 0x01}, {0x40, 0x3F}, {0x60, 0xF0}, {0x80, 0x0F}, {0x23, 0x21},
+                             {0x43, 0x08}, {0x63, 0xF0}, {0x83, 0x0F}, {0xC0, 0x01}, {0xA0, 0x44}, {0xB0, 0x32}};
   if (module.empty()) {
     for (const auto& w : tone) Opl(w[0], w[1]);
     machine.DisableInterrupts();
