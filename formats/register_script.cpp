@@ -34,12 +34,13 @@ bool ParseNumber(std::string_view s, int base, T* out) {
 
 }  // namespace
 
-RegisterScript ParseRegisterScript(std::string_view text, std::string_view name) {
-  RegisterScript script;
+bool ParseRegisterScript(std::string_view text, const std::string& name, RegisterScript& script, std::string& error) {
+  script = RegisterScript{};
   bool ended = false;
   int line_number = 0;
   const auto fail = [&](const std::string& reason) {
-    throw ScriptError(std::string(name) + ":" + std::to_string(line_number) + ": " + reason);
+    error = name + ":" + std::to_string(line_number) + ": " + reason;
+    return false;
   };
   while (!text.empty()) {
     ++line_number;
@@ -49,46 +50,55 @@ RegisterScript ParseRegisterScript(std::string_view text, std::string_view name)
     line = line.substr(0, line.find('#'));
     const std::vector<std::string_view> f = Fields(line);
     if (f.empty()) continue;
-    if (ended) fail("nothing may follow the \"end\" line");
+    if (ended) return fail("nothing may follow the \"end\" line");
     if (f[0] == "end") {
-      if (f.size() != 2 || !ParseNumber(f[1], 10, &script.sample_count)) {
-        fail("expected \"end <sample count>\"");
-      }
+      if (f.size() != 2 || !ParseNumber(f[1], 10, &script.sample_count)) return fail("expected \"end <sample count>\"");
       ended = true;
       continue;
     }
-    if (f.size() != 3) fail("expected \"<sample> <register hex> <value hex>\"");
+    if (f.size() != 3) return fail("expected \"<sample> <register hex> <value hex>\"");
     ScriptWrite w{};
-    if (!ParseNumber(f[0], 10, &w.sample)) fail("bad sample index \"" + std::string(f[0]) + "\"");
-    if (f[1].size() > 2 || !ParseNumber(f[1], 16, &w.reg)) {
-      fail("bad register \"" + std::string(f[1]) + "\" (two hex digits)");
-    }
-    if (f[2].size() > 2 || !ParseNumber(f[2], 16, &w.value)) {
-      fail("bad value \"" + std::string(f[2]) + "\" (two hex digits)");
-    }
+    if (!ParseNumber(f[0], 10, &w.sample)) return fail("bad sample index \"" + std::string(f[0]) + "\"");
+    if (f[1].size() > 2 || !ParseNumber(f[1], 16, &w.reg))
+      return fail("bad register \"" + std::string(f[1]) + "\" (two hex digits)");
+    if (f[2].size() > 2 || !ParseNumber(f[2], 16, &w.value))
+      return fail("bad value \"" + std::string(f[2]) + "\" (two hex digits)");
     if (!script.writes.empty() && w.sample < script.writes.back().sample) {
-      fail("sample index " + std::to_string(w.sample) + " is before the previous write's " +
-           std::to_string(script.writes.back().sample));
+      return fail("sample index " + std::to_string(w.sample) + " is before the previous write's " +
+                  std::to_string(script.writes.back().sample));
     }
     script.writes.push_back(w);
   }
-  if (!ended) throw ScriptError(std::string(name) + ": no \"end <sample count>\" line");
-  if (!script.writes.empty() && script.writes.back().sample >= script.sample_count) {
-    throw ScriptError(std::string(name) + ": a write at sample " + std::to_string(script.writes.back().sample) +
-                      " lies past the end (" + std::to_string(script.sample_count) + " samples)");
+  if (!ended) {
+    error = name + ": no \"end <sample count>\" line";
+    return false;
   }
-  return script;
+  if (!script.writes.empty() && script.writes.back().sample >= script.sample_count) {
+    error = name + ": a write at sample " + std::to_string(script.writes.back().sample) + " lies past the end (" +
+            std::to_string(script.sample_count) + " samples)";
+    return false;
+  }
+  return true;
 }
 
-RegisterScript LoadRegisterScript(const std::string& path) {
+bool LoadRegisterScript(const std::string& path, RegisterScript& script, std::string& error) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw ScriptError(path + ": is a directory");
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + ": is a directory";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError(path + ": cannot open: " + std::strerror(errno));
+  if (!in) {
+    error = path + ": cannot open: " + std::strerror(errno);
+    return false;
+  }
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) throw ScriptError(path + ": read error");
-  return ParseRegisterScript(text.str(), path);
+  if (in.bad()) {
+    error = path + ": read error";
+    return false;
+  }
+  return ParseRegisterScript(text.str(), path, script, error);
 }
 
 std::vector<int16_t> RenderRegisterScript(const RegisterScript& script, platform::opl2::Opl2& chip) {

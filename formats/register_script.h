@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,17 +27,13 @@ struct RegisterScript {
   uint32_t sample_count = 0;
 };
 
-// A malformed script; what() reads "NAME:LINE: reason" (or "NAME: reason").
-class ScriptError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// Parses script text; false with `error` ("NAME:LINE: reason", or "NAME: reason")
+// for a malformed script.
+bool ParseRegisterScript(std::string_view text, const std::string& name, RegisterScript& script, std::string& error);
 
-// Parses script text; `name` is used in error messages. Throws ScriptError.
-RegisterScript ParseRegisterScript(std::string_view text, std::string_view name);
-
-// Reads and parses a script file. Throws ScriptError, also when the file cannot be read.
-RegisterScript LoadRegisterScript(const std::string& path);
+// Reads and parses a script file; false with `error` as above, also when the file
+// cannot be read.
+bool LoadRegisterScript(const std::string& path, RegisterScript& script, std::string& error);
 
 // Resets `chip`, plays the script on it and returns sample_count samples.
 std::vector<int16_t> RenderRegisterScript(const RegisterScript& script, platform::opl2::Opl2& chip);

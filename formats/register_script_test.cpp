@@ -11,14 +11,17 @@ namespace formats {
 namespace {
 
 TEST(RegisterScript, ParsesWritesCommentsAndEnd) {
-  const RegisterScript s = ParseRegisterScript(
-      "# header comment\n"
-      "\n"
-      "2 01 20\n"
-      "  5\tbd C0   # trailing comment\n"
-      "5 A3 0f\r\n"
-      "end 100\n",
-      "inline");
+  RegisterScript s;
+  std::string error;
+  ASSERT_TRUE(
+      ParseRegisterScript("# header comment\n"
+                          "\n"
+                          "2 01 20\n"
+                          "  5\tbd C0   # trailing comment\n"
+                          "5 A3 0f\r\n"
+                          "end 100\n",
+                          "inline", s, error))
+      << error;
   ASSERT_EQ(s.writes.size(), 3u);
   EXPECT_EQ(s.sample_count, 100u);
   EXPECT_EQ(s.writes[0].sample, 2u);
@@ -52,12 +55,10 @@ TEST(RegisterScript, ErrorsNameTheFileAndLine) {
       {"10 01 20\nend 10\n", "song.txt: a write at sample 10 lies past the end (10 samples)"},
   };
   for (const Case& c : cases) {
-    try {
-      ParseRegisterScript(c.text, "song.txt");
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const ScriptError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << "got \"" << e.what() << "\" for: " << c.text;
-    }
+    RegisterScript script;
+    std::string error;
+    EXPECT_FALSE(ParseRegisterScript(c.text, "song.txt", script, error)) << "accepted: " << c.text;
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << "got \"" << error << "\" for: " << c.text;
   }
 }
 
@@ -71,20 +72,21 @@ TEST(RegisterScript, UnreadableFilesAreNamed) {
       {"/", "/: is a directory"},
   };
   for (const Case& c : cases) {
-    try {
-      LoadRegisterScript(c.path);
-      ADD_FAILURE() << "no error for " << c.path;
-    } catch (const ScriptError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-    }
+    RegisterScript script;
+    std::string error;
+    EXPECT_FALSE(LoadRegisterScript(c.path, script, error)) << "no error for " << c.path;
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
   }
 }
 
 TEST(RegisterScript, WritesTakeEffectBeforeTheirSample) {
   // A carrier with an instant attack keyed at sample 300: silent up to and including the
   // key-on sample (outputs come from the state before the update), sounding right after.
-  const RegisterScript s =
-      ParseRegisterScript("2 23 01\n3 43 00\n4 63 F0\n5 C0 01\n6 A0 00\n300 B0 32\nend 400\n", "inline");
+  RegisterScript s;
+  std::string error;
+  ASSERT_TRUE(
+      ParseRegisterScript("2 23 01\n3 43 00\n4 63 F0\n5 C0 01\n6 A0 00\n300 B0 32\nend 400\n", "inline", s, error))
+      << error;
   platform::opl2::Opl2 chip;
   chip.Write(0xB0, 0x32);  // state left over from earlier use is reset first
   const std::vector<int16_t> out = RenderRegisterScript(s, chip);

@@ -81,7 +81,8 @@ class Opl2Vectors : public ::testing::TestWithParam<std::string> {};
 TEST_P(Opl2Vectors, RendersBitExactInMixAndDacFormat) {
   const std::string base = VectorsDir() + "/" + GetParam();
   formats::RegisterScript script;
-  ASSERT_NO_THROW(script = formats::LoadRegisterScript(base + ".txt"));
+  std::string error;
+  ASSERT_TRUE(formats::LoadRegisterScript(base + ".txt", script, error)) << error;
   std::vector<int16_t> mix_ref, dac_ref;
   ASSERT_TRUE(ReadRawGz(base + ".raw.gz", &mix_ref)) << base << ".raw.gz";
   ASSERT_TRUE(ReadRawGz(base + ".dac.raw.gz", &dac_ref)) << base << ".dac.raw.gz";
@@ -101,7 +102,8 @@ TEST_P(Opl2Vectors, RendersBitExactInMixAndDacFormat) {
 TEST(Opl2VectorsSplit, CuttingTheRenderingChangesNothing) {
   for (const char* name : {"random/rand003", "random/rand016", "random/rand040", "melody", "lfo_depths"}) {
     formats::RegisterScript script;
-    ASSERT_NO_THROW(script = formats::LoadRegisterScript(VectorsDir() + "/" + name + ".txt"));
+    std::string error;
+    ASSERT_TRUE(formats::LoadRegisterScript(VectorsDir() + "/" + name + ".txt", script, error)) << error;
     Opl2 chip;
     const std::vector<int16_t> whole = formats::RenderRegisterScript(script, chip);
 

@@ -1,5 +1,6 @@
 // opl2-render: plays a register script on the software OPL2 and writes raw s16le mono samples.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,31 +27,18 @@ constexpr uint32_t kMaxSamples = 3600u * 49716u;  // an hour at the chip's rate
 int main(int argc, char** argv) {
   std::vector<std::string> paths;
   bool dac = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") return kCli.Help();
-    if (arg == "--dac") {
-      dac = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return kCli.Usage("unknown option " + arg);
-    } else {
-      paths.push_back(arg);
-    }
-  }
+  if (const std::optional<int> exit = kCli.ReadArguments(argc, argv, paths, {{"--dac", &dac}})) return *exit;
   if (paths.size() != 2) return kCli.Usage("expected a script and an output file");
 
   if (std::string problem = tools::CheckOutput(paths[1], {paths[0]}); !problem.empty()) return kCli.Fail(problem);
-  std::vector<int16_t> samples;
-  try {
-    const formats::RegisterScript script = formats::LoadRegisterScript(paths[0]);
-    if (script.sample_count > kMaxSamples)
-      return kCli.Fail(paths[0] + ": end " + std::to_string(script.sample_count) +
-                       " is more than an hour of sound (at most " + std::to_string(kMaxSamples) + " samples)");
-    platform::opl2::Opl2 chip;
-    samples = formats::RenderRegisterScript(script, chip);
-  } catch (const formats::ScriptError& e) {
-    return kCli.Fail(e.what());
-  }
+  formats::RegisterScript script;
+  std::string error;
+  if (!formats::LoadRegisterScript(paths[0], script, error)) return kCli.Fail(error);
+  if (script.sample_count > kMaxSamples)
+    return kCli.Fail(paths[0] + ": end " + std::to_string(script.sample_count) +
+                     " is more than an hour of sound (at most " + std::to_string(kMaxSamples) + " samples)");
+  platform::opl2::Opl2 chip;
+  const std::vector<int16_t> samples = formats::RenderRegisterScript(script, chip);
 
   std::vector<unsigned char> bytes(samples.size() * 2);
   for (size_t i = 0; i < samples.size(); ++i) {
@@ -58,7 +46,6 @@ int main(int argc, char** argv) {
     bytes[2 * i] = static_cast<unsigned char>(v & 0xFF);
     bytes[2 * i + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
   }
-  std::string error;
   if (!tools::WriteFileBytes(paths[1], bytes.data(), bytes.size(), error)) return kCli.Fail(error);
   return 0;
 }
