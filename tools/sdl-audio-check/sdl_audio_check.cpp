@@ -38,10 +38,20 @@ void Opl(uint8_t reg, uint8_t value) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: sdl-audio-check [SECONDS [MODULE.AMD]]\n"
+    "Plays a test tone (or the module) for SECONDS (default 5) through the window's\n"
+    "sound path while the main thread is busy, and reports the longest audio\n"
+    "callback against the buffer's duration and the timer ticks per second.\n";
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
-  if (argc > 3 || seconds <= 0) {
-    std::fprintf(stderr, "usage: sdl-audio-check [SECONDS [MODULE.AMD]]\n");
+  if (argc > 3 || !(seconds > 0 && seconds <= 3600)) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::vector<uint8_t> module;
