@@ -54,6 +54,7 @@ void FolderWalk::Walk(const fs::path& dir, PackFolder& into, int depth) {
     const fs::path path = it->path();
     const fs::file_status status = it->symlink_status(code);
     if (code) break;
+    if (IsMacClutter(path.filename().string())) continue;
     if (fs::is_symlink(status)) {
       warnings.push_back(path.string() + ": a link, not followed");
     } else if (fs::is_directory(status)) {

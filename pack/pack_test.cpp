@@ -124,6 +124,8 @@ TEST_F(PackTest, HostileZipEntriesAreSkippedOrRefused) {
       {"LINK.ANS", "/etc/passwd", true},
       {"BOMB.ANS", std::string(100, 'b')},
       {"LIAR.ANS", std::string(1000, 'l')},
+      {"__MACOSX/._GOOD.ANS", "fork"},
+      {"._GOOD.ANS", "fork"},
   };
   {
     int code = 0;

@@ -30,4 +30,8 @@ struct PackFolder {
 // Counts the files of a tree, sub-folders included.
 size_t CountFiles(const PackFolder& folder);
 
+// What a Mac adds to the folders it zips: the "__MACOSX" folder and "._NAME"
+// resource forks. They hold no art, and "._X.ANS" would list as a piece.
+inline bool IsMacClutter(const std::string& name) { return name == "__MACOSX" || name.rfind("._", 0) == 0; }
+
 }  // namespace pack

@@ -87,6 +87,7 @@ bool ReadZip(const std::string& path, PackFolder& root, std::vector<std::string>
       warnings.push_back(where + ": a name outside the ZIP's own folder, skipped");
       continue;
     }
+    if (std::any_of(parts.begin(), parts.end(), IsMacClutter)) continue;
     if (IsLink(archive.get(), index)) {
       warnings.push_back(where + ": a link, skipped");
       continue;
