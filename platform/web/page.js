@@ -281,11 +281,11 @@ async function runPack(pack, name) {
 }
 
 // A pack named in the address (?pack=URL) comes from this site only.
-async function fetchPack(spec) {
-  const url = new URL(spec, location.href);
-  if (url.origin !== location.origin) throw new Error(`${spec}: a pack is loaded from this site only`);
+async function fetchPack(packUrl) {
+  const url = new URL(packUrl, location.href);
+  if (url.origin !== location.origin) throw new Error(`${packUrl}: a pack is loaded from this site only`);
   const response = await fetch(url);
-  if (!response.ok) throw new Error(`${spec}: ${response.status} ${response.statusText}`);
+  if (!response.ok) throw new Error(`${packUrl}: ${response.status} ${response.statusText}`);
   return new Uint8Array(await response.arrayBuffer());
 }
 
@@ -317,9 +317,9 @@ window.korvale = {
 };
 
 (async () => {
-  const spec = new URLSearchParams(location.search).get('pack') || 'korvale2.dat';
+  const packUrl = new URLSearchParams(location.search).get('pack') || 'korvale2.dat';
   try {
-    await runPack(await fetchPack(spec), spec);
+    await runPack(await fetchPack(packUrl), packUrl);
   } catch (error) {
     statusLine.textContent = error.message;
   }
