@@ -43,14 +43,7 @@ start() {
   (cd "$work/empty" && exec env -u SDL_AUDIODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/nohome" \
     XDG_DATA_DIRS="$1" "$root/bin/korvale2" >"$work/out" 2>"$work/err") &
   pid=$!
-  local window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --name '^Korvale2$' 2>/dev/null | head -1)
-    [ -n "$window" ] && grep -q "Adlib-muze" "$work/out" 2>/dev/null && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { echo "no window"; return; }
-  xdotool windowfocus --sync "$window" 2>/dev/null
+  wait_for_question "$work/out" || { echo "no window"; return; }
   xdotool key n
   sleep 2
   if kill -0 "$pid" 2>/dev/null; then

@@ -30,3 +30,19 @@ wait_for_colour() {
   done
   return 1
 }
+
+# wait_for_question OUT: waits (up to 10 s) until the program's window is there and
+# its console, copied to the file OUT, has asked the music question; focuses the
+# window and sets WINDOW. Returns 1 when no window came.
+wait_for_question() {
+  local out=$1
+  WINDOW=""
+  for _ in $(seq 100); do
+    WINDOW=$(xdotool search --name '^Korvale2$' 2>/dev/null | head -1)
+    [ -n "$WINDOW" ] && grep -q "Adlib-muze" "$out" 2>/dev/null && break
+    sleep 0.1
+  done
+  [ -n "$WINDOW" ] || return 1
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+  return 0
+}

@@ -38,14 +38,9 @@ convert "$work/panel.png" -unique-colors "$work/palette.png"
 off_palette() {
   (cd "$work" && exec "$korvale2" "--scale=$1" >"$work/out" 2>"$work/err") &
   pid=$!
-  local window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --name '^Korvale2$' 2>/dev/null | head -1)
-    [ -n "$window" ] && grep -q "Adlib-muze" "$work/out" 2>/dev/null && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window"
-  xdotool windowfocus --sync "$window" 2>/dev/null
+  local window
+  wait_for_question "$work/out" || fail "no window"
+  window=$WINDOW
   xdotool key n
   sleep 10  # the intro: picture, fades, panel
   import -window "$window" "$work/$1.png" || fail "cannot capture the window"

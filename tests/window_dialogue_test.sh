@@ -25,14 +25,8 @@ answer() {
   local key=$1 expected=$2 pattern=$3
   shift 3
   (cd "$work" && exec env "$@" "$korvale2" >"$work/out" 2>"$work/err") &
-  local pid=$! window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --name '^Korvale2$' 2>/dev/null | head -1)
-    [ -n "$window" ] && grep -q "Adlib-muze" "$work/out" 2>/dev/null && break
-    sleep 0.1
-  done
-  if [ -z "$window" ]; then echo "FAIL: no window"; kill $pid; failures=$((failures + 1)); return; fi
-  xdotool windowfocus --sync "$window" 2>/dev/null
+  local pid=$!
+  if ! wait_for_question "$work/out"; then echo "FAIL: no window"; kill $pid; failures=$((failures + 1)); return; fi
   xdotool key "$key"
   local code=0
   for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done

@@ -51,14 +51,8 @@ hold() { xdotool keydown "$1" sleep "$2" keyup "$1"; sleep 0.4; }
 # 960 x 720 window, so that its capture is the screen pixel for pixel.
 (cd "$work" && exec "$korvale2" --scale=integer >"$work/out" 2>"$work/err") &
 pid=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^Korvale2$' 2>/dev/null | head -1)
-  [ -n "$window" ] && grep -q "Adlib-muze" "$work/out" 2>/dev/null && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window"
-xdotool windowfocus --sync "$window" 2>/dev/null
+wait_for_question "$work/out" || fail "no window"
+window=$WINDOW
 key y
 # The intro (picture, fades, the panel from white) is over when the list's
 # highlight has its own magenta; a sanitizer build takes longer.

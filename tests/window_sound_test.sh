@@ -43,14 +43,8 @@ parecord --raw --device=korvale.monitor --format=s16le --rate=48000 --channels=1
 recorder=$!
 (cd "$work" && exec "$korvale2" >"$work/out" 2>"$work/err") &
 pid=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^Korvale2$' 2>/dev/null | head -1)
-  [ -n "$window" ] && grep -q "Adlib-muze" "$work/out" 2>/dev/null && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window"
-xdotool windowfocus --sync "$window" 2>/dev/null
+wait_for_question "$work/out" || fail "no window"
+window=$WINDOW
 xdotool key y
 # The intro is over when the list's highlight has its own magenta (a sanitizer
 # build takes longer); then the list, with the module playing.
