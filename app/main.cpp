@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   try {
     exitCode = app::RunProgram(state);
-  } catch (const platform::HostClosed&) {
+  } catch (const platform::HostStopped&) {
     exitCode = 0;
   }
   host.Shutdown();

@@ -4,9 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 namespace platform {
+
+// Thrown from a platform call when the host ends the program at once (the user
+// closed the window, the page opened another pack); the entry point catches it.
+class HostStopped : public std::exception {
+ public:
+  explicit HostStopped(const char* why) : why_(why) {}
+  const char* what() const noexcept override { return why_; }
+
+ private:
+  const char* why_;
+};
 
 class Host {
  public:

@@ -23,12 +23,6 @@ struct SDL_Texture;
 
 namespace platform {
 
-// The user closed the window: the program ends at once.
-class HostClosed : public std::exception {
- public:
-  const char* what() const noexcept override { return "the window was closed"; }
-};
-
 class SdlHost : public Host {
  public:
   explicit SdlHost(Machine& machine);

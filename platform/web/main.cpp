@@ -13,7 +13,7 @@ int main() {
   int exitCode = 0;
   try {
     exitCode = app::RunProgram();
-  } catch (const platform::PageStopped&) {
+  } catch (const platform::HostStopped&) {
     exitCode = 0;
   }
   host.Finish(exitCode);

@@ -107,7 +107,7 @@ void WebHost::PresentIfChanged(bool force) {
 }
 
 void WebHost::Service() {
-  if (KorvaleStopWanted()) throw PageStopped();
+  if (KorvaleStopWanted()) throw HostStopped("the page opened another pack");
   DeliverKeys();
   RenderSound();
   ShowConsoleText();

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <vector>
 
@@ -14,12 +13,6 @@
 #include "platform/machine/machine.h"
 
 namespace platform {
-
-// The page asked the program to stop (another pack was opened): it ends at once.
-class PageStopped : public std::exception {
- public:
-  const char* what() const noexcept override { return "the page stopped the program"; }
-};
 
 class WebHost : public Host {
  public:
