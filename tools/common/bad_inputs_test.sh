@@ -49,6 +49,8 @@ printf 'type \\e\n' > esc.keys
 printf 'type \\e\nsound self.keys\n' > self.keys
 printf 'type \\e\nat 0 screenshot /dev/full\n' > device.keys
 printf 'type \\e\nat 0 text korvale2.dat\n' > archive.keys
+printf 'type \\e\nsound old.dat\n' > overpack.keys
+printf 'type \\e\nvideo link.mkv\n' > video.keys
 printf 'type \\e\nsound link.wav\n' > link.keys
 printf 'type \\e\nsound full/old.bin\n' > fullsound.keys
 printf 'type \\e\nat 0 screenshot full/old.bin\n' > fullshot.keys
@@ -61,6 +63,7 @@ head -c 1094 song.amd > short.amd
 { head -c 1092 song.amd; printf '\x40\x02'; tail -c +1095 song.amd; } > tracknumber.amd
 printf 'KORV2\x1a\x00\x00\x00\x00' > korvale2.dat
 ln -s a.txt link.wav
+ln -s a.txt link.mkv
 ln -s old.dat link.dat
 mkfifo fifo.dat
 cd "$work" || exit 1
@@ -173,7 +176,10 @@ refused "headless sound over its script" 74 "self.keys: names the same file as t
 refused "headless screenshot over a device" 74 "/dev/full: exists and is a character device" "$headless" device.keys
 refused "headless text over the archive" 74 "korvale2.dat: names the same file as the input korvale2.dat" \
   "$headless" archive.keys
+refused "headless sound over the pack it shows" 74 "old.dat: names the same file as the input old.dat" \
+  "$headless" overpack.keys old.dat
 refused "headless sound over a link" 74 "link.wav: is a symbolic link" "$headless" link.keys
+refused "headless video over a link" 74 "link.mkv: is a symbolic link" "$headless" video.keys
 refused "headless sound on a full disk" 74 "full/old.bin: cannot write: $full_reason" "$headless" fullsound.keys
 refused "headless screenshot on a full disk" 74 "full/old.bin: cannot write: $full_reason" "$headless" fullshot.keys
 

@@ -87,12 +87,14 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   // Outputs are looked at before the run: none may replace the script, the
-  // archive or anything that is not a regular file.
+  // pack or anything that is not a regular file.
   std::vector<std::string> outputs;
   for (const auto& capture : script.captures) outputs.push_back(capture.path);
   if (!script.soundPath.empty()) outputs.push_back(script.soundPath);
+  if (!script.video.path.empty()) outputs.push_back(script.video.path);
+  const std::string pack = packPath.empty() ? "korvale2.dat" : packPath;
   for (const std::string& output : outputs) {
-    if (std::string problem = tools::CheckOutput(output, {scriptPath, "korvale2.dat"}); !problem.empty()) {
+    if (std::string problem = tools::CheckOutput(output, {scriptPath, pack}); !problem.empty()) {
       Problem(problem);
       return kExitOutput;
     }
