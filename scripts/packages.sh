@@ -1,18 +1,20 @@
 # The Debian packages the project needs, sourced by ./run, ./test and .ci/run.
 # Build and run (./run): compilers, CMake, the libraries (FFmpeg's for the headless
-# tool's videos), the VGA console font and the Amiga font.
+# tool's videos, libjpeg for pictures, libchafa for pictures in a terminal), the VGA
+# console font, the VGA BIOS image whose font tables the build reads, and the Amiga font.
 BUILD_PACKAGES="build-essential cmake ninja-build pkg-config python3 libsdl2-dev libx11-dev libpng-dev zlib1g-dev libzip-dev
   libfreetype-dev console-data fonts-amiga libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
-  libavutil-dev"
+  libavutil-dev libjpeg-dev libchafa-dev vgabios"
 # Tests and benchmarks (./test and CI only): GoogleTest, Google Benchmark, giflib and
 # ImageMagick as peers, Xvfb and xdotool for the real-window tests, PulseAudio for
-# their sound server, clang for the fuzz targets, clang-format for the format check.
+# their sound server, libvterm to read the terminal host's output back, clang for the
+# fuzz targets, clang-format for the format check.
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev libgif-dev imagemagick xvfb xauth xdotool sox
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils libvterm-dev
   clang libclang-rt-14-dev clang-format"
-# The page: Emscripten builds it (scripts/build-web.sh), Chromium runs its test.
+# The page: Emscripten builds it (scripts/build-web.sh), Chromium and Firefox ESR run its test.
 WEB_PACKAGES="emscripten"
-BROWSER_TEST_PACKAGES="chromium"
+BROWSER_TEST_PACKAGES="chromium firefox-esr"
 
 # ensure_packages PACKAGE...: installs the ones that are missing, as root or through sudo.
 ensure_packages() {
