@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
+#include <utility>
 
 #include "textscreen/sauce.h"
 
@@ -25,24 +28,37 @@ constexpr int kBrightBackgroundMode = 33;
 // ANSI colour number (+ 8 for bold) to PC text colour.
 constexpr std::array<uint8_t, 16> kAnsiColourMap = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
+// ESC[Ps1;Ps2*r: output speeds by Ps2; 0 (or none) is no limit.
+constexpr std::array<int32_t, 12> kSpeedRequests = {0,    300,   600,   1200,  2400,  4800,
+                                                    9600, 19200, 38400, 57600, 76800, 115200};
+
 enum class State { Text, Escape, Sequence, Music };
 
-struct Interpreter {
-  Interpreter(TextCanvas& target, int32_t x, int32_t y)
-      : canvas(target), originX(x), originY(y), lastRow(target.height - 1 - y) {}
+}  // namespace
+
+struct StandardAnsiInterpreter {
+  StandardAnsiInterpreter(TextCanvas& target, int32_t x, int32_t y, int32_t screenRows = 0)
+      : canvas(target),
+        originX(x),
+        originY(y),
+        lastRow(screenRows > 0 ? std::min(screenRows, target.height - y) - 1 : target.height - 1 - y),
+        scrolls(screenRows > 0) {}
 
   TextCanvas& canvas;
   int32_t originX, originY;
-  int32_t lastRow;  // the last art row that lies on the canvas
+  int32_t lastRow;  // the last art row that lies on the canvas (or on the terminal's screen)
+  bool scrolls;     // a terminal's screen: passing its last row scrolls it up
   int32_t column = 0, row = 0;
   int32_t savedColumn = -1, savedRow = -1;
   State state = State::Text;
   std::array<uint32_t, kMaxParams> params{};
   int paramCount = 0;
   bool digitsPending = false, privateMode = false;
+  uint8_t intermediate = 0;
   int fg = 7, bg = 0;
   bool bold = false, blink = false, reverse = false, conceal = false;
   StandardAnsiResult result;
+  int32_t speedRequest = -1;  // the last ESC[*r not yet taken: bits per second, 0 for no limit
 
   uint8_t Attribute() const {
     int front = fg, back = bg;
@@ -56,6 +72,9 @@ struct Interpreter {
   uint32_t Param(int i) const { return i < paramCount ? params[i] : 0; }
 
   void Glyph(uint8_t c);
+  void NextRow();
+  void ScrollUp();
+  void RequestSpeed();
   void Blank(int32_t atRow, int32_t fromColumn, int32_t toColumn);
   void BlankRows(int32_t fromRow, int32_t toRow);
   void Select();
@@ -64,7 +83,7 @@ struct Interpreter {
   void Feed(uint8_t c);
 };
 
-void Interpreter::Glyph(uint8_t c) {
+void StandardAnsiInterpreter::Glyph(uint8_t c) {
   const int32_t x = originX + column, y = originY + row;
   if (row >= 0 && row <= lastRow && x >= 0 && x < canvas.width && y >= 0) {
     const size_t at = (size_t(y) * size_t(canvas.width) + size_t(x)) * 2;
@@ -75,13 +94,39 @@ void Interpreter::Glyph(uint8_t c) {
   // The wrap is immediate: after column 80 the cursor is on the next row at once.
   if (++column == kColumns) {
     column = 0;
-    row = std::min(row + 1, lastRow + 1);
+    NextRow();
   }
+}
+
+void StandardAnsiInterpreter::NextRow() {
+  if (scrolls && row == lastRow)
+    ScrollUp();
+  else
+    row = std::min(row + 1, lastRow + 1);
+}
+
+// The screen's rows move up one; the new bottom row is blank in the current colours.
+void StandardAnsiInterpreter::ScrollUp() {
+  const int32_t left = std::max(originX, 0), right = std::min(originX + kColumns, canvas.width);
+  if (left >= right || originY < 0) return;
+  const size_t span = size_t(right - left) * 2;
+  for (int32_t r = 0; r < lastRow; ++r) {
+    uint8_t* to = &canvas.cells[(size_t(originY + r) * size_t(canvas.width) + size_t(left)) * 2];
+    std::memmove(to, to + size_t(canvas.width) * 2, span);
+  }
+  Blank(lastRow, 0, kColumns - 1);
+}
+
+// ESC[Ps1;Ps2*r: Ps1 must be empty, 0 or 1; without Ps2 the limit is lifted.
+void StandardAnsiInterpreter::RequestSpeed() {
+  if (Param(0) > 1) return;
+  const uint32_t code = paramCount < 2 ? 0 : params[1];
+  if (code < kSpeedRequests.size()) speedRequest = kSpeedRequests[code];
 }
 
 // Erased cells take the current colours, as on a terminal; they do not make
 // the art any taller.
-void Interpreter::Blank(int32_t atRow, int32_t fromColumn, int32_t toColumn) {
+void StandardAnsiInterpreter::Blank(int32_t atRow, int32_t fromColumn, int32_t toColumn) {
   const int32_t y = originY + atRow;
   if (atRow < 0 || atRow > lastRow || y < 0) return;
   const uint8_t attribute = Attribute();
@@ -94,11 +139,11 @@ void Interpreter::Blank(int32_t atRow, int32_t fromColumn, int32_t toColumn) {
   }
 }
 
-void Interpreter::BlankRows(int32_t fromRow, int32_t toRow) {
+void StandardAnsiInterpreter::BlankRows(int32_t fromRow, int32_t toRow) {
   for (int32_t r = std::max(fromRow, 0); r <= std::min(toRow, lastRow); ++r) Blank(r, 0, kColumns - 1);
 }
 
-void Interpreter::Select() {
+void StandardAnsiInterpreter::Select() {
   if (paramCount == 0) params[paramCount++] = 0;  // ESC[m is ESC[0m
   for (int i = 0; i < paramCount; ++i) {
     const uint32_t p = params[i];
@@ -126,12 +171,16 @@ void Interpreter::Select() {
   }
 }
 
-void Interpreter::Execute(uint8_t final) {
+void StandardAnsiInterpreter::Execute(uint8_t final) {
   if (privateMode) {
     // ESC[?33h: blink bits show as bright backgrounds. ESC[?7h and the rest: nothing to do.
     if (final == 'h' || final == 'l')
       for (int i = 0; i < paramCount; ++i)
         if (params[i] == kBrightBackgroundMode) result.brightBackgrounds = final == 'h';
+    return;
+  }
+  if (intermediate == '*') {
+    if (final == 'r') RequestSpeed();
     return;
   }
   switch (final) {
@@ -195,14 +244,15 @@ void Interpreter::Execute(uint8_t final) {
   }
 }
 
-void Interpreter::StartSequence() {
+void StandardAnsiInterpreter::StartSequence() {
   paramCount = 0;
   params.fill(0);
   digitsPending = false;
   privateMode = false;
+  intermediate = 0;
 }
 
-void Interpreter::Feed(uint8_t c) {
+void StandardAnsiInterpreter::Feed(uint8_t c) {
   switch (state) {
     case State::Text:
       break;
@@ -233,7 +283,10 @@ void Interpreter::Feed(uint8_t c) {
         privateMode = true;
         return;
       }
-      if (c >= 0x20 && c <= 0x2F) return;  // intermediate bytes
+      if (c >= 0x20 && c <= 0x2F) {  // intermediate bytes
+        intermediate = c;
+        return;
+      }
       if (c >= 0x40 && c <= 0x7E) {
         // The digits after the last ";" (or the only ones) count as one more parameter.
         if (digitsPending && paramCount < kMaxParams) ++paramCount;
@@ -265,7 +318,7 @@ void Interpreter::Feed(uint8_t c) {
       column = 0;
       break;
     case kLineFeed:
-      row = std::min(row + 1, lastRow + 1);
+      NextRow();
       break;
     case kBackspace:
       column = std::max(column - 1, 0);
@@ -279,11 +332,9 @@ void Interpreter::Feed(uint8_t c) {
   }
 }
 
-}  // namespace
-
 StandardAnsiResult RenderStandardAnsi(const uint8_t* data, int32_t size, TextCanvas& canvas, int32_t originX,
                                       int32_t originY) {
-  Interpreter interpreter(canvas, originX, originY);
+  StandardAnsiInterpreter interpreter(canvas, originX, originY);
   canvas.lastUsedRow = originY;
   const int32_t content = ContentSize(data, size);
   for (int32_t i = 0; i < content; ++i) interpreter.Feed(data[i]);
@@ -291,5 +342,16 @@ StandardAnsiResult RenderStandardAnsi(const uint8_t* data, int32_t size, TextCan
   canvas.MoveTo(originX + interpreter.column, originY + interpreter.row);
   return interpreter.result;
 }
+
+AnsiTerminal::AnsiTerminal(TextCanvas& canvas, int32_t originX, int32_t originY, int32_t rows)
+    : interpreter_(std::make_unique<StandardAnsiInterpreter>(canvas, originX, originY, std::max(rows, 1))) {}
+
+AnsiTerminal::~AnsiTerminal() = default;
+
+void AnsiTerminal::Feed(uint8_t c) { interpreter_->Feed(c); }
+
+int32_t AnsiTerminal::TakeSpeedRequest() { return std::exchange(interpreter_->speedRequest, -1); }
+
+bool AnsiTerminal::BrightBackgrounds() const { return interpreter_->result.brightBackgrounds; }
 
 }  // namespace textscreen

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "textscreen/text_canvas.h"
 
@@ -25,5 +26,30 @@ struct StandardAnsiResult {
 // The blink bit (attribute bit 7) is set for SGR 5. Nothing is an error.
 StandardAnsiResult RenderStandardAnsi(const uint8_t* data, int32_t size, TextCanvas& canvas, int32_t originX,
                                       int32_t originY);
+
+struct StandardAnsiInterpreter;
+
+// The same conventions on a terminal's screen, fed a byte at a time as a modem
+// brought them: `rows` canvas rows from (originX, originY) are the screen, and
+// the cursor passing its last row (a line feed, the wrap) scrolls it up, the new
+// row blank in the current colours. Feed every byte of the content, SAUCE
+// record excluded.
+class AnsiTerminal {
+ public:
+  AnsiTerminal(TextCanvas& canvas, int32_t originX, int32_t originY, int32_t rows);
+  ~AnsiTerminal();
+  AnsiTerminal(const AnsiTerminal&) = delete;
+  AnsiTerminal& operator=(const AnsiTerminal&) = delete;
+
+  void Feed(uint8_t c);
+  // The output speed the file asked for (ESC[Ps1;Ps2*r) since the last call:
+  // -1 none, 0 no limit, else bits per second.
+  int32_t TakeSpeedRequest();
+  // The file asked for bright backgrounds (ESC[?33h) and did not take them back.
+  bool BrightBackgrounds() const;
+
+ private:
+  std::unique_ptr<StandardAnsiInterpreter> interpreter_;
+};
 
 }  // namespace textscreen
