@@ -6,7 +6,7 @@
 # within 1 dB of the headless one.
 # usage: window_sound_test.sh KORVALE2 KORVALE2_HEADLESS DEMO_DIR
 # Exits 77 (skipped) without Xvfb, xdotool, parecord, python3 or a reachable
-# sound server with that sink (.ci/run starts one, see scripts/sound_server.sh).
+# sound server with that sink (./test starts one, see scripts/sound_server.sh).
 set -u
 korvale2=$(realpath "$1") headless=$(realpath "$2") demo=$(realpath "$3")
 for tool in Xvfb xdotool import parecord pactl python3; do
