@@ -21,7 +21,19 @@
 // - Test register bits other than WSE have no effect.
 // - The CSM key pulse comes from timer-1 overflows and also from starting timer 1: the die
 //   loads the preset through its overflow reload path, so the pulse lasts the sample after
-//   the starting write, as after an overflow.
+//   the starting write, as after an overflow. The pulse reads the CSM bit in its own sample:
+//   CSM set right after an overflow still keys, CSM cleared right after does not.
+// - A timer overflow reloads the preset at the end of the next sample (the die's reload
+//   comes one clock after the overflow), so a preset written in the sample right after an
+//   overflow is the one reloaded.
+// - A timer tick (at the end of every 4th or 16th sample) goes by the start bit as it was
+//   before that sample's writes, since the die latches it once per cycle: a start does not
+//   count the tick at the end of its own sample, a stop still counts it, and an overflow
+//   there still raises the flag and the CSM pulse. The die shows this for timer 1; timer 2
+//   is built the same way.
+// - In rhythm mode the hi-hat and tom-tom (the modulators of channels 7 and 8) leave their
+//   channels' feedback history alone: it keeps the last melodic outputs, and feedback goes
+//   on from them when rhythm mode is switched off, as on the die.
 // - Vibrato adds its positive offsets to the F-number without wrapping (3FFh + 3 is 402h and
 //   the pitch goes up); only a negative offset wraps at 10 bits. So does the die.
 // - An attack step needs the key still on: in the sample the key goes off, the die takes no
@@ -81,12 +93,9 @@ void Opl2::Reset() {
   vib_pos_ = 0;
   tc_bits_ = 0;
   late_mix_ = 0;
-  csm_pulse_ = false;
+  timer1_pulse_ = false;
   timer1_started_ = false;
-  timer1_preset_ = timer2_preset_ = 0;
-  timer1_count_ = timer2_count_ = 0;
-  timer1_run_ = timer2_run_ = false;
-  timer1_mask_ = timer2_mask_ = false;
+  timer_[0] = timer_[1] = Timer{};
   flags_ = 0;
   prescaler_ = 0;
   dirty_ = (1u << kSlots) - 1;
@@ -100,10 +109,10 @@ void Opl2::Write(uint8_t reg, uint8_t value) {
           wse_ = value & kTestWse;
           break;
         case kRegTimer1:
-          timer1_preset_ = value;
+          timer_[0].preset = value;
           break;
         case kRegTimer2:
-          timer2_preset_ = value;
+          timer_[1].preset = value;
           break;
         case kRegTimerControl:
           WriteTimerControl(value);
@@ -208,36 +217,40 @@ void Opl2::WriteTimerControl(uint8_t value) {
     flags_ = 0;
     return;
   }
-  timer1_mask_ = value & kTimerMask1;
-  timer2_mask_ = value & kTimerMask2;
-  if (timer1_mask_) flags_ &= ~kStatusTimer1;
-  if (timer2_mask_) flags_ &= ~kStatusTimer2;
-  const bool run1 = value & kTimerStart1;
-  const bool run2 = value & kTimerStart2;
-  if (run1 && !timer1_run_) {
-    timer1_count_ = timer1_preset_;
-    timer1_started_ = true;
+  timer_[0].mask = value & kTimerMask1;
+  timer_[1].mask = value & kTimerMask2;
+  if (timer_[0].mask) flags_ &= ~kStatusTimer1;
+  if (timer_[1].mask) flags_ &= ~kStatusTimer2;
+  const bool run[2] = {bool(value & kTimerStart1), bool(value & kTimerStart2)};
+  if (run[0] && !timer_[0].run) timer1_started_ = true;
+  for (int t = 0; t < 2; ++t) {
+    if (run[t] && !timer_[t].run) timer_[t].count = timer_[t].preset;
+    timer_[t].run = run[t];
   }
-  if (run2 && !timer2_run_) timer2_count_ = timer2_preset_;
-  timer1_run_ = run1;
-  timer2_run_ = run2;
 }
 
 uint8_t Opl2::ReadStatus() const { return static_cast<uint8_t>((flags_ ? kStatusIrq : 0) | flags_ | kStatusHighBits); }
 
+inline bool Opl2::StepTimer(Timer& t, bool tick) {
+  if (t.reload) {
+    t.count = t.preset;
+    t.reload = false;
+  }
+  t.reload = tick && t.counting && ++t.count > 255;
+  t.counting = t.run;
+  return t.reload;
+}
+
 inline void Opl2::StepTimers() {
   prescaler_ = (prescaler_ + 1) & 15;
-  if (timer1_started_ && csm_) csm_pulse_ = true;
+  // A start loads the preset through the overflow's reload path, so it pulses as well.
+  timer1_pulse_ = timer1_started_;
   timer1_started_ = false;
-  if ((prescaler_ & 3) == 0 && timer1_run_ && ++timer1_count_ > 255) {
-    timer1_count_ = timer1_preset_;
-    if (!timer1_mask_) flags_ |= kStatusTimer1;
-    if (csm_) csm_pulse_ = true;
+  if (StepTimer(timer_[0], (prescaler_ & 3) == 0)) {
+    if (!timer_[0].mask) flags_ |= kStatusTimer1;
+    timer1_pulse_ = true;
   }
-  if (prescaler_ == 0 && timer2_run_ && ++timer2_count_ > 255) {
-    timer2_count_ = timer2_preset_;
-    if (!timer2_mask_) flags_ |= kStatusTimer2;
-  }
+  if (StepTimer(timer_[1], prescaler_ == 0) && !timer_[1].mask) flags_ |= kStatusTimer2;
 }
 
 void Opl2::Refresh(int slot) {
@@ -376,9 +389,10 @@ void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* m
   *late += 2 * RunPair(op_[ModulatorSlot(kBassDrumChannel)], op_[CarrierSlot(kBassDrumChannel)], bd.feedback,
                        bd.additive, bd_key, bd_key, tremolo, env_class, &heard);
 
-  // Hi-hat, snare, tom-tom and top cymbal: no modulation, no feedback, double level. The
-  // hi-hat and cymbal phases mix bits of both operators' phases; the hi-hat sees the cymbal
-  // bits of the previous rhythm sample, since its slot comes first.
+  // Hi-hat, snare, tom-tom and top cymbal: no modulation, no feedback, double level; the
+  // hi-hat and tom-tom leave their channels' feedback history alone. The hi-hat and cymbal
+  // phases mix bits of both operators' phases; the hi-hat sees the cymbal bits of the
+  // previous rhythm sample, since its slot comes first.
   Operator& hh = op_[kHiHatSlot];
   Operator& tom = op_[kTomSlot];
   Operator& sd = op_[kSnareSlot];
@@ -388,15 +402,11 @@ void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* m
   const uint32_t h2 = (hp >> 2) & 1, h3 = (hp >> 3) & 1, h7 = (hp >> 7) & 1, h8 = (hp >> 8) & 1;
   uint32_t t3 = tc_bits_ & 1, t5 = tc_bits_ >> 1;
   uint32_t x = (h2 ^ h7) | (h3 ^ t5) | (t3 ^ t5);
-  int32_t o = RunOperator(hh, (x << 9) | ((x ^ noise_hh) ? 0xD0 : 0x34), key7 || (rhythm_keys_ & kRhythmHiHat), tremolo,
-                          env_class, &heard);
-  hh.out2 = hh.out1;
-  hh.out1 = o;
+  RunOperator(hh, (x << 9) | ((x ^ noise_hh) ? 0xD0 : 0x34), key7 || (rhythm_keys_ & kRhythmHiHat), tremolo, env_class,
+              &heard);
   *mix += 2 * heard;
 
-  o = RunOperator(tom, tom.phase >> 9, key8 || (rhythm_keys_ & kRhythmTom), tremolo, env_class, &heard);
-  tom.out2 = tom.out1;
-  tom.out1 = o;
+  RunOperator(tom, tom.phase >> 9, key8 || (rhythm_keys_ & kRhythmTom), tremolo, env_class, &heard);
   *mix += 2 * heard;
 
   RunOperator(sd, (h8 << 9) | ((h8 ^ noise_sd) << 8), key7 || (rhythm_keys_ & kRhythmSnare), tremolo, env_class,
@@ -440,7 +450,6 @@ void Opl2::BeginSample() {
   eg_odd_ = !eg_odd_;
   tremolo_pos_ = tremolo_pos_ + 1 == kTremoloPeriod ? 0 : tremolo_pos_ + 1;
   if ((tremolo_pos_ & 63) == 1) tremolo_value_ = static_cast<uint8_t>(TremoloValue(tremolo_pos_));
-  csm_pulse_ = false;
   StepTimers();
 }
 
@@ -448,7 +457,7 @@ int16_t Opl2::Sample() {
   BeginSample();
   const int tremolo = dam_ ? tremolo_value_ >> 2 : tremolo_value_ >> 4;
   const uint8_t* env_class = tables_->env_class[EnvelopeClassRow(eg_counter_, eg_odd_)];
-  const bool csm = csm_pulse_;
+  const bool csm = csm_ && timer1_pulse_;
 
   int32_t mix = 0;
   int32_t late = 0;
@@ -674,7 +683,8 @@ void Opl2::Generate(int16_t* samples, size_t count) {
   while (count > 0) {
     // In blocks while the channels meet only in the sum: melodic mode, no register writes
     // still to reach the lagging modulators, no CSM pulse; up to the next vibrato step.
-    if (rhythm_ || lag_pending_ || csm_pulse_ || (csm_ && (timer1_run_ || timer1_started_))) {
+    if (rhythm_ || lag_pending_ ||
+        (csm_ && (timer1_pulse_ || timer_[0].run || timer_[0].counting || timer1_started_))) {
       *samples++ = Sample();
       --count;
       continue;

@@ -129,6 +129,15 @@ class Opl2 {
     bool additive = false;  // CON
   };
 
+  struct Timer {
+    uint8_t preset = 0;
+    uint16_t count = 0;
+    bool run = false;       // the start bit as written
+    bool counting = false;  // the start bit before this sample's writes: the tick goes by it
+    bool reload = false;    // overflowed: the preset is loaded at the end of the next sample
+    bool mask = false;
+  };
+
   struct Operator {
     // Register fields.
     bool am = false;
@@ -164,6 +173,8 @@ class Opl2 {
   void WriteTimerControl(uint8_t value);
   // Recomputes an operator's derived values from its fields and its channel's frequency.
   void Refresh(int slot);
+  // A timer at the end of a sample, with `tick` on its prescaler's ticks; true on overflow.
+  static bool StepTimer(Timer& t, bool tick);
   void StepTimers();
   // Before a sample: the increments follow the vibrato, written operators are refreshed.
   void BeginSample();
@@ -228,19 +239,18 @@ class Opl2 {
   uint32_t eg_counter_ = 0;
   uint32_t eg_carry_ = 0;
   bool eg_odd_ = false;
-  uint32_t tremolo_pos_ = 0;     // 0..13439
-  uint8_t tremolo_value_ = 0;    // 0..105..0 triangle at tremolo_pos_
-  uint32_t noise_ = 0;           // 23-bit noise register
-  uint8_t vib_pos_ = 0;          // vibrato position the increments were computed for
-  uint8_t tc_bits_ = 0;          // top-cymbal phase bits 3, 5 as bits 0-1
-  int32_t late_mix_ = 0;         // slots 15-17 of the previous sample
-  bool csm_pulse_ = false;       // key-on pulse for the next sample
-  bool timer1_started_ = false;  // by a write before this sample: a CSM pulse follows
+  uint32_t tremolo_pos_ = 0;   // 0..13439
+  uint8_t tremolo_value_ = 0;  // 0..105..0 triangle at tremolo_pos_
+  uint32_t noise_ = 0;         // 23-bit noise register
+  uint8_t vib_pos_ = 0;        // vibrato position the increments were computed for
+  uint8_t tc_bits_ = 0;        // top-cymbal phase bits 3, 5 as bits 0-1
+  int32_t late_mix_ = 0;       // slots 15-17 of the previous sample
+  // Timer 1 overflowed or started in the last sample: with CSM on (as it is now) every
+  // channel is keyed in this one.
+  bool timer1_pulse_ = false;
+  bool timer1_started_ = false;  // by a write before this sample
 
-  uint8_t timer1_preset_ = 0, timer2_preset_ = 0;
-  uint16_t timer1_count_ = 0, timer2_count_ = 0;
-  bool timer1_run_ = false, timer2_run_ = false;
-  bool timer1_mask_ = false, timer2_mask_ = false;
+  Timer timer_[2];
   uint8_t flags_ = 0;      // kStatusTimer1 and kStatusTimer2
   uint8_t prescaler_ = 0;  // 0..15, free running
 };

@@ -214,6 +214,19 @@ TEST(Opl2Status, TimerSequences) {
       {"a start reloads the preset",
        {W(0x02, 0xF0), W(0x04, 0x01), Run(32), W(0x04, 0x00), W(0x04, 0x01), Run(63), Expect(0x06), Run(1),
         Expect(0xC6)}},
+      // A tick comes at the end of every 4th sample (3, 7, ...) and goes by the start bit as
+      // it was before that sample's writes.
+      {"a start does not count the tick at the end of its own sample",
+       {Run(3), W(0x02, 0xFF), W(0x04, 0x01), Run(4), Expect(0x06), Run(1), Expect(0xC6)}},
+      {"a stop still counts the tick at the end of its own sample",
+       {W(0x02, 0xFE), W(0x04, 0x01), Run(7), Expect(0x06), W(0x04, 0x00), Run(1), Expect(0xC6), W(0x04, 0x80), Run(64),
+        Expect(0x06)}},
+      // An overflow reloads at the end of the next sample.
+      {"a preset written right after an overflow is the one reloaded",
+       {W(0x02, 0xFF), W(0x04, 0x01), Run(4), Expect(0xC6), W(0x04, 0x80), W(0x02, 0xF0), Run(63), Expect(0x06), Run(1),
+        Expect(0xC6)}},
+      {"a preset written a sample later waits for the next overflow",
+       {W(0x02, 0xFF), W(0x04, 0x01), Run(5), W(0x04, 0x80), W(0x02, 0xF0), Run(3), Expect(0xC6)}},
       {"Reset clears flags and stops timers",
        {W(0x02, 0xFF), W(0x04, 0x01), Run(4), Expect(0xC6), Step{kReset}, Expect(0x06), Run(64), Expect(0x06)}},
   };
@@ -262,6 +275,75 @@ TEST(Opl2Status, CsmKeysEveryChannelWhenTimerOneStartsAndOverflows) {
     EXPECT_EQ(peak(0, 16) > 10000, csm) << "CSM " << csm << ": at the start";
     EXPECT_EQ(peak(200, 500), 0) << "CSM " << csm << ": between the pulses";
     EXPECT_EQ(peak(500, 700) > 10000, csm) << "CSM " << csm << ": at the overflow";
+  }
+}
+
+// The pulse reads the CSM bit in its own sample, the one after the overflow. Timer 1 runs
+// with preset FFh from sample 0 and overflows at the end of samples 3, 7, ...; CSM is on
+// during one sample only.
+TEST(Opl2Status, CsmPulseReadsTheCsmBitInTheSampleAfterTheOverflow) {
+  struct Case {
+    const char* name;
+    int csm_sample;
+    bool keyed;
+  };
+  const Case cases[] = {
+      {"CSM set right after the overflow", 4, true},
+      {"CSM only in the sample of the overflow", 3, false},
+      {"CSM a sample too late", 5, false},
+  };
+  for (const Case& c : cases) {
+    Opl2 chip;
+    for (int ch = 0; ch < 9; ++ch) {
+      PlainCarrier(chip, ch);
+      chip.Write(static_cast<uint8_t>(0x80 + CarOffset(ch)), 0x0F);
+      SetFrequency(chip, ch, 0x200, 7, false);
+    }
+    chip.Write(0x02, 0xFF);
+    chip.Write(0x04, 0x01);
+    Render(chip, static_cast<size_t>(c.csm_sample));
+    chip.Write(0x08, 0x80);
+    Render(chip, 1);
+    chip.Write(0x08, 0x00);
+    const std::vector<int16_t> out = Render(chip, 100);
+    const int peak = std::abs(int{*std::max_element(
+        out.begin(), out.end(), [](int16_t a, int16_t b) { return std::abs(int{a}) < std::abs(int{b}); })});
+    EXPECT_EQ(peak > 10000, c.keyed) << c.name << ": peak " << peak;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Rhythm mode
+
+// The hi-hat and tom-tom run on the modulators of channels 7 and 8 but leave their feedback
+// history alone: back in melodic mode, feedback goes on from the last melodic samples.
+TEST(Opl2Rhythm, DrumsLeaveTheFeedbackHistoryOfChannelsSevenAndEight) {
+  for (const int channel : {7, 8}) {
+    // Only the modulator is heard (additive; the carrier never rises from silence), held at
+    // full level with feedback 7 at a phase that only feedback moves once the F-number is 0.
+    const auto play = [channel](Opl2& chip) {
+      SetOperator(chip, ModOffset(channel), 0x20, 0x00, 0xF0, 0x00);
+      SetOperator(chip, CarOffset(channel), 0x00, 0x3F, 0x00, 0x00);
+      chip.Write(static_cast<uint8_t>(0xC0 + channel), 0x0F);
+      SetFrequency(chip, channel, 0x123, 4, true);
+      Render(chip, 37);
+      SetFrequency(chip, channel, 0, 4, true);
+      Render(chip, 20);
+    };
+    Opl2 melodic;
+    play(melodic);
+    const std::vector<int16_t> expected = Render(melodic, 200);
+
+    Opl2 chip;
+    play(chip);
+    chip.Write(0xBD, 0x20);
+    Render(chip, 50);
+    chip.Write(0xBD, 0x00);
+    const std::vector<int16_t> got = Render(chip, 200);
+    // The first sample back still holds the last drum sample of the late carrier slot.
+    EXPECT_EQ(std::vector<int16_t>(got.begin() + 1, got.end()),
+              std::vector<int16_t>(expected.begin() + 1, expected.end()))
+        << "channel " << channel;
   }
 }
 

@@ -62,7 +62,7 @@ std::string Difference(const std::vector<int16_t>& got, const std::vector<int16_
   return text;
 }
 
-// The public set: 16 feature cases, 80 random music-like scripts, 3 long runs.
+// The public set: 16 feature cases, 80 random music-like scripts, 3 long runs, 26 dense ones.
 std::vector<std::string> Cases() {
   std::vector<std::string> cases = {
       "additive",   "chord9", "env_rates",  "env_retrigger", "env_sustain", "fm_feedback", "ksl_octaves", "ksr_blocks",
@@ -73,6 +73,12 @@ std::vector<std::string> Cases() {
     cases.push_back(name);
   }
   for (const char* name : {"long/long_wrap19", "long/long_wrap20", "long/song_korvale"}) cases.push_back(name);
+  for (int i = 1; i <= 24; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "dense/dense%02d", i);
+    cases.push_back(name);
+  }
+  for (const char* name : {"dense/dense_long1", "dense/dense_long2"}) cases.push_back(name);
   return cases;
 }
 
