@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "textscreen/terminal_playback.h"
+
 namespace app {
 
 namespace {
@@ -17,6 +19,19 @@ bool ParseScaling(const std::string& name, platform::Scaling& out) {
 }
 
 }  // namespace
+
+bool ParseBaud(const std::string& text, int32_t& baud) {
+  if (text == "0") {
+    baud = textscreen::kAtOnce;
+    return true;
+  }
+  for (int32_t speed : textscreen::kModemSpeeds)
+    if (text == std::to_string(speed)) {
+      baud = speed;
+      return true;
+    }
+  return false;
+}
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
   out = CommandLine{};
@@ -51,6 +66,17 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         error = "unknown scaling \"" + value + "\": use sharp, integer or smooth";
         return false;
       }
+    } else if (arg == "--baud" || arg.rfind("--baud=", 0) == 0) {
+      if (arg == "--baud" && i + 1 == args.size()) {
+        error = "--baud needs a speed";
+        return false;
+      }
+      const std::string value = arg == "--baud" ? args[++i] : arg.substr(7);
+      if (!ParseBaud(value, out.baud)) {
+        error = "unknown speed \"" + value +
+                "\": use 300, 1200, 2400, 9600, 14400, 19200, 28800, 38400, 57600, 115200 or 0 (at once)";
+        return false;
+      }
     } else {
       error = "unknown option \"" + arg + "\"";
       return false;
@@ -60,7 +86,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 }
 
 std::string UsageText() {
-  return "usage: korvale2 [--scale=sharp|integer|smooth] [PACK]\n"
+  return "usage: korvale2 [--scale=sharp|integer|smooth] [--baud=N] [PACK]\n"
          "Shows the art, texts and music of a Korvale2 pack in a window.\n"
          "\n"
          "  PACK             the pack to show: an archive, a folder or a .zip of art;\n"
@@ -69,13 +95,16 @@ std::string UsageText() {
          "  --scale=sharp    crisp pixels, edges softened to fit the window (default)\n"
          "  --scale=integer  whole-pixel scaling only, centred, no filtering\n"
          "  --scale=smooth   linear filtering all the way\n"
+         "  --baud=N         ANSI art of a folder or ZIP arrives as over a modem at N\n"
+         "                   bits a second (300 to 115200; 0, the default: at once)\n"
          "  --help           this text\n"
          "  --version        the version\n"
          "\n"
          "Keys: arrows, PgUp, PgDn, Home, End move and scroll (held: they repeat),\n"
          "Enter opens, Esc leaves an item and quits from a list, F1-F3 switch the\n"
-         "music, Alt+Enter toggles full screen. The music question can also be\n"
-         "answered in the terminal.\n";
+         "music, Alt+Enter toggles full screen. B steps through the modem speeds, and\n"
+         "while a piece arrives + and - change its speed, Space or Enter shows it all.\n"
+         "The music question can also be answered in the terminal.\n";
 }
 
 }  // namespace app

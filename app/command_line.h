@@ -2,6 +2,7 @@
 // --version. Parsing is a pure function; main acts on the result.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,12 @@ struct CommandLine {
   Action action = Action::kRun;
   std::string packPath;  // empty: the default pack
   platform::Scaling scaling = platform::Scaling::kSharp;
+  int32_t baud = 0;  // items of a folder or ZIP open at this modem speed; 0: at once
 };
+
+// One of the modem speeds (300, 1200, 2400, 9600, 14400, 19200, 28800, 38400,
+// 57600, 115200) or 0 for at once; false for anything else.
+bool ParseBaud(const std::string& text, int32_t& baud);
 
 // Parses the arguments after the program's name. False with `error` set for an
 // unknown option, a bad value or a second pack.

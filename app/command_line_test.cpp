@@ -47,8 +47,39 @@ TEST(ParseCommandLine, OptionsPackAndMistakes) {
   }
 }
 
+// The speed items of a folder or ZIP open at: a modem's, or 0 for at once.
+TEST(ParseCommandLine, Baud) {
+  const struct {
+    std::vector<std::string> args;
+    bool ok;
+    int32_t baud;
+  } cases[] = {
+      {{}, true, 0},
+      {{"--baud", "2400"}, true, 2400},
+      {{"--baud=115200", "p"}, true, 115200},
+      {{"--baud=300"}, true, 300},
+      {{"--baud=0"}, true, 0},
+      {{"--baud=2401"}, false, 0},
+      {{"--baud=fast"}, false, 0},
+      {{"--baud=-300"}, false, 0},
+      {{"--baud"}, false, 0},
+  };
+  for (const auto& c : cases) {
+    CommandLine line;
+    std::string error;
+    const std::string name = c.args.empty() ? "nothing" : c.args.back();
+    ASSERT_EQ(ParseCommandLine(c.args, line, error), c.ok) << name << ": " << error;
+    if (c.ok) {
+      EXPECT_EQ(line.baud, c.baud) << name;
+    } else {
+      EXPECT_NE(error.find("speed"), std::string::npos) << name << ": " << error;
+    }
+  }
+}
+
 TEST(UsageText, NamesEveryOption) {
-  for (const char* option : {"--scale=sharp", "--scale=integer", "--scale=smooth", "--help", "--version", "PACK"})
+  for (const char* option :
+       {"--scale=sharp", "--scale=integer", "--scale=smooth", "--baud=N", "--help", "--version", "PACK"})
     EXPECT_NE(UsageText().find(option), std::string::npos) << option;
 }
 

@@ -1,6 +1,7 @@
 // The item loaders: an archive entry fetched, handed to its renderer, released.
 #include <vector>
 
+#include "app/playback.h"
 #include "app/viewer.h"
 #include "platform/machine/pc.h"
 #include "textscreen/ansi_interpreter.h"
@@ -52,6 +53,10 @@ void LoadAnsiItem(ViewerState& state, const std::string& name, int32_t x, int32_
   const ForeignItem* foreign = FindForeignItem(state, name);
   if (!foreign) {
     textscreen::RenderAnsi(buffer.data(), size, canvas, int16_t(x), int16_t(y));
+    return;
+  }
+  if (state.OpeningBaud != textscreen::kAtOnce) {
+    PreparePlayback(state, name, *foreign, buffer.data(), size, x, y);
     return;
   }
   // Art drawn for blinking shows blinking; with the iCE flag (or the file's own

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   // A pack named on the command line may be a folder or a ZIP; the one found by
   // default is always an archive, so a folder called korvale2.dat is refused as such.
   app::ViewerState state;
+  state.OpeningBaud = line.baud;
   if (line.packPath.empty()) {
     const std::string pack = app::FindDefaultPack(app::InstalledPackPlaces(
         std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"), std::getenv("HOME"), KORVALE_INSTALLED_DATA_DIR));

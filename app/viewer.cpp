@@ -6,6 +6,7 @@
 
 #include "app/keyboard_handler.h"
 #include "app/music_panel.h"
+#include "app/playback.h"
 #include "music/music_control.h"
 #include "platform/machine/pc.h"
 
@@ -35,6 +36,7 @@ void ShowItemArea(ViewerState& state) { state.Canvas->ShowRect(0, 0, 79, state.L
 
 // A foreign item's blinking and title last while it is open.
 void LeaveItem(ViewerState& state) {
+  StopPlayback(state);
   if (state.ItemBlinks) platform::Pc().vga.SetBlink(false);
   if (state.ItemTitled) platform::Pc().host().SetTitle("");
   state.ItemBlinks = state.ItemTitled = false;
@@ -147,7 +149,7 @@ void RunViewer(ViewerState& state) {
       keys[kKeyEsc] = 0;
     }
     if (keys[kKeyEnter]) {
-      OpenSelected(state, mode);
+      if (!FinishPlayback(state)) OpenSelected(state, mode);
       keys[kKeyEnter] = 0;
     }
     HandleMusicKeys(state, keys);
@@ -158,7 +160,7 @@ void RunViewer(ViewerState& state) {
         pc.DelayMs(kMenuRedrawWaitMs);
       }
       pc.Idle();
-    } else {
+    } else if (!PlaybackPass(state, keys)) {
       canvas.scrollY = ScrollForKeys(keys, canvas.scrollY, canvas.lastUsedRow, state.LastShownRow);
       pc.DelayMs(kViewPassWaitMs);
       ShowItemArea(state);

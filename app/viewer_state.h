@@ -10,6 +10,7 @@
 #include "archive/resource_archive.h"
 #include "music/music_control.h"
 #include "textscreen/list_menu.h"
+#include "textscreen/terminal_playback.h"
 #include "textscreen/text_canvas.h"
 
 namespace app {
@@ -22,6 +23,16 @@ struct ForeignItem {
   std::string title;        // UTF-8, for the window title; may be empty
 };
 
+// A foreign ANSI item playing at modem speed on the item's first screen.
+struct ItemPlayback {
+  std::unique_ptr<textscreen::TerminalPlayback> terminal;  // null: none plays
+  std::string name, title;
+  bool iceColours = false;
+  int32_t x = 0, y = 0;
+  bool started = false;  // the clock starts with the view's first pass
+  int64_t titleShownNs = 0;
+};
+
 struct ViewerState : music::MusicState {
   bool UseAltFont = false;  // the last text view asked for the alternate font
   // The item area below the panel: the rows a loader clears, and the last canvas
@@ -31,6 +42,8 @@ struct ViewerState : music::MusicState {
   std::map<std::string, ForeignItem> ForeignItems;  // by archive name; empty for a pack of our own
   bool ItemBlinks = false;                          // the open item turned blinking on
   bool ItemTitled = false;                          // the open item set the window title
+  int32_t OpeningBaud = textscreen::kAtOnce;        // foreign ANSI items play at this speed
+  ItemPlayback Playback;
   std::unique_ptr<textscreen::TextCanvas> Canvas;
   std::unique_ptr<archive::ResourceArchive> Archive;
   std::unique_ptr<textscreen::ListMenu> Menu;

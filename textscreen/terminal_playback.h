@@ -58,6 +58,9 @@ class TerminalPlayback {
   int32_t Shown() const { return next_; }
   int32_t Total() const { return int32_t(data_.size()); }
   int32_t Baud() const { return baud_; }
+  // The current speed holds from this moment on, for the bytes from this one.
+  int64_t SpeedFromNs() const { return segmentNs_; }
+  int32_t SpeedFromByte() const { return segmentFirst_; }
   bool BrightBackgrounds() const { return terminal_.BrightBackgrounds(); }
   const std::vector<uint8_t>& Content() const { return data_; }
 

@@ -177,6 +177,11 @@ void Machine::DelayMs(uint32_t ms) {
   host_->WaitUntil(host_->NowNs() + int64_t(ms) * 1000000);
 }
 
+void Machine::WaitUntilNs(int64_t ns) {
+  lastStatusRead_ = -1;
+  host_->WaitUntil(ns);
+}
+
 void Machine::IdentifyWindows(uint16_t& ax, uint16_t& bx) const {
   if (windowsMajor_ == 0) return;  // no one answers: AX stays 160Ah
   ax = 0;

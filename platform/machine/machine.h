@@ -73,6 +73,9 @@ class Machine {
 
   // DOS and BIOS services.
   void DelayMs(uint32_t ms);
+  // Waits until the host's clock reaches `ns`, as a program that watches the
+  // timer for a moment finer than a millisecond.
+  void WaitUntilNs(int64_t ns);
   // INT 2Fh AX=160Ah: AX and BX as the call leaves them.
   void IdentifyWindows(uint16_t& ax, uint16_t& bx) const;
   void Idle() { host_->Idle(); }

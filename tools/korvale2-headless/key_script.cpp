@@ -8,6 +8,7 @@
 #include "platform/machine/key_names.h"
 #include "platform/machine/keyboard.h"
 #include "platform/video/video_writer.h"
+#include "textscreen/terminal_playback.h"
 
 namespace tools::headless {
 
@@ -25,6 +26,8 @@ const char* const kScriptHelp =
     "                           sound at 48 kHz: F.mkv lossless (FFV1, FLAC), F.mp4 (H.264,\n"
     "                           AAC) or F.webm (VP9, Opus); N (1 to 4) scales every pixel\n"
     "  limit MS                 stop a run that goes on past MS milliseconds\n"
+    "  baud N                   ANSI art of a folder or ZIP arrives as over a modem at N\n"
+    "                           bits a second (300 ... 115200; 0, the default: at once)\n"
     "Key names (case is ignored): Esc Enter Space Tab Backspace F1..F12 Up Down Left\n"
     "Right Home End PgUp PgDn Insert Delete (grey keys, sent with E0h), KP0..KP9 KPHome\n"
     "KPUp KPPgUp KPLeft KPRight KPEnd KPDown KPPgDn KPIns KPDel KPEnter KPPlus KPMinus\n"
@@ -125,6 +128,19 @@ bool ParseLine(const std::string& line, KeyScript& script, std::string& error) {
     }
     if (args.size() == 2) script.video.scale = args[1][0] - '0';
     return true;
+  }
+  if (command == "baud") {
+    if (args.size() == 1 && args[0] == "0") {
+      script.baud = 0;
+      return true;
+    }
+    for (int32_t speed : textscreen::kModemSpeeds)
+      if (args.size() == 1 && args[0] == std::to_string(speed)) {
+        script.baud = speed;
+        return true;
+      }
+    error = "baud takes one of 300, 1200, 2400, 9600, 14400, 19200, 28800, 38400, 57600, 115200 or 0 (at once)";
+    return false;
   }
   if (command == "sound" || command == "limit") {
     if (args.size() != 1) {

@@ -29,6 +29,7 @@ struct KeyScript {
   std::string soundPath;  // empty: no sound file
   Video video;
   double limitMs = -1;  // below 0: the host's own limit
+  int32_t baud = 0;     // the modem speed foreign ANSI items open at; 0: at once
 };
 
 // The script's format, for --help.

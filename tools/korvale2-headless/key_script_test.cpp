@@ -56,6 +56,7 @@ TEST(KeyScript, WholeScript) {
       "at 1500 screenshot panel.png\n"
       "at 1600 text panel.txt\n"
       "sound all.wav\n"
+      "baud 2400\n"
       "video all.MP4 3";
   KeyScript script;
   std::string error;
@@ -70,6 +71,7 @@ TEST(KeyScript, WholeScript) {
   EXPECT_EQ(script.soundPath, "all.wav");
   EXPECT_EQ(script.video.path, "all.MP4");
   EXPECT_EQ(script.video.scale, 3);
+  EXPECT_EQ(script.baud, 2400);
   EXPECT_TRUE(script.scans.empty());
 }
 
@@ -88,6 +90,8 @@ TEST(KeyScript, ErrorsNameTheLineAndTheProblem) {
       {"type abc\\", "keys:1: a \\ at the end"},
       {"type \x01", "keys:1: no key of the keyboard types the character code 1"},
       {"limit soon", "keys:1: limit takes milliseconds"},
+      {"baud 2401", "keys:1: baud takes one of 300, 1200"},
+      {"baud 2400 9600", "keys:1: baud takes one of"},
       {"sound", "keys:1: sound takes one value"},
       {"press Esc", "keys:1: unknown command \"press\""},
       {"video", "keys:1: expected: video FILE [SCALE]"},

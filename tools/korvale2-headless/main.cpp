@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
   platform::HeadlessPc pc;
   pc.machine.console.set_copy_to_stdout(true);
   app::ViewerState state;
+  state.OpeningBaud = script.baud;
   if (!packPath.empty() && !pack::MapPack(packPath, pc.machine.dos, state, "korvale2-headless", error)) {
     std::fprintf(stderr, "korvale2-headless: %s\n", error.c_str());
     return kExitUsage;

@@ -1,0 +1,203 @@
+// Art at modem speed in whole runs of the program on the headless machine: a
+// folder's pieces arrive on the item's screen byte by byte at their moments,
+// keys skip, change the speed and leave mid-playback, a piece taller than the
+// screen is offered whole when it has arrived, and the music plays on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/keyboard_handler.h"
+#include "app/program.h"
+#include "app/viewer_state.h"
+#include "pack/map_pack.h"
+#include "platform/headless/headless_host.h"
+#include "platform/machine/pc_key.h"
+#include "tests/support/test_ansimation.h"
+#include "tests/support/test_folder.h"
+#include "tests/support/test_scene_pack.h"
+#include "textscreen/terminal_playback.h"
+
+namespace {
+
+using platform::PcKey, platform::ScanCode;
+constexpr uint8_t kEnter = app::kKeyEnter, kEsc = app::kKeyEsc, kDown = app::kKeyDown, kHome = app::kKeyHome;
+constexpr uint8_t kSpace = ScanCode(PcKey::kSpace), kB = ScanCode(PcKey::kB), kPlus = ScanCode(PcKey::kEquals),
+                  kMinus = ScanCode(PcKey::kMinus);
+constexpr int32_t kTallRows = 60;
+
+// The item's screen (text memory) as the first `shown` bytes of `art` leave it.
+std::string ScreenAfter(const std::string& art, int32_t shown) {
+  textscreen::TextCanvas canvas;
+  canvas.Init(80, 0);
+  canvas.FillRect(0, 0, 79, 24, 0, 0);
+  textscreen::TerminalPlayback playback(reinterpret_cast<const uint8_t*>(art.data()), shown, canvas, 0, 0, 25,
+                                        textscreen::kAtOnce, 0);
+  playback.Finish();
+  return std::string(canvas.cells.begin(), canvas.cells.begin() + platform::kTextMemorySize);
+}
+
+std::string TextMemory(platform::HeadlessPc& pc) {
+  return std::string(pc.machine.vga.textMemory.begin(), pc.machine.vga.textMemory.end());
+}
+
+// A run on a folder of two pieces (the ansimation, then a tall one) with checks
+// at named moments.
+struct PlaybackRun {
+  explicit PlaybackRun(int32_t baud) {
+    std::filesystem::create_directories("scene");
+    std::ofstream("scene/ANIM.ANS", std::ios::binary) << tests::Ansimation();
+    std::ofstream("scene/TALL.ANS", std::ios::binary) << tests::TallPiece(kTallRows);
+    std::string error;
+    EXPECT_TRUE(pack::MapPack("scene", pc.machine.dos, state, "test", error)) << error;
+    state.OpeningBaud = baud;
+    pc.host.TypeWhenAsked("y");
+    pc.machine.set_opl_write_observer([this](uint8_t, uint8_t) { ++oplWrites; });
+  }
+  void Tap(double ms, uint8_t key, bool grey = false) { pc.host.ScheduleKey(ms, key, 50, grey); }
+  void At(double ms, std::function<void()> check) { pc.host.ScheduleAction(ms, std::move(check)); }
+  const textscreen::TerminalPlayback* Playing() const { return state.Playback.terminal.get(); }
+  // The bytes a playback at `baud` has shown by now, had it started at `startNs`.
+  int32_t Due(int32_t baud, int64_t startNs, int32_t total) {
+    int32_t due = 0;
+    while (due < total && startNs + textscreen::TransferNs(due + 1, baud) < pc.host.NowNs()) ++due;
+    return due;
+  }
+
+  platform::HeadlessPc pc;
+  app::ViewerState state;
+  uint64_t oplWrites = 0;
+};
+
+class PlaybackSession : public ::testing::Test {
+ protected:
+  tests::TestFolder folder_{"playback_session"};
+};
+
+// At 2400 baud: at every moment the screen holds exactly the bytes whose time
+// has come; + speeds the rest up from the moment it is pressed, - slows it
+// down; Space shows the end state (the ansimation fits the screen, so it
+// stays); the music goes on meanwhile; the title tells speed and progress.
+TEST_F(PlaybackSession, BytesArriveOnTimeAndKeysChangeTheSpeedAndSkip) {
+  PlaybackRun run(2400);
+  const std::string art = tests::Ansimation();
+  const int32_t total = int32_t(art.size());
+  int64_t startNs = -1;
+  std::vector<std::string> problems;
+  auto expectOnTime = [&](const std::string& when, int32_t baud, int64_t fromNs, int32_t fromByte) {
+    const textscreen::TerminalPlayback* playing = run.Playing();
+    if (!playing) return problems.push_back(when + ": nothing plays");
+    const int32_t due = fromByte + run.Due(baud, fromNs, total - fromByte);
+    if (playing->Shown() != due)
+      problems.push_back(when + ": " + std::to_string(playing->Shown()) + " bytes shown, " + std::to_string(due) +
+                         " due");
+    if (TextMemory(run.pc) != ScreenAfter(art, due))
+      problems.push_back(when + ": the screen is not that of the bytes due");
+  };
+  run.Tap(12000, kEnter);  // ANIM.ANS
+  run.At(12100, [&] {
+    // The clock started when the screen had scrolled into view.
+    ASSERT_NE(run.Playing(), nullptr);
+    startNs = run.Playing()->EndNs() - textscreen::TransferNs(total, 2400);
+    EXPECT_GT(startNs, int64_t(12000e6));
+    EXPECT_LT(startNs, int64_t(12100e6));
+  });
+  for (double ms : {12200.0, 12333.3, 12500.0, 12777.7})
+    run.At(ms, [&, ms] { expectOnTime(std::to_string(ms), 2400, startNs, 0); });
+  // + counts from the viewer's next pass, at most a byte's time later.
+  run.Tap(12800.5, kPlus);
+  uint64_t writesBefore = 0;
+  int64_t plusNs = 0;
+  int32_t shownAtPlus = 0;
+  run.At(12805, [&] {
+    writesBefore = run.oplWrites;
+    EXPECT_EQ(run.Playing()->Baud(), 9600);
+    EXPECT_EQ(run.state.OpeningBaud, 9600) << "the next piece opens at the new speed";
+    plusNs = run.Playing()->SpeedFromNs();
+    shownAtPlus = run.Playing()->SpeedFromByte();
+    EXPECT_GT(plusNs, int64_t(12800.5e6));
+    EXPECT_LE(plusNs, int64_t(12800.5e6) + textscreen::TransferNs(1, 2400));
+  });
+  run.At(12850, [&] { expectOnTime("at 9600", 9600, plusNs, shownAtPlus); });
+  run.Tap(12900, kMinus);
+  run.At(12950, [&] { EXPECT_EQ(run.Playing()->Baud(), 2400); });
+  run.Tap(13000, kSpace);
+  run.At(13100, [&] {
+    EXPECT_EQ(run.Playing(), nullptr) << "the end state, shown at once";
+    EXPECT_EQ(TextMemory(run.pc), ScreenAfter(art, total));
+    EXPECT_EQ(run.state.Canvas->scrollY, -25) << "it fits the screen: the terminal's screen stays";
+    EXPECT_GT(run.oplWrites, writesBefore) << "the music plays on";
+    EXPECT_TRUE(run.pc.machine.vga.BlinkEnabled()) << "its prompt blinks";
+  });
+  run.Tap(13200, kEsc);
+  run.Tap(14200, kEsc);
+  EXPECT_EQ(app::RunProgram(run.state), 0);
+  for (const std::string& problem : problems) ADD_FAILURE() << problem;
+
+  const std::vector<std::string>& titles = run.pc.host.Titles();
+  ASSERT_GE(titles.size(), 4u);
+  EXPECT_EQ(titles[0], "ANIM.ANS");
+  EXPECT_EQ(titles[1], "ANIM.ANS - 2400 baud, 0 of " + std::to_string(total) + " bytes, 0:0" +
+                           std::to_string((textscreen::TransferNs(total, 2400) + 999999999) / 1000000000) + " left");
+  EXPECT_NE(std::find(titles.begin(), titles.end(),
+                      "ANIM.ANS - 9600 baud, " + std::to_string(shownAtPlus) + " of " + std::to_string(total) +
+                          " bytes, 0:01 left"),
+            titles.end());
+  EXPECT_EQ(titles[titles.size() - 2], "ANIM.ANS") << "after the end, the piece's own title";
+  EXPECT_EQ(titles.back(), "");
+}
+
+// Esc mid-playback goes back to the list and stops it; the piece plays from its
+// start when opened again. A tall piece that has arrived (Enter skips to it) is
+// offered whole, at its bottom, with the usual scroll keys. B on a piece shown
+// at once plays it.
+TEST_F(PlaybackSession, EscLeavesTallPiecesEndWholeAndBPlays) {
+  PlaybackRun run(1200);
+  std::map<std::string, int32_t> scroll, shown;
+  auto note = [&](double ms, const std::string& name) {
+    run.At(ms, [&, name] {
+      scroll[name] = run.state.Canvas->scrollY;
+      shown[name] = run.Playing() ? run.Playing()->Shown() : -1;
+    });
+  };
+  run.Tap(12000, kDown, true);
+  run.Tap(12200, kEnter);  // TALL.ANS
+  note(12800, "playing");
+  run.Tap(12900, kEsc);
+  note(13800, "list");
+  run.Tap(13900, kEnter);
+  note(14100, "again");
+  run.Tap(14200, kEnter);  // the end at once
+  note(14300, "whole");
+  run.Tap(14400, kHome, true);
+  note(14600, "home");
+  run.Tap(14700, kEsc);
+  run.Tap(15600, kHome, true);
+  run.At(15700, [&] { run.state.OpeningBaud = textscreen::kAtOnce; });
+  run.Tap(15800, kEnter);  // ANIM.ANS at once
+  note(16000, "at once");
+  run.Tap(16100, kB);
+  note(16200, "B");
+  run.At(16200, [&] { EXPECT_EQ(run.Playing() ? run.Playing()->Baud() : -1, 300); });
+  run.Tap(16300, kEsc);
+  run.Tap(17200, kEsc);
+  EXPECT_EQ(app::RunProgram(run.state), 0);
+
+  EXPECT_EQ(scroll["playing"], -25);
+  EXPECT_GT(shown["playing"], 0);
+  EXPECT_EQ(scroll["list"], 0);
+  EXPECT_EQ(shown["list"], -1) << "Esc stops the playback";
+  EXPECT_LT(shown["again"], shown["playing"]) << "opened again, it starts from the beginning";
+  EXPECT_GE(shown["again"], 0);
+  EXPECT_EQ(shown["whole"], -1);
+  EXPECT_EQ(scroll["whole"], 24 - (25 + kTallRows - 1)) << "the whole piece, at its bottom";
+  EXPECT_EQ(scroll["home"], -25);
+  EXPECT_EQ(shown["at once"], -1);
+  EXPECT_GE(shown["B"], 0);
+}
+
+}  // namespace
