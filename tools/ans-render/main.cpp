@@ -10,6 +10,7 @@
 #include "textscreen/ansi_interpreter.h"
 #include "textscreen/sauce.h"
 #include "textscreen/standard_ansi.h"
+#include "tools/ans-render/utf8_output.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ans-render IN.ANS OUT.png [--standard] [--font FILE.AFN] [--rows N]\n"
+    "       ans-render IN.ANS OUT.txt|- --utf8 [--colours 16|256|24] [--standard] [--rows N]\n"
     "Draws IN.ANS into the viewer's 80 x 225 text canvas at column 0, row 0, as the\n"
     "viewer draws an item, and writes the used rows (0 to the last row written) as\n"
     "a PNG of 720 pixels by 16 per row, as the VGA text mode shows them.\n"
@@ -26,6 +28,11 @@ constexpr const char* kUsage =
     "                   record's iCE flag or the file asks for them\n"
     "  --font FILE.AFN  show the text in this 8 x 16 font (256 glyphs, 4096 bytes)\n"
     "  --rows N         write rows 0 to N - 1 instead (1 to the canvas's rows)\n"
+    "  --utf8           write the rows as UTF-8 text with SGR colours instead (\"-\":\n"
+    "                   standard output), for `cat` in a terminal: code page 437 as\n"
+    "                   Unicode, no SAUCE record, blinking cells with blink set\n"
+    "  --colours N      24 (the default): 24-bit colours; 256 or 16: the nearest of\n"
+    "                   a terminal's 256 or 16 colours\n"
     "  --help           show this text\n";
 constexpr tools::Cli kCli{"ans-render", kUsage};
 
@@ -44,12 +51,25 @@ int main(int argc, char** argv) {
   std::vector<std::string> paths;
   std::string fontPath;
   int rows = 0;
-  bool standard = false;
+  bool standard = false, utf8 = false;
+  platform::ColourDepth depth = platform::ColourDepth::k24;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") return kCli.Help();
     if (arg == "--standard") {
       standard = true;
+      continue;
+    }
+    if (arg == "--utf8") {
+      utf8 = true;
+      continue;
+    }
+    if (arg == "--colours") {
+      const std::string value = i + 1 < argc ? argv[++i] : "";
+      if (value != "16" && value != "256" && value != "24") return kCli.Usage("--colours takes 16, 256 or 24");
+      depth = value == "16"    ? platform::ColourDepth::k16
+              : value == "256" ? platform::ColourDepth::k256
+                               : platform::ColourDepth::k24;
       continue;
     }
     if (arg == "--font" || arg == "--rows") {
@@ -71,7 +91,8 @@ int main(int argc, char** argv) {
   std::string error;
   std::vector<uint8_t> art, font;
   if (!tools::ReadFileBytes(paths[0], art, error)) return kCli.Fail(error);
-  if (std::string problem = tools::CheckOutput(paths[1], {paths[0], fontPath}); !problem.empty())
+  const bool toStdout = utf8 && paths[1] == "-";
+  if (std::string problem = toStdout ? "" : tools::CheckOutput(paths[1], {paths[0], fontPath}); !problem.empty())
     return kCli.Fail(problem);
   if (art.size() > kMaxEntryBytes)
     return kCli.Fail(paths[0] + ": " + std::to_string(art.size()) +
@@ -117,16 +138,29 @@ int main(int argc, char** argv) {
   image.rgba.resize(size_t(image.width) * image.height * 4);
   const size_t rowBytes = size_t(image.width) * platform::kCellHeight * 4;
   platform::Image page;
+  std::vector<platform::TextCell> cells;
+  platform::TextCells pageCells;
   for (int first = 0; first < rows; first += platform::kTextRows) {
     vga.textMemory.fill(0);
     canvas.scrollY = -first;
     canvas.ShowRect(0, 0, 79, canvas.height - 1);
-    platform::ComposeFrame(vga, 0, page);
     const int count = std::min(platform::kTextRows, rows - first);
+    if (utf8) {
+      platform::ReadTextCells(vga, pageCells);
+      cells.insert(cells.end(), pageCells.begin(), pageCells.begin() + count * platform::kTextColumns);
+      continue;
+    }
+    platform::ComposeFrame(vga, 0, page);
     std::memcpy(&image.rgba[size_t(first) * rowBytes], page.rgba.data(), size_t(count) * rowBytes);
   }
   canvas.Done();
 
+  if (utf8) {
+    const std::string text = tools::CellsAsUtf8(cells, depth);
+    if (toStdout) return kCli.FlushStdout(std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? 0 : 1);
+    if (!tools::WriteFileBytes(paths[1], text.data(), text.size(), error)) return kCli.Fail(error);
+    return 0;
+  }
   if (!platform::WritePng(paths[1], image, error)) return kCli.Fail(error);
   return 0;
 }
