@@ -45,3 +45,8 @@ expect_size("used rows" ${WORK}/art.png "000002d000000030")
 expect_size("asked rows" ${WORK}/rows.png "000002d0000001e0")
 # --standard draws on a canvas of 2000 rows: all 300 rows of the piece.
 expect_size("standard" ${WORK}/standard.png "000002d0000012c0")
+# The text screen's 16 colours make a palette picture of 4 bits a pixel.
+file(READ ${WORK}/art.png kind OFFSET 24 LIMIT 2 HEX)
+if(NOT kind STREQUAL "0403")
+  message(FATAL_ERROR "art.png: bit depth and colour type ${kind}, expected 04 03")
+endif()

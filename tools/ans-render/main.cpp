@@ -1,15 +1,14 @@
 // ans-render: draws an ANSI file as the viewer would and writes it as a PNG in
 // the look of the VGA text mode (9 x 16 cells, bright backgrounds, its font).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/headless/headless_host.h"
-#include "platform/headless/png_writer.h"
-#include "textscreen/ansi_interpreter.h"
-#include "textscreen/sauce.h"
-#include "textscreen/standard_ansi.h"
+#include "platform/machine/vga.h"
+#include "tools/ans-render/piece.h"
 #include "tools/ans-render/utf8_output.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
@@ -21,7 +20,7 @@ constexpr const char* kUsage =
     "       ans-render IN.ANS OUT.txt|- --utf8 [--colours 16|256|24] [--standard] [--rows N]\n"
     "Draws IN.ANS into the viewer's 80 x 225 text canvas at column 0, row 0, as the\n"
     "viewer draws an item, and writes the used rows (0 to the last row written) as\n"
-    "a PNG of 720 pixels by 16 per row, as the VGA text mode shows them.\n"
+    "a 16-colour PNG of 720 pixels by 16 per row, as the VGA text mode shows them.\n"
     "  --standard       draw it as a folder or ZIP item: by the conventions of DOS's\n"
     "                   ANSI.SYS and the BBS terminals, on 2000 rows, without its\n"
     "                   SAUCE record, blink bits as bright backgrounds when the\n"
@@ -37,12 +36,27 @@ constexpr const char* kUsage =
 constexpr tools::Cli kCli{"ans-render", kUsage};
 
 constexpr size_t kMaxEntryBytes = 65535;  // the most an archive entry holds
-constexpr int kCanvasRows = 175;          // the viewer's Init(80, 175): 225 rows in all
 
 bool ParseRows(const std::string& text, int& rows) {
   if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
   rows = std::stoi(text);
   return rows >= 1;
+}
+
+// The piece's rows as the text screen holds them, 25 at a time.
+std::vector<platform::TextCell> ScreenCells(tools::ansrender::DrawnPiece& piece) {
+  std::vector<platform::TextCell> cells;
+  platform::TextCells page;
+  platform::Vga& vga = piece.vga;
+  constexpr size_t kRowBytes = platform::kTextColumns * 2;
+  for (int first = 0; first < piece.rows; first += platform::kTextRows) {
+    const int count = std::min(platform::kTextRows, piece.rows - first);
+    vga.textMemory.fill(0);
+    std::memcpy(vga.textMemory.data(), &piece.canvas.cells[size_t(first) * kRowBytes], size_t(count) * kRowBytes);
+    platform::ReadTextCells(vga, page);
+    cells.insert(cells.end(), page.begin(), page.begin() + count * platform::kTextColumns);
+  }
+  return cells;
 }
 
 }  // namespace
@@ -104,63 +118,20 @@ int main(int argc, char** argv) {
                        " bytes; a font holds 256 glyphs of 16 rows, 4096 bytes");
   }
 
-  platform::HeadlessPc pc;
-  platform::Vga& vga = pc.machine.vga;
-  vga.SetTextMode();
-  vga.SetBlink(false);
-  vga.SetCursorShape(0x2000);
-  if (!font.empty()) vga.LoadFont(font.data(), size_t(platform::kFontSize));
-
-  // A standard piece gets the viewer's tall item area; its SAUCE flag or its own
-  // request decides between blinking and bright backgrounds.
-  const int canvasRows = standard ? textscreen::kStandardItemRows - 50 : kCanvasRows;
-  textscreen::TextCanvas canvas;
-  canvas.Init(platform::kTextColumns, canvasRows);
-  canvas.FillRect(0, 0, 79, canvas.height - 1, 0, 0);
-  canvas.MoveTo(0, 0);
-  if (standard) {
-    textscreen::Sauce sauce;
-    const bool ice = textscreen::ReadSauce(art.data(), int32_t(art.size()), sauce) && sauce.IceColours();
-    if (!textscreen::RenderStandardAnsi(art.data(), int32_t(art.size()), canvas, 0, 0).brightBackgrounds && !ice)
-      vga.SetBlink(true);
-  } else {
-    textscreen::RenderAnsi(art.data(), int32_t(art.size()), canvas, 0, 0);
-  }
-  if (rows == 0) rows = canvas.lastUsedRow + 1;
-  if (rows > canvas.height)
-    return kCli.Usage("--rows takes a number of rows from 1 to " + std::to_string(canvas.height));
-
-  // The rows go to the screen a page at a time, through the same presentation
-  // and the same picture of the text mode that the viewer's display uses.
-  platform::Image image;
-  image.width = platform::kTextColumns * platform::kCellWidth;
-  image.height = rows * platform::kCellHeight;
-  image.rgba.resize(size_t(image.width) * image.height * 4);
-  const size_t rowBytes = size_t(image.width) * platform::kCellHeight * 4;
-  platform::Image page;
-  std::vector<platform::TextCell> cells;
-  platform::TextCells pageCells;
-  for (int first = 0; first < rows; first += platform::kTextRows) {
-    vga.textMemory.fill(0);
-    canvas.scrollY = -first;
-    canvas.ShowRect(0, 0, 79, canvas.height - 1);
-    const int count = std::min(platform::kTextRows, rows - first);
-    if (utf8) {
-      platform::ReadTextCells(vga, pageCells);
-      cells.insert(cells.end(), pageCells.begin(), pageCells.begin() + count * platform::kTextColumns);
-      continue;
-    }
-    platform::ComposeFrame(vga, 0, page);
-    std::memcpy(&image.rgba[size_t(first) * rowBytes], page.rgba.data(), size_t(count) * rowBytes);
-  }
-  canvas.Done();
-
+  tools::ansrender::PieceOptions options;
+  options.kind = standard ? tools::ansrender::PieceKind::StandardAnsi : tools::ansrender::PieceKind::Ansi;
+  options.font = std::move(font);
+  options.rows = rows;
+  const int32_t canvasRows = tools::ansrender::CanvasRows(options.kind);
+  if (rows > canvasRows) return kCli.Usage("--rows takes a number of rows from 1 to " + std::to_string(canvasRows));
   if (utf8) {
-    const std::string text = tools::CellsAsUtf8(cells, depth);
+    tools::ansrender::DrawnPiece piece;
+    tools::ansrender::DrawPiece(art, options, piece);
+    const std::string text = tools::CellsAsUtf8(ScreenCells(piece), depth);
     if (toStdout) return kCli.FlushStdout(std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? 0 : 1);
     if (!tools::WriteFileBytes(paths[1], text.data(), text.size(), error)) return kCli.Fail(error);
     return 0;
   }
-  if (!platform::WritePng(paths[1], image, error)) return kCli.Fail(error);
+  if (!tools::ansrender::RenderPiece(art, options, paths[1], "", error)) return kCli.Fail(error);
   return 0;
 }

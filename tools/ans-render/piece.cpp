@@ -1,0 +1,83 @@
+#include "tools/ans-render/piece.h"
+
+#include <algorithm>
+
+#include "textscreen/ansi_interpreter.h"
+#include "textscreen/sauce.h"
+#include "textscreen/standard_ansi.h"
+#include "tools/ans-render/thumbnail.h"
+
+namespace tools::ansrender {
+
+namespace {
+
+constexpr int32_t kOwnCanvasRows = 175;  // the viewer's Init(80, 175): 225 rows in all
+constexpr uint8_t kWhite = 15, kDarkGrey = 8;
+
+// Draws the piece as the viewer's loaders do, from column 0, row 0; the VGA's
+// blink setting follows what the piece asks for.
+void Draw(const std::vector<uint8_t>& art, PieceKind kind, textscreen::TextCanvas& canvas, platform::Vga& vga) {
+  const int32_t size = int32_t(art.size());
+  if (kind == PieceKind::Text) {
+    canvas.FillRect(0, 0, 79, canvas.height - 1, kWhite, kDarkGrey);
+    canvas.MoveTo(0, 0);
+    canvas.lastUsedRow = 0;
+    const int32_t shown = textscreen::ContentSize(art.data(), size);
+    for (int32_t i = 0; i < shown; ++i) canvas.PutChar(art[size_t(i)]);
+    return;
+  }
+  canvas.FillRect(0, 0, 79, canvas.height - 1, 0, 0);
+  canvas.MoveTo(0, 0);
+  if (kind == PieceKind::Ansi) {
+    textscreen::RenderAnsi(art.data(), size, canvas, 0, 0);
+    return;
+  }
+  // Its SAUCE flag or its own request decides between blinking and bright backgrounds.
+  textscreen::Sauce sauce;
+  const bool ice = textscreen::ReadSauce(art.data(), size, sauce) && sauce.IceColours();
+  if (!textscreen::RenderStandardAnsi(art.data(), size, canvas, 0, 0).brightBackgrounds && !ice) vga.SetBlink(true);
+}
+
+}  // namespace
+
+int32_t CanvasRows(PieceKind kind) {
+  return (kind == PieceKind::Ansi ? kOwnCanvasRows : textscreen::kStandardItemRows - 50) + 50;
+}
+
+void DrawPiece(const std::vector<uint8_t>& art, const PieceOptions& options, DrawnPiece& piece) {
+  piece.vga.SetTextMode();
+  piece.vga.SetBlink(false);
+  if (!options.font.empty()) piece.vga.LoadFont(options.font.data(), options.font.size());
+  piece.canvas.Init(platform::kTextColumns, CanvasRows(options.kind) - 50);
+  Draw(art, options.kind, piece.canvas, piece.vga);
+  piece.rows = options.rows > 0 ? std::min(options.rows, piece.canvas.height) : piece.canvas.lastUsedRow + 1;
+}
+
+bool WritePiece(const DrawnPiece& piece, const std::string& output, const std::string& thumbnail, int thumbnailWidth,
+                std::string& error, platform::PngCompression compression) {
+  const TextCells text = piece.Cells();
+  const auto palette = TextPalette(piece.vga);
+  const int width = text.DotsPerRow(), height = text.rows * text.fontHeight;
+  platform::PngStream png;
+  if (!png.Open(output, width, height, palette, error, compression)) return false;
+  Thumbnail small;
+  if (thumbnailWidth > 0 && !small.Open(thumbnail, width, height, thumbnailWidth, palette, error)) return false;
+
+  std::vector<uint8_t> lines(size_t(width) * size_t(text.fontHeight));
+  for (int32_t row = 0; row < text.rows; ++row) {
+    DrawCellRow(text, row, lines.data());
+    png.WriteLines(lines.data(), text.fontHeight);
+    if (thumbnailWidth > 0) small.AddLines(lines.data(), text.fontHeight);
+  }
+  if (!png.Commit(error)) return false;
+  return thumbnailWidth == 0 || small.Commit(error);
+}
+
+bool RenderPiece(const std::vector<uint8_t>& art, const PieceOptions& options, const std::string& output,
+                 const std::string& thumbnail, std::string& error) {
+  DrawnPiece piece;
+  DrawPiece(art, options, piece);
+  return WritePiece(piece, output, thumbnail, options.thumbnailWidth, error);
+}
+
+}  // namespace tools::ansrender

@@ -1,0 +1,52 @@
+// One piece drawn as the viewer draws it and written as a palette PNG (with a
+// thumbnail when asked), the cells going straight to the picture's indices.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/headless/png_stream.h"
+#include "platform/machine/vga.h"
+#include "textscreen/text_canvas.h"
+#include "tools/ans-render/cell_drawing.h"
+
+namespace tools::ansrender {
+
+enum class PieceKind {
+  Ansi,          // the program's own ANSI, on the viewer's canvas of 225 rows
+  StandardAnsi,  // a folder or ZIP item: the BBS conventions, 2000 rows, SAUCE and iCE
+  Text,          // a folder or ZIP text: white on dark grey, up to its end-of-file mark
+};
+
+// The rows a piece of this kind may take.
+int32_t CanvasRows(PieceKind kind);
+
+struct PieceOptions {
+  PieceKind kind = PieceKind::Ansi;
+  std::vector<uint8_t> font;  // 256 glyphs of 16 lines; empty for the VGA's own
+  int32_t rows = 0;           // rows 0 to rows - 1 (at most CanvasRows); 0 for the used rows
+  int thumbnailWidth = 0;     // 0 for none
+};
+
+// A piece on its canvas, with the VGA state that shows it.
+struct DrawnPiece {
+  textscreen::TextCanvas canvas;
+  platform::Vga vga;
+  int32_t rows = 0;  // the rows to write
+
+  TextCells Cells() const { return VgaTextCells(vga, canvas.cells.data(), rows); }
+};
+
+void DrawPiece(const std::vector<uint8_t>& art, const PieceOptions& options, DrawnPiece& piece);
+
+// Writes the drawn rows to `output` and, when `thumbnailWidth` is not 0, a copy
+// that wide to `thumbnail`. False with `error` ("PATH: reason").
+bool WritePiece(const DrawnPiece& piece, const std::string& output, const std::string& thumbnail, int thumbnailWidth,
+                std::string& error, platform::PngCompression compression = {});
+
+// DrawPiece and WritePiece with the options' thumbnail width.
+bool RenderPiece(const std::vector<uint8_t>& art, const PieceOptions& options, const std::string& output,
+                 const std::string& thumbnail, std::string& error);
+
+}  // namespace tools::ansrender
