@@ -8,7 +8,6 @@
 #include "archive/resource_archive.h"
 #include "pack/cp437_names.h"
 #include "pack/pack_readers.h"
-#include "textscreen/standard_ansi.h"
 
 namespace pack {
 
@@ -78,10 +77,7 @@ bool MapPack(const std::string& path, platform::DosFiles& dos, app::ViewerState&
     std::fprintf(stderr, "%s: %s: left out (not art, text or music): %s\n", program.c_str(), path.c_str(),
                  names.c_str());
   }
-  dos.MapMemoryFile(kArchiveName, std::move(pack.archive));
-  state.ItemRows = textscreen::kStandardItemRows;
-  state.LastShownRow = 24 + textscreen::kStandardItemRows;
-  state.ForeignItems = std::move(pack.items);
+  MapBuiltPack(std::move(pack), dos, state);
   return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/viewer_state.h"
 #include "pack/pack_tree.h"
+#include "platform/machine/dos_files.h"
 
 namespace pack {
 
@@ -30,5 +31,9 @@ struct BuiltPack {
 // Builds the archive of `root`. Never fails: what does not fit is left out with
 // a warning.
 BuiltPack BuildPack(const PackFolder& root);
+
+// Gives the program the built archive as "korvale2.dat" and tells the viewer
+// which items are foreign art and how tall its item area is for them.
+void MapBuiltPack(BuiltPack&& pack, platform::DosFiles& dos, app::ViewerState& state);
 
 }  // namespace pack

@@ -6,14 +6,9 @@
 #include <vector>
 
 #include "pack/pack_tree.h"
+#include "pack/zip_tree.h"  // the limits
 
 namespace pack {
-
-// A ZIP entry that says it holds more than this is taken for a ZIP bomb and
-// refused; so is one whose data runs past what it says. No entry is ever
-// unpacked beyond kMaxEntryBytes + 1 bytes.
-constexpr uint64_t kMaxDeclaredBytes = uint64_t(64) << 20;
-constexpr int kMaxDepth = 16;
 
 // False with `error` ("PATH: reason") when the folder itself cannot be read.
 // Links are not followed; what cannot be read is skipped with a warning.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the page into build-web/web: first the native build's converted VGA font
-# and demo pack (host tools make them), then the program with Emscripten. With
+# Builds the page into build-web/web: first the native build's converted VGA font,
+# demo pack and embedded demo files (host tools make them), then the program with Emscripten. With
 # --serve it then serves the folder on 127.0.0.1 (port KORVALE_WEB_PORT, 8000).
 # usage: scripts/build-web.sh [--serve] [NATIVE_BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -18,7 +18,12 @@ jobs=${KORVALE_JOBS:-6}
 if [ ! -f "$native/build.ninja" ]; then
   cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$native" -j "$jobs" --target demo_pack platform_fonts
+cmake --build "$native" -j "$jobs" --target demo_pack platform_fonts demo_bundled
+# The page's own packages (fflate), as the lock file pins them.
+if [ ! -f platform/web/node_modules/fflate/umd/index.js ]; then
+  command -v npm >/dev/null || ensure_packages npm
+  (cd platform/web && npm ci --no-audit --no-fund >/dev/null)
+fi
 # Debian's Emscripten runs its tools with the system's Node, which finds their modules here.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 if [ ! -f build-web/build.ninja ] || ! grep -qx "KORVALE_NATIVE_BUILD:PATH=$native" build-web/CMakeCache.txt; then

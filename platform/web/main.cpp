@@ -1,18 +1,135 @@
 // korvale2 in a web page: the same program on the same virtual PC, with the
-// canvas, the browser's keys and Web Audio. The page hands over the pack.
+// canvas, the browser's keys and Web Audio. The page hands over the pack: an
+// archive as it is, or the entries of a ZIP (or of several art files) that the
+// page unpacks on request, which the window's pack builder turns into an archive
+// by the window's rules.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "app/program.h"
+#include "app/viewer_state.h"
+#include "pack/cp437_names.h"
+#include "pack/pack_builder.h"
+#include "pack/zip_tree.h"
 #include "platform/machine/pc.h"
 #include "platform/web/web_host.h"
+
+// The entries of Module.page.entries: -1 when the pack is an archive.
+EM_JS(int, KorvaleEntryCount, (), { return Module.page.entries ? Module.page.entries.length : -1; });
+// An entry's name is bytes: UTF-8 when the ZIP marks it so, else CP437.
+EM_JS(int, KorvaleEntryNameSize, (int i), { return Module.page.entries[i].name.length; });
+EM_JS(void, KorvaleEntryName, (int i, char* name), { HEAPU8.set(Module.page.entries[i].name, name); });
+EM_JS(int, KorvaleEntryIsUtf8, (int i), { return Module.page.entries[i].utf8 ? 1 : 0; });
+EM_JS(int, KorvaleEntryIsLink, (int i), { return Module.page.entries[i].isLink ? 1 : 0; });
+// The size the entry says it holds, or -1 when it says none.
+EM_JS(double, KorvaleEntrySize, (int i),
+      { return "size" in Module.page.entries[i] ? Module.page.entries[i].size : -1; });
+// Unpacks at most `most` bytes of the entry and returns how many there are, or
+// -1 with the reason kept for KorvaleUnpackFailure.
+EM_JS(int, KorvaleUnpack, (int i, int most), {
+  try {
+    Module.page.unpacked = Module.page.entries[i].unpack(most);
+    return Module.page.unpacked.length;
+  } catch (error) {
+    Module.page.unpacked = error.message;
+    return -1;
+  }
+});
+EM_JS(void, KorvaleCopyUnpacked, (uint8_t * to), {
+  HEAPU8.set(Module.page.unpacked, to);
+  Module.page.unpacked = null;
+});
+EM_JS(void, KorvaleUnpackFailure, (char* what, int size), {
+  stringToUTF8(String(Module.page.unpacked), what, size);
+  Module.page.unpacked = null;
+});
+EM_JS(int, KorvalePackNameSize, (), { return lengthBytesUTF8(Module.page.packName) + 1; });
+EM_JS(void, KorvalePackName, (char* name, int size), { stringToUTF8(Module.page.packName, name, size); });
+EM_JS(void, KorvaleWarn, (const char* text), { Module.page.warn(UTF8ToString(text)); });
+
+namespace {
+
+constexpr size_t kShown = 20;  // warnings and left-out names shown at most
+
+std::string PackName() {
+  std::string name(size_t(KorvalePackNameSize()), '\0');
+  KorvalePackName(name.data(), int(name.size()));
+  name.resize(name.size() - 1);
+  return name;
+}
+
+// UTF-8, as libzip gives the window a ZIP's names.
+std::string EntryName(int i) {
+  std::string name(size_t(KorvaleEntryNameSize(i)), '\0');
+  KorvaleEntryName(i, name.data());
+  return KorvaleEntryIsUtf8(i) ? name : pack::Cp437ToUtf8(name);
+}
+
+pack::BuiltPack BuildFromEntries(const std::string& packName) {
+  pack::PackFolder root;
+  std::vector<std::string> warnings;
+  pack::ZipTree tree(packName, root, warnings);
+  const int count = KorvaleEntryCount();
+  for (int i = 0; i < count; ++i) {
+    pack::ZipEntry entry;
+    entry.name = EntryName(i);
+    entry.isLink = KorvaleEntryIsLink(i) != 0;
+    const double size = KorvaleEntrySize(i);
+    entry.hasSize = size >= 0;
+    entry.size = entry.hasSize ? uint64_t(size) : 0;
+    const pack::ZipTree::Step step = tree.Add(entry);
+    if (step == pack::ZipTree::Step::kStop) break;
+    if (step != pack::ZipTree::Step::kUnpack) continue;
+    const int got = KorvaleUnpack(i, int(entry.size) + 1);
+    if (got < 0) {
+      char what[256];
+      KorvaleUnpackFailure(what, sizeof what);
+      tree.Failed(what);
+      continue;
+    }
+    std::vector<uint8_t> data(static_cast<size_t>(got));
+    KorvaleCopyUnpacked(data.data());
+    tree.Unpacked(std::move(data));
+  }
+  pack::BuiltPack built = pack::BuildPack(root);
+  built.warnings.insert(built.warnings.begin(), warnings.begin(), warnings.end());
+  return built;
+}
+
+void ShowWarnings(const pack::BuiltPack& built, const std::string& packName) {
+  for (size_t i = 0; i < built.warnings.size() && i < kShown; ++i) KorvaleWarn(built.warnings[i].c_str());
+  if (built.warnings.size() > kShown)
+    KorvaleWarn((packName + ": " + std::to_string(built.warnings.size() - kShown) + " more warnings").c_str());
+  if (built.leftOut.empty()) return;
+  std::string names;
+  for (size_t i = 0; i < built.leftOut.size() && i < kShown; ++i)
+    names += (i ? ", " : "") + pack::Cp437ToUtf8(built.leftOut[i]);
+  if (built.leftOut.size() > kShown) names += " and " + std::to_string(built.leftOut.size() - kShown) + " more";
+  KorvaleWarn((packName + ": left out (not art, text or music): " + names).c_str());
+}
+
+}  // namespace
 
 int main() {
   platform::Machine machine;
   platform::WebHost host(machine);
   platform::PcInstall install(machine);
-  machine.dos.MapMemoryFile("korvale2.dat", host.TakePack());
+  app::ViewerState state;
+  if (KorvaleEntryCount() < 0) {
+    machine.dos.MapMemoryFile(app::kArchiveName, host.TakePack());
+  } else {
+    const std::string packName = PackName();
+    pack::BuiltPack built = BuildFromEntries(packName);
+    ShowWarnings(built, packName);
+    pack::MapBuiltPack(std::move(built), machine.dos, state);
+  }
 
   int exitCode = 0;
   try {
-    exitCode = app::RunProgram();
+    exitCode = app::RunProgram(state);
   } catch (const platform::HostStopped&) {
     exitCode = 0;
   }

@@ -11,6 +11,7 @@ const display = document.getElementById('display');
 const consoleText = document.getElementById('console');
 const soundNote = document.getElementById('sound-note');
 const statusLine = document.getElementById('status');
+const packNotes = document.getElementById('pack-notes');
 
 // The sound: our chip's samples go to an audio worklet (a script processor where
 // no worklet can be had) that plays each at the audio frame it is stamped with.
@@ -73,6 +74,14 @@ const audio = {
     this.context.resume();
   },
 
+  // Nothing plays while no program runs or the tab is hidden: the audio thread rests.
+  suspend() {
+    if (this.context && this.context.state === 'running') this.context.suspend();
+  },
+  resume() {
+    if (this.context && this.context.state === 'suspended') this.context.resume();
+  },
+
   fail(message) {
     soundNote.textContent = message;
     soundNote.hidden = false;
@@ -126,17 +135,22 @@ const audio = {
 };
 
 function showSoundNote() {
-  soundNote.hidden = audio.ready && audio.context.state === 'running';
+  soundNote.hidden = !current || (audio.ready && audio.context.state === 'running');
 }
 
 // One program's side of the host (korvale2.js reaches it as Module.page). A new
 // pack stops the running program and starts a fresh one with a page of its own.
+// `pack` is {bytes} for an archive, {entries} for a ZIP or loose files, and its name.
 function makePage(pack) {
   let sleeper = null;
   let timer = 0;
   let endedWith;
   const page = {
-    pack,
+    pack: pack.bytes,
+    entries: pack.entries || null,
+    packName: pack.name,
+    unpacked: null,
+    asking: false,
     keys: [],
     stopWanted: false,
     audio,
@@ -144,10 +158,19 @@ function makePage(pack) {
 
     takeKey() { return this.keys.shift(); },
     consoleText(bytes) { appendConsole(bytes); },
+    setAsking(asking) {
+      page.asking = asking;
+      showHelp();
+    },
+    warn(text) { packNotes.textContent += `${text}\n`; },
     showPicture(rgba, width, height) { showPicture(rgba, width, height); },
     ended(code) {
       window.korvale.exitCode = code;
       if (current === page) current = null;
+      page.asking = false;
+      work.end();
+      showHelp();
+      if (!page.stopWanted) showEnded(true);
       endedWith(code);
     },
 
@@ -155,6 +178,7 @@ function makePage(pack) {
     // key comes. The timeout is set from a message task,
     // so that the browser does not stretch a chain of short timeouts.
     yieldFor(ms) {
+      work.end();
       return new Promise((resolve) => {
         sleeper = resolve;
         afterYieldMessage = () => {
@@ -168,11 +192,28 @@ function makePage(pack) {
       const resolve = sleeper;
       sleeper = null;
       clearTimeout(timer);
+      work.begin();
       resolve();
     },
   };
   return page;
 }
+
+// The time the page's own work takes on its thread (the program's turns and the
+// drawing), for a look at how little the page costs while it waits.
+const work = {
+  busyMs: 0,
+  turns: 0,
+  since: null,
+  begin() {
+    this.since = performance.now();
+    ++this.turns;
+  },
+  end() {
+    if (this.since !== null) this.busyMs += performance.now() - this.since;
+    this.since = null;
+  },
+};
 
 const yieldChannel = new MessageChannel();
 let afterYieldMessage = null;
@@ -195,12 +236,14 @@ function showPicture(rgba, width, height) {
   if (drawPending) return;
   drawPending = true;
   requestAnimationFrame(() => {
+    work.begin();
     drawPending = false;
     if (screen.width !== picture.width || screen.height !== picture.height) {
       screen.width = picture.width;
       screen.height = picture.height;
     }
     screen.getContext('2d').putImageData(picture, 0, 0);
+    work.end();
   });
 }
 
@@ -217,24 +260,43 @@ function appendConsole(bytes) {
 
 function appendConsoleLine(line) { consoleText.textContent += `${line}\n`; }
 
-// Keys: every key goes to the program by its place on the keyboard, and the
-// page's own use of it (scrolling, focus, help) is kept out, except with Ctrl or
-// the Meta key held, which belong to the browser. Alt+Enter is the page's: full
-// screen on and off, as in a DOS box.
+// Keys: the program gets only the keys it uses, by their place on the keyboard:
+// the arrows, PgUp, PgDn, Home, End, Enter, Esc and F1 to F3, and the letters
+// and digits while its console asks. Every other key, and any key with Ctrl,
+// Meta or Alt, is the browser's (reload, back, focus, ...). Alt+Enter is the
+// page's: full screen on and off, as in a DOS box.
 const held = new Set();
+const programKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End',
+                             'Enter', 'NumpadEnter', 'Escape', 'F1', 'F2', 'F3']);
+const typedKey = /^(Key[A-Z]|Digit[0-9]|Numpad[0-9])$/;
+
+function takesKey(event) {
+  if (event.ctrlKey || event.metaKey || event.altKey) return false;
+  return programKeys.has(event.code) || (typedKey.test(event.code) && (!current || current.asking));
+}
 
 function onKey(event, down) {
-  if (down) audio.start();
-  if (event.code === 'Enter' && event.altKey) {
+  if ((event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey && !event.ctrlKey && !event.metaKey) {
     event.preventDefault();
     if (down && !event.repeat) toggleFullScreen();
     return;
   }
-  if (!(event.ctrlKey || event.metaKey)) event.preventDefault();
-  if (!current) return;
+  // A key let go is the program's when it had the key going down.
+  if (down ? !takesKey(event) : !held.has(event.code)) return;
+  event.preventDefault();
+  if (down) audio.start();
+  if (!current) {
+    if (down && !event.repeat) startAgain();
+    return;
+  }
   if (down) held.add(event.code);
   else held.delete(event.code);
-  current.keys.push({code: event.code, down});
+  pressKey(event.code, down);
+}
+
+function pressKey(code, down) {
+  if (!current) return;
+  current.keys.push({code, down});
   current.wake();
 }
 
@@ -242,7 +304,7 @@ window.addEventListener('keydown', (event) => onKey(event, true));
 window.addEventListener('keyup', (event) => onKey(event, false));
 // A key released while another window had the focus would stay down for the program.
 window.addEventListener('blur', () => {
-  if (current) for (const code of held) current.keys.push({code, down: false});
+  for (const code of held) pressKey(code, false);
   held.clear();
 });
 window.addEventListener('pointerdown', () => audio.start());
@@ -256,18 +318,56 @@ document.getElementById('full-screen').addEventListener('click', (event) => {
   toggleFullScreen();
 });
 
-async function runPack(pack, name) {
+// After the program: the page says so and offers to start it again with the same pack.
+const endedNote = document.getElementById('ended');
+let lastPack = null;
+
+function showEnded(ended) {
+  endedNote.hidden = !ended;
+  if (ended) {
+    audio.suspend();
+    showSoundNote();
+  }
+}
+
+function startAgain() {
+  if (lastPack && !current) runPack(lastPack);
+}
+document.getElementById('start-again').addEventListener('click', () => {
+  audio.start();
+  startAgain();
+});
+document.addEventListener('visibilitychange', () => {
+  if (document.hidden) audio.suspend();
+  else if (current) audio.resume();
+});
+
+// The music question, told in the visitor's language while the console asks it.
+const helpLine = document.getElementById('help');
+const polish = /^pl\b/i.test(navigator.language || '');
+helpLine.textContent = polish
+  ? 'Program pyta (po polsku), czy grać muzykę AdLib: T, Y albo Enter – tak, N – nie, Esc – koniec.'
+  : 'The program asks (in Polish) whether to play AdLib music: press Y, T or Enter for yes, N for no; Esc quits.';
+function showHelp() { helpLine.hidden = !(current && current.asking); }
+
+async function runPack(pack) {
   if (current) {
     current.stopWanted = true;
     current.wake();
     await current.done;
   }
+  lastPack = pack;
+  showEnded(false);
+  audio.resume();
   consoleText.textContent = '';
-  statusLine.textContent = `Pack: ${name}`;
+  packNotes.textContent = '';
+  statusLine.textContent = `Pack: ${pack.name}`;
   window.korvale.exitCode = null;
   audio.restart();
   const page = makePage(pack);
   current = page;
+  showSoundNote();
+  work.begin();
   try {
     await createKorvale2({
       page,
@@ -280,33 +380,50 @@ async function runPack(pack, name) {
   }
 }
 
-// A pack named in the address (?pack=URL) comes from this site only.
-async function fetchPack(packUrl) {
-  const url = new URL(packUrl, location.href);
-  if (url.origin !== location.origin) throw new Error(`${packUrl}: a pack is loaded from this site only`);
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(`${packUrl}: ${response.status} ${response.statusText}`);
-  return new Uint8Array(await response.arrayBuffer());
+// An archive as it is; a ZIP as its entries, which the program's pack builder takes.
+function packOf(bytes, name) {
+  return looksLikeZip(bytes, name) ? {entries: zipEntries(bytes), name} : {bytes, name};
 }
 
-async function openFile(file) {
+// A pack named in the address (?pack=URL) comes from this site only: a redirect
+// is not followed, as it may lead anywhere.
+async function fetchPack(packUrl) {
+  const url = new URL(packUrl, location.href);
+  const elsewhere = `${packUrl}: a pack is loaded from this site only`;
+  if (url.origin !== location.origin) throw new Error(elsewhere);
+  const response = await fetch(url, {redirect: 'manual'});
+  if (response.type === 'opaqueredirect') throw new Error(`${elsewhere}, and this address redirects`);
+  if (response.url && new URL(response.url).origin !== location.origin) throw new Error(elsewhere);
+  if (!response.ok) throw new Error(`${packUrl}: ${response.status} ${response.statusText}`);
+  return packOf(new Uint8Array(await response.arrayBuffer()), packUrl);
+}
+
+// One archive or ZIP; or art files, one or several, as a pack of their own.
+async function openFiles(files) {
+  const name = files.length === 1 ? files[0].name : `${files.length} files`;
   try {
-    await runPack(new Uint8Array(await file.arrayBuffer()), file.name);
+    let pack;
+    if (files.length === 1) {
+      const head = new Uint8Array(await files[0].slice(0, 4).arrayBuffer());
+      if (looksLikeZip(head, name)) pack = packOf(new Uint8Array(await files[0].arrayBuffer()), name);
+      else if (/\.dat$/i.test(name)) pack = {bytes: new Uint8Array(await files[0].arrayBuffer()), name};
+    }
+    await runPack(pack || {entries: await fileEntries(files), name});
   } catch (error) {
-    statusLine.textContent = `${file.name}: cannot read: ${error.message}`;
+    statusLine.textContent = `${name}: cannot read: ${error.message}`;
   }
 }
 
 const picker = document.getElementById('pack-file');
 picker.addEventListener('change', () => {
-  if (picker.files.length) openFile(picker.files[0]);
+  if (picker.files.length) openFiles([...picker.files]);
   picker.value = '';
   picker.blur();
 });
 document.addEventListener('dragover', (event) => event.preventDefault());
 document.addEventListener('drop', (event) => {
   event.preventDefault();
-  if (event.dataTransfer.files.length) openFile(event.dataTransfer.files[0]);
+  if (event.dataTransfer.files.length) openFiles([...event.dataTransfer.files]);
 });
 
 // What a test (or a curious user) can read from outside.
@@ -314,12 +431,13 @@ window.korvale = {
   exitCode: null,
   audioPeak: () => audio.peak(),
   audioState: () => (audio.context ? audio.context.state : 'not started'),
+  work: () => ({busyMs: work.busyMs, turns: work.turns}),
 };
 
 (async () => {
   const packUrl = new URLSearchParams(location.search).get('pack') || 'korvale2.dat';
   try {
-    await runPack(await fetchPack(packUrl), packUrl);
+    await runPack(await fetchPack(packUrl));
   } catch (error) {
     statusLine.textContent = error.message;
   }

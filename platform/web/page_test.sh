@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The page in a real browser: builds build-web (scripts/build-web.sh) and runs
-# page_test.mjs in Debian's headless Chromium.
+# The page in real browsers: builds build-web (scripts/build-web.sh) and runs
+# page_test.mjs in Debian's headless Chromium and Firefox ESR. Firefox plays
+# sound only through a sound server: a private one is started when none answers.
 # usage: page_test.sh NATIVE_BUILD_DIR KORVALE2_HEADLESS
-# Exits 77 (skipped) without Emscripten, Chromium, Node or the test's node modules
-# (npm ci in platform/web).
+# Exits 77 (skipped) without Emscripten, the browsers, Node or the test's node
+# modules (npm ci in platform/web).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 native=$(realpath "$1") headless=$(realpath "$2")
-for tool in emcmake chromium node; do
+for tool in emcmake chromium firefox-esr node; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 [ -d "$here/node_modules/puppeteer-core" ] || { echo "SKIP: no node modules (npm ci in $here)"; exit 77; }
@@ -17,4 +18,10 @@ root=$(cd "$here/../.." && pwd)
   echo "FAIL: the page does not build"
   exit 1
 }
-exec node "$here/page_test.mjs" "$root/build-web/web" "$headless"
+source "$root/scripts/sound_server.sh"
+if ! pactl info >/dev/null 2>&1; then
+  sound=$(mktemp -d)
+  trap 'stop_sound_server; rm -rf "$sound"' EXIT
+  start_sound_server "$sound/pulse" || exit 1
+fi
+node "$here/page_test.mjs" "$root/build-web/web" "$headless"

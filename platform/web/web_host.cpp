@@ -36,6 +36,8 @@ EM_JS(void, KorvaleSetTitle, (const char* title), {
   const item = UTF8ToString(title);
   document.title = item ? "Korvale2 - " + item : "Korvale2";
 });
+// While the console waits for a key the page gives the program the letters and digits too.
+EM_JS(void, KorvaleAsking, (int asking), { Module.page.setAsking(asking != 0); });
 EM_ASYNC_JS(void, KorvaleYield, (double ms), { await Module.page.yieldFor(ms); });
 
 namespace platform {
@@ -142,7 +144,11 @@ void WebHost::Idle() {
   Yield(kLongestYieldNs);
 }
 
-void WebHost::WaitForKey() { Idle(); }
+void WebHost::WaitForKey() {
+  KorvaleAsking(1);
+  Idle();
+  KorvaleAsking(0);
+}
 
 void WebHost::Finish(int exitCode) {
   ShowConsoleText();
