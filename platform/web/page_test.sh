@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The page in real browsers: builds build-web (scripts/build-web.sh) and runs
 # page_test.mjs in Debian's headless Chromium and Firefox ESR. Firefox plays
-# sound only through a sound server: a private one is started when none answers.
+# sound only through a sound server: the browsers get a private one, so that
+# their sound never mixes into another test's.
 # usage: page_test.sh NATIVE_BUILD_DIR KORVALE2_HEADLESS
 # Exits 77 (skipped) without Emscripten, the browsers, Node or the test's node
 # modules (npm ci in platform/web).
@@ -19,9 +20,7 @@ root=$(cd "$here/../.." && pwd)
   exit 1
 }
 source "$root/scripts/sound_server.sh"
-if ! pactl info >/dev/null 2>&1; then
-  sound=$(mktemp -d)
-  trap 'stop_sound_server; rm -rf "$sound"' EXIT
-  start_sound_server "$sound/pulse" || exit 1
-fi
+sound=$(mktemp -d)
+trap 'stop_sound_server; rm -rf "$sound"' EXIT
+start_sound_server "$sound/pulse" || exit 1
 node "$here/page_test.mjs" "$root/build-web/web" "$headless"
