@@ -18,6 +18,7 @@
 
 #include "platform/headless/headless_host.h"
 #include "platform/video/sound_resampler.h"
+#include "tests/support/test_ansimation.h"
 #include "tests/support/test_folder.h"
 #include "tools/korvale2-headless/video_capture.h"
 
@@ -221,13 +222,13 @@ std::vector<float> ResampledCapture(const std::string& wavPath) {
 
 class VideoSession : public ::testing::Test {
  protected:
-  // Runs korvale2-headless on the demo pack with `script`; its exit code.
-  int Run(const std::string& script) {
+  // Runs korvale2-headless on the demo pack (or `pack` in the test's folder) with `script`; its exit code.
+  int Run(const std::string& script, const std::string& pack = "") {
     std::filesystem::copy_file(KORVALE_DEMO_PACK, folder_.path() / "korvale2.dat",
                                std::filesystem::copy_options::overwrite_existing);
     std::ofstream(folder_.path() / "session.keys") << script;
     const std::string command =
-        "cd '" + folder_.path().string() + "' && '" KORVALE_HEADLESS_TOOL "' session.keys >transcript.txt 2>errors.txt";
+        "cd '" + folder_.path().string() + "' && '" KORVALE_HEADLESS_TOOL "' session.keys " + pack + " >transcript.txt 2>errors.txt";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -329,6 +330,45 @@ TEST_F(VideoSession, Mp4AndWebmOpenInStepAndLastAsLongAsTheSession) {
     EXPECT_LE(std::abs(offset), 1.0) << "the sound is " << offset << " samples behind the picture";
     EXPECT_LE(std::abs(levelDb), 0.1);
   }
+}
+
+// A piece of a folder arriving at 9600 baud, recorded: each frame is the
+// screenshot of the moment its display frame's picture began (some 14 new
+// bytes a frame, each at its own moment), and once the piece is there its
+// blinking prompt blinks in the video at the VGA's rate.
+TEST_F(VideoSession, APlaybackIsRecordedFrameForFrame) {
+  std::filesystem::create_directories(File("scene"));
+  std::ofstream(File("scene/ANIM.ANS"), std::ios::binary) << tests::Ansimation();
+  // The list is up at 7 s; the piece scrolls in and arrives from about 7.6 s to 8.35 s.
+  const std::vector<int> playingMs = {7600, 7700, 7800, 7900, 8000, 8100, 8200};
+  const std::vector<int> blinkMs = {8500, 8750};  // display frames 595 and 613: the two blink phases
+  std::string script = "type y\nbaud 9600\nvideo play.mkv\nat 7500 tap Enter\nat 9000 tap Esc\nat 9900 tap Esc\n";
+  std::set<int64_t> wanted;
+  const platform::Vga textMode;
+  for (const std::vector<int>* moments : {&playingMs, &blinkMs})
+    for (int ms : *moments) {
+      const int64_t pictureNs = PictureStartNs(textMode, PictureFrameAt(textMode, int64_t(ms) * 1000000));
+      char at[32];
+      std::snprintf(at, sizeof at, "%.6f", double(pictureNs) / 1e6);
+      script += std::string("at ") + at + " screenshot " + std::to_string(ms) + ".png\n";
+      wanted.insert(ms * platform::kVideoFrameRate / 1000);
+    }
+  ASSERT_EQ(Run(script, "scene"), 0) << File("errors.txt");
+  const Decoded video = Decode(File("play.mkv"), wanted);
+  std::map<int, Image> frames;
+  for (const std::vector<int>* moments : {&playingMs, &blinkMs})
+    for (int ms : *moments) {
+      SCOPED_TRACE(std::to_string(ms) + " ms");
+      const Decoded shot = Decode(File(std::to_string(ms) + ".png"), {0});
+      ASSERT_EQ(shot.frames.count(0), 1u);
+      const int64_t frame = ms * platform::kVideoFrameRate / 1000;
+      ASSERT_EQ(video.frames.count(frame), 1u);
+      EXPECT_EQ(FirstDifference(video.frames.at(frame), Letterboxed(shot.frames.at(0))), "");
+      frames[ms] = video.frames.at(frame);
+    }
+  for (size_t i = 1; i < playingMs.size(); ++i)
+    EXPECT_NE(FirstDifference(frames[playingMs[i - 1]], frames[playingMs[i]]), "") << playingMs[i] << " ms: it goes on";
+  EXPECT_NE(FirstDifference(frames[blinkMs[0]], frames[blinkMs[1]]), "") << "the prompt blinks";
 }
 
 TEST_F(VideoSession, ProblemsNameTheFileAndLeaveNothingBehind) {
