@@ -227,8 +227,8 @@ class VideoSession : public ::testing::Test {
     std::filesystem::copy_file(KORVALE_DEMO_PACK, folder_.path() / "korvale2.dat",
                                std::filesystem::copy_options::overwrite_existing);
     std::ofstream(folder_.path() / "session.keys") << script;
-    const std::string command =
-        "cd '" + folder_.path().string() + "' && '" KORVALE_HEADLESS_TOOL "' session.keys " + pack + " >transcript.txt 2>errors.txt";
+    const std::string command = "cd '" + folder_.path().string() + "' && '" KORVALE_HEADLESS_TOOL "' session.keys " +
+                                pack + " >transcript.txt 2>errors.txt";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -369,6 +369,29 @@ TEST_F(VideoSession, APlaybackIsRecordedFrameForFrame) {
   for (size_t i = 1; i < playingMs.size(); ++i)
     EXPECT_NE(FirstDifference(frames[playingMs[i - 1]], frames[playingMs[i]]), "") << playingMs[i] << " ms: it goes on";
   EXPECT_NE(FirstDifference(frames[blinkMs[0]], frames[blinkMs[1]]), "") << "the prompt blinks";
+}
+
+// ans-video: one file arriving at 9600 baud with the demo pack's music, then
+// held for a second: as long as that, in a shared format, with the music in it.
+TEST_F(VideoSession, AnsVideoRecordsOneFileWithItsMusic) {
+  const std::string art = tests::Ansimation();
+  std::ofstream(File("ANIM.ANS"), std::ios::binary) << art;
+  const std::string command = "cd '" + folder_.path().string() +
+                              "' && '" KORVALE_ANS_VIDEO_TOOL
+                              "' ANIM.ANS anim.mp4 --baud 9600 --hold 1 --music '" KORVALE_DEMO_MODULE "' 2>errors.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0) << File("errors.txt");
+  const Decoded video = Decode(File("anim.mp4"), {0, 59});
+  EXPECT_EQ(video.videoCodec, AV_CODEC_ID_H264);
+  EXPECT_EQ(video.audioCodec, AV_CODEC_ID_AAC);
+  // The last byte comes at 10 x bytes / 9600 s, then the hold.
+  const double endS = double(art.size()) * 10 / 9600 + 1;
+  EXPECT_EQ(video.frameCount, int64_t(endS * platform::kVideoFrameRate) + 1);
+  EXPECT_NEAR(video.durationS, endS, 0.05);
+  ASSERT_EQ(video.frames.size(), 2u);
+  EXPECT_NE(FirstDifference(video.frames.at(0), video.frames.at(59)), "") << "the piece arrives";
+  double energy = 0;
+  for (float sample : video.sound) energy += double(sample) * sample;
+  EXPECT_GT(energy / double(video.sound.size() + 1), 1e-5) << "the music plays";
 }
 
 TEST_F(VideoSession, ProblemsNameTheFileAndLeaveNothingBehind) {

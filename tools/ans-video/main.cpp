@@ -1,0 +1,138 @@
+// ans-video: one ANSI file arriving as over a modem, recorded as a video with
+// the chip's music: the terminal's 80 x 25 screen, scrolling at the bottom, a
+// byte every 10 / baud seconds, then the end state held for a while.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "music/module_player.h"
+#include "platform/headless/headless_host.h"
+#include "platform/video/video_writer.h"
+#include "textscreen/sauce.h"
+#include "textscreen/terminal_playback.h"
+#include "tools/common/cli.h"
+#include "tools/common/files.h"
+#include "tools/common/module_check.h"
+#include "tools/korvale2-headless/video_capture.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ans-video IN.ANS OUT.mp4 [--baud N] [--music MODULE.AMD] [--hold SECONDS] [--scale N]\n"
+    "Records IN.ANS arriving on a BBS terminal's 80 x 25 screen (scrolling up at the\n"
+    "bottom, drawn by the conventions of DOS's ANSI.SYS and the BBS terminals, as the\n"
+    "viewer plays items of a folder or ZIP) as a video of 60 frames a second: OUT.mkv\n"
+    "(FFV1, FLAC), OUT.mp4 (H.264, AAC) or OUT.webm (VP9, Opus). Speeds the file asks\n"
+    "for itself (ESC[0;Ns*r) are honoured. Blink bits blink unless the SAUCE record's\n"
+    "iCE flag or the file asks for bright backgrounds.\n"
+    "  --baud N          300, 1200, 2400 (the default), 9600, 14400, 19200, 28800,\n"
+    "                    38400, 57600, 115200, or 0 for at once\n"
+    "  --music FILE.AMD  play this module on the OPL2 chip from the start\n"
+    "  --hold SECONDS    how long the end stays in view (default 3, at most 600)\n"
+    "  --scale N         repeat every pixel N times (1 to 4, default 1)\n"
+    "  --help            show this text\n";
+constexpr tools::Cli kCli{"ans-video", kUsage};
+
+constexpr size_t kMaxInputBytes = size_t(64) << 20;
+constexpr int32_t kScreenRows = 25;
+
+bool ParseBaud(const std::string& text, int32_t& baud) {
+  if (text == "0") {
+    baud = textscreen::kAtOnce;
+    return true;
+  }
+  for (int32_t speed : textscreen::kModemSpeeds)
+    if (text == std::to_string(speed)) {
+      baud = speed;
+      return true;
+    }
+  return false;
+}
+
+bool ParseHold(const std::string& text, double& seconds) {
+  char* end = nullptr;
+  seconds = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && seconds >= 0 && seconds <= 600;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> paths;
+  std::string musicPath;
+  int32_t baud = 2400;
+  double holdS = 3;
+  int scale = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") return kCli.Help();
+    if (arg == "--baud" || arg == "--music" || arg == "--hold" || arg == "--scale") {
+      if (i + 1 >= argc) return kCli.Usage(arg + " needs a value");
+      const std::string value = argv[++i];
+      if (arg == "--music") {
+        musicPath = value;
+      } else if (arg == "--baud" && !ParseBaud(value, baud)) {
+        return kCli.Usage("--baud takes 300, 1200, 2400, 9600, 14400, 19200, 28800, 38400, 57600, 115200 or 0, not \"" +
+                          value + "\"");
+      } else if (arg == "--hold" && !ParseHold(value, holdS)) {
+        return kCli.Usage("--hold takes seconds from 0 to 600, not \"" + value + "\"");
+      } else if (arg == "--scale") {
+        if (value.size() != 1 || value[0] < '1' || value[0] > char('0' + platform::kMaxVideoScale))
+          return kCli.Usage("--scale takes a whole number from 1 to 4, not \"" + value + "\"");
+        scale = value[0] - '0';
+      }
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return kCli.Usage("unknown option " + arg);
+    } else {
+      paths.push_back(arg);
+    }
+  }
+  if (paths.size() != 2) return kCli.Usage("expected an ANSI file and a video file");
+  if (!platform::KnownVideoFormat(paths[1]))
+    return kCli.Usage("the video \"" + paths[1] + "\" is not named .mkv, .mp4 or .webm");
+
+  std::string error;
+  std::vector<uint8_t> art, module;
+  if (!tools::ReadFileBytes(paths[0], art, error)) return kCli.Fail(error);
+  if (art.size() > kMaxInputBytes) return kCli.Fail(paths[0] + ": more than 64 MiB; not an ANSI file");
+  if (!musicPath.empty()) {
+    if (!tools::ReadFileBytes(musicPath, module, error)) return kCli.Fail(error);
+    if (std::string problem = tools::CheckModule(module); !problem.empty())
+      return kCli.Fail(musicPath + ": not a music module: " + problem);
+  }
+  if (std::string problem = tools::CheckOutput(paths[1], {paths[0], musicPath}); !problem.empty())
+    return kCli.Fail(problem);
+
+  platform::HeadlessPc pc;
+  pc.host.set_time_limit_ms(1e12);  // a long piece at 300 baud takes hours, and that is what was asked for
+  platform::Vga& vga = pc.machine.vga;
+  vga.SetTextMode();
+  vga.SetCursorShape(0x2000);
+  textscreen::Sauce sauce;
+  const bool ice = textscreen::ReadSauce(art.data(), int32_t(art.size()), sauce) && sauce.IceColours();
+  vga.SetBlink(!ice);
+
+  tools::headless::VideoCapture video(pc);
+  if (!video.Open({paths[1], scale}, error)) return kCli.Fail(error);
+  music::PlayerWorkArea work{};
+  if (!module.empty()) {
+    music::Player() = music::PlayerStatics{};
+    music::StartPlayer(music::OwnTimer, module.data(), uint16_t(std::min<size_t>(module.size(), 65535)), &work);
+  }
+
+  textscreen::TextCanvas canvas;
+  canvas.Resize(platform::kTextColumns, kScreenRows);
+  textscreen::TerminalPlayback playback(art.data(), int32_t(art.size()), canvas, 0, 0, kScreenRows, baud, 0);
+  for (;;) {
+    playback.AdvanceTo(pc.host.NowNs());
+    canvas.ShowRect(0, 0, 79, kScreenRows - 1);
+    vga.SetBlink(!ice && !playback.BrightBackgrounds());
+    if (playback.Done()) break;
+    pc.host.WaitUntil(playback.NextMomentNs());
+  }
+  pc.host.WaitUntil(pc.host.NowNs() + int64_t(holdS * 1e9));
+  if (!module.empty()) music::StopPlayer();
+  pc.host.clear_sound_sinks();
+  if (!video.Finish(error)) return kCli.Fail(error);
+  return 0;
+}
