@@ -3,16 +3,19 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 namespace tests {
 
-// A path in the temporary folder named after `stem` and the running test.
+// A path in the temporary folder named after `stem`, the running test and the
+// process, so that builds side by side on one machine never share one.
 inline std::string TestFilePath(const std::string& stem) {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  return ::testing::TempDir() + stem + "_" + test->test_suite_name() + "_" + test->name();
+  return ::testing::TempDir() + stem + "_" + test->test_suite_name() + "_" + test->name() + "_" +
+         std::to_string(getpid());
 }
 
 // Makes a folder of the running test and works in it until the guard ends, as
