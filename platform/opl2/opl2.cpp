@@ -565,15 +565,22 @@ bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, int16_t* at
   return key_on;
 }
 
+template <bool kRhythm>
 void Opl2::RenderBlock(int16_t* samples, int count) {
   BeginSample();
   Block block;
   block.count = count;
   block.first_odd = eg_odd_;
+  // Noise bit 22 as the hi-hat (bit 0) and the snare (bit 1) see it, per sample.
+  uint8_t noise_bits[kMaxBlock];
   for (int i = 0; i < count; ++i) {
     block.env_class[i] = tables_->env_class[EnvelopeClassRow(eg_counter_, eg_odd_)];
     block.tremolo[i] = static_cast<uint8_t>(dam_ ? tremolo_value_ >> 2 : tremolo_value_ >> 4);
     if (i > 0 && block.tremolo[i] != block.tremolo[i - 1]) block.run_end[block.runs++] = i;
+    if (kRhythm) {
+      const uint32_t hh = StepNoise(StepNoise(noise_, 9), 4);
+      noise_bits[i] = static_cast<uint8_t>((hh >> 22) | (StepNoise(hh, 3) >> 22 << 1));
+    }
     EndSample();
   }
   block.run_end[block.runs++] = count;
@@ -583,11 +590,13 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
   int muted_from[kSlots];
   uint32_t key_on = 0;
   for (int s = 0; s < kSlots; ++s) {
-    if (EnvelopeBlock(op_[s], chan_[ChannelOfSlot(s)].key, block, att8[s], &muted_from[s])) key_on |= 1u << s;
+    if (EnvelopeBlock(op_[s], KeyOf(s), block, att8[s], &muted_from[s])) key_on |= 1u << s;
   }
 
   // Then the outputs, sample by sample over the nine channels, whose feedback chains are
-  // independent of each other.
+  // independent of each other. In rhythm mode channel 6 is the bass drum and the slots of
+  // channels 7 and 8 are the four other drums.
+  constexpr int kPairs = kRhythm ? 7 : kChannels;
   struct Voice {
     uint32_t phase[2];
     uint32_t increment[2];
@@ -599,6 +608,14 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
     int32_t heard[2];  // -1 while the operator is heard in the mix
   };
   Voice v[kChannels];
+  // Hi-hat, tom-tom, snare, top cymbal.
+  struct Drum {
+    uint32_t phase, increment;
+    const uint16_t* wave;
+    int32_t heard;
+  };
+  static constexpr int kDrumSlot[4] = {kHiHatSlot, kTomSlot, kSnareSlot, kCymbalSlot};
+  Drum d[4];
   for (int c = 0; c < kChannels; ++c) {
     const int mod = ModulatorSlot(c);
     for (int k = 0; k < 2; ++k) {
@@ -614,6 +631,13 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
     v[c].additive = -static_cast<int32_t>(chan_[c].additive);
     v[c].fm = ~v[c].additive;
   }
+  for (int k = 0; k < 4; ++k) {
+    const Operator& op = op_[kDrumSlot[k]];
+    d[k].phase = op.phase << 13;
+    d[k].increment = op.increment << 13;
+    d[k].wave = op.wave;
+  }
+  uint32_t tc_bits = tc_bits_;
   const int16_t* output = tables_->output;
   const auto op_out = [output](const uint16_t* wave, uint32_t phase, int a8) {
     return static_cast<int32_t>(output[wave[phase & 0x3FF] + a8]);
@@ -624,7 +648,7 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
   const auto sample = [&](int i) __attribute__((always_inline)) {
     int32_t now = 0, late = 0;
 #pragma GCC unroll 9
-    for (int c = 0; c < kChannels; ++c) {
+    for (int c = 0; c < kPairs; ++c) {
       Voice& x = v[c];
       const int32_t fb = ((x.out1 + x.out2) * x.fb_mul) >> 9;
       const int ma = att8[ModulatorSlot(c)][i];
@@ -636,7 +660,23 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
       x.phase[0] += x.increment[0];
       x.phase[1] += x.increment[1];
       now += m & x.heard[0];
-      (c < 6 ? now : late) += o & x.heard[1];
+      (c < 6 ? now : late) += (o & x.heard[1]) << (kRhythm && c == kBassDrumChannel);
+    }
+    if (kRhythm) {
+      // As in RunRhythm.
+      const uint32_t hp = d[0].phase >> 22;
+      const uint32_t tp = d[3].phase >> 22;
+      const uint32_t h2 = (hp >> 2) & 1, h3 = (hp >> 3) & 1, h7 = (hp >> 7) & 1, h8 = (hp >> 8) & 1;
+      uint32_t x = (h2 ^ h7) | (h3 ^ (tc_bits >> 1)) | ((tc_bits & 1) ^ (tc_bits >> 1));
+      const uint32_t noise_hh = noise_bits[i] & 1, noise_sd = noise_bits[i] >> 1;
+      now += (op_out(d[0].wave, (x << 9) | ((x ^ noise_hh) ? 0xD0 : 0x34), att8[kHiHatSlot][i]) & d[0].heard) * 2;
+      now += (op_out(d[1].wave, d[1].phase >> 22, att8[kTomSlot][i]) & d[1].heard) * 2;
+      late += (op_out(d[2].wave, (h8 << 9) | ((h8 ^ noise_sd) << 8), att8[kSnareSlot][i]) & d[2].heard) * 2;
+      const uint32_t t3 = (tp >> 3) & 1, t5 = (tp >> 5) & 1;
+      tc_bits = t3 | (t5 << 1);
+      x = (h2 ^ h7) | (h3 ^ t5) | (t3 ^ t5);
+      late += (op_out(d[3].wave, (x << 9) | 0x100, att8[kCymbalSlot][i]) & d[3].heard) * 2;
+      for (Drum& drum : d) drum.phase += drum.increment;
     }
     acc[i] += now;
     acc[i + 1] += late;
@@ -653,44 +693,67 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
   for (int b = 0; b < bound_count; ++b) {
     const int to = bounds[b];
     if (to <= from) continue;
-    for (int c = 0; c < kChannels; ++c) {
+    for (int c = 0; c < kPairs; ++c) {
       const int mod = ModulatorSlot(c);
-      v[c].heard[0] = v[c].additive & -static_cast<int32_t>(muted_from[mod] > from);
+      const bool mod_heard = !(kRhythm && c == kBassDrumChannel) && muted_from[mod] > from;
+      v[c].heard[0] = v[c].additive & -static_cast<int32_t>(mod_heard);
       v[c].heard[1] = -static_cast<int32_t>(muted_from[mod + 3] > from);
     }
+    for (int k = 0; k < 4; ++k) d[k].heard = -static_cast<int32_t>(muted_from[kDrumSlot[k]] > from);
     for (int i = from; i < to; ++i) sample(i);
     if (from == 0) {
       for (uint32_t k = key_on; k; k &= k - 1) {
         const int s = std::countr_zero(k);
-        v[ChannelOfSlot(s)].phase[IsModulator(s) ? 0 : 1] = v[ChannelOfSlot(s)].increment[IsModulator(s) ? 0 : 1];
+        const int c = ChannelOfSlot(s);
+        if (kRhythm && c > kBassDrumChannel) {
+          Drum& drum = d[s == kHiHatSlot ? 0 : s == kTomSlot ? 1 : s == kSnareSlot ? 2 : 3];
+          drum.phase = drum.increment;
+        } else {
+          v[c].phase[IsModulator(s) ? 0 : 1] = v[c].increment[IsModulator(s) ? 0 : 1];
+        }
       }
     }
     from = to;
   }
 
-  for (int c = 0; c < kChannels; ++c) {
+  for (int c = 0; c < kPairs; ++c) {
     const int mod = ModulatorSlot(c);
     op_[mod].phase = v[c].phase[0] >> 13;
     op_[mod + 3].phase = v[c].phase[1] >> 13;
     op_[mod].out1 = v[c].out1;
     op_[mod].out2 = v[c].out2;
   }
+  if (kRhythm) {
+    for (int k = 0; k < 4; ++k) op_[kDrumSlot[k]].phase = d[k].phase >> 13;
+    tc_bits_ = static_cast<uint8_t>(tc_bits);
+  }
   for (int i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
   late_mix_ = acc[count];
 }
 
+bool Opl2::KeyOf(int slot) const {
+  const bool key = chan_[ChannelOfSlot(slot)].key;
+  if (!rhythm_ || slot < ModulatorSlot(kBassDrumChannel)) return key;
+  static constexpr uint8_t kDrumKey[6] = {kRhythmBassDrum, kRhythmHiHat, kRhythmTom,
+                                          kRhythmBassDrum, kRhythmSnare, kRhythmCymbal};
+  return key || (rhythm_keys_ & kDrumKey[slot - ModulatorSlot(kBassDrumChannel)]);
+}
+
 void Opl2::Generate(int16_t* samples, size_t count) {
   while (count > 0) {
-    // In blocks while the channels meet only in the sum: melodic mode, no register writes
+    // In blocks while the channels meet only in the sum: no register writes
     // still to reach the lagging modulators, no CSM pulse; up to the next vibrato step.
-    if (rhythm_ || lag_pending_ ||
-        (csm_ && (timer1_pulse_ || timer_[0].run || timer_[0].counting || timer1_started_))) {
+    if (lag_pending_ || (csm_ && (timer1_pulse_ || timer_[0].run || timer_[0].counting || timer1_started_))) {
       *samples++ = Sample();
       --count;
       continue;
     }
     const int n = static_cast<int>(std::min<size_t>({count, kMaxBlock, 1024 - (vib_counter_ & 1023)}));
-    RenderBlock(samples, n);
+    if (rhythm_) {
+      RenderBlock<true>(samples, n);
+    } else {
+      RenderBlock<false>(samples, n);
+    }
     samples += n;
     count -= static_cast<size_t>(n);
   }

@@ -183,9 +183,12 @@ class Opl2 {
   // One sample: the 18 slots from the state before this sample's update, then the mix.
   int16_t Sample();
   // `count` samples (at most kMaxBlock) at once: the envelopes operator by operator, then
-  // the outputs. Only for melodic mode without pending lagged registers or CSM pulses, and
-  // within one vibrato step.
+  // the outputs; in rhythm mode with the drums. Only without pending lagged registers or CSM
+  // pulses, and within one vibrato step.
+  template <bool kRhythm>
   void RenderBlock(int16_t* samples, int count);
+  // The key a slot's envelope follows: its channel's, or in rhythm mode also its drum's bit.
+  bool KeyOf(int slot) const;
   // What the envelopes of a block need per sample: the step classes and the tremolo, with
   // the ends of the runs of equal tremolo.
   static constexpr int kMaxBlock = 256;
