@@ -6,6 +6,7 @@
 
 #include "app/keyboard_handler.h"
 #include "app/music_panel.h"
+#include "app/picture_item.h"
 #include "app/playback.h"
 #include "music/music_control.h"
 #include "platform/machine/pc.h"
@@ -62,8 +63,12 @@ void OpenSelected(ViewerState& state, ViewMode& mode) {
   } else if (parts.extension == ".AMD") {
     music::StopMusic(state);
     music::StartMusic(state, *state.Archive, name);
+  } else if (parts.extension == ".PIC") {
+    ShowPictureItem(state, name);
   }
 }
+
+}  // namespace
 
 void HandleMusicKeys(ViewerState& state, textscreen::KeyStateTable& keys) {
   for (const MusicKey& music : kMusicKeys) {
@@ -75,8 +80,6 @@ void HandleMusicKeys(ViewerState& state, textscreen::KeyStateTable& keys) {
     return;
   }
 }
-
-}  // namespace
 
 EntryName SplitEntryName(std::string_view name) {
   EntryName parts;

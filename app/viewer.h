@@ -33,6 +33,8 @@ int32_t ScrollForKeys(const textscreen::KeyStateTable& keys, int32_t scrollY, in
 void RunViewer(ViewerState& state);
 // Moves the canvas's scrollY one row at a time to `target`, showing every step.
 void SmoothScroll(ViewerState& state, int16_t target);
+// F1, F2, F3: the first of them held switches the music and is cleared.
+void HandleMusicKeys(ViewerState& state, textscreen::KeyStateTable& keys);
 
 // Parses a list entry into the menu and blanks the menu window; the next List
 // pass draws it. A missing entry writes "Error reading List..." at the cursor.

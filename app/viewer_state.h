@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "archive/resource_archive.h"
 #include "music/music_control.h"
+#include "picture/picture_image.h"
 #include "textscreen/list_menu.h"
 #include "textscreen/terminal_playback.h"
 #include "textscreen/text_canvas.h"
@@ -33,6 +35,14 @@ struct ItemPlayback {
   int64_t titleShownNs = 0;
 };
 
+// A picture of such a pack, shown on the picture screen. Its file may be larger
+// than an archive entry holds, so it does not go through the archive: the pack
+// keeps its bytes and hands over a reader, called when the picture is opened.
+struct ForeignPicture {
+  std::string title;                            // UTF-8, for the window title
+  std::function<bool(picture::Picture&)> read;  // false: nothing to show but the picture's note
+};
+
 struct ViewerState : music::MusicState {
   bool UseAltFont = false;  // the last text view asked for the alternate font
   // The item area below the panel: the rows a loader clears, and the last canvas
@@ -44,6 +54,8 @@ struct ViewerState : music::MusicState {
   bool ItemTitled = false;                          // the open item set the window title
   int32_t OpeningBaud = textscreen::kAtOnce;        // foreign ANSI items play at this speed
   ItemPlayback Playback;
+  // The pictures of such a pack, by the archive name of each one's stub entry.
+  std::map<std::string, ForeignPicture> ForeignPictures;
   std::unique_ptr<textscreen::TextCanvas> Canvas;
   std::unique_ptr<archive::ResourceArchive> Archive;
   std::unique_ptr<textscreen::ListMenu> Menu;

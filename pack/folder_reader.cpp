@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "pack/cp437_names.h"
+#include "pack/pack_pictures.h"
 #include "pack/pack_readers.h"
 
 namespace pack {
@@ -17,6 +18,7 @@ struct FolderWalk {
   std::vector<std::string>& warnings;
   size_t files = 0, folders = 0;
   bool full = false;
+  ReadLimits limits;
 
   void Walk(const fs::path& dir, PackFolder& into, int depth);
   void ReadOne(const fs::path& path, uint64_t size, PackFolder& into);
@@ -30,10 +32,16 @@ void FolderWalk::ReadOne(const fs::path& path, uint64_t size, PackFolder& into) 
     full = true;
     return;
   }
-  ++files;
   PackFile file;
   file.name = Utf8ToCp437(path.filename().string());
-  if (size > kMaxEntryBytes) {
+  const ReadLimits::Decision decision = limits.Take(file.name, size);
+  if (decision == ReadLimits::kLeftOut) {
+    warnings.push_back(path.string() + ": left out, the pack's pictures are over " +
+                       std::to_string(kMaxPackPictureBytes >> 20) + " MiB");
+    return;
+  }
+  ++files;
+  if (decision == ReadLimits::kTooLarge) {
     file.tooLarge = true;
     into.files.push_back(std::move(file));
     return;
@@ -85,7 +93,7 @@ bool ReadFolder(const std::string& path, PackFolder& root, std::vector<std::stri
     error = path + ": " + code.message();
     return false;
   }
-  FolderWalk walk{warnings};
+  FolderWalk walk{warnings, 0, 0, false, {}};
   walk.Walk(path, root, 0);
   return true;
 }

@@ -10,6 +10,7 @@ void MapBuiltPack(BuiltPack&& pack, platform::DosFiles& dos, app::ViewerState& s
   state.ItemRows = textscreen::kStandardItemRows;
   state.LastShownRow = 24 + textscreen::kStandardItemRows;
   state.ForeignItems = std::move(pack.items);
+  state.ForeignPictures = std::move(pack.pictures);
 }
 
 }  // namespace pack

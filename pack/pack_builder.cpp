@@ -10,6 +10,7 @@
 #include "archive/resource_archive.h"
 #include "pack/bundled.h"
 #include "pack/cp437_names.h"
+#include "pack/pack_pictures.h"
 #include "textscreen/sauce.h"
 
 namespace pack {
@@ -22,6 +23,7 @@ constexpr const char* kProgramNames[] = {"PANEL2.ANS",  "AMIGA.AFN",    "SLONCE.
 constexpr const char* kMainList = "MAIN.AL";
 constexpr const char* kTooLargeName = "TOO.BIG";  // no entry and no extension the viewer opens
 constexpr const char* kTooLargeNote = " >64K";
+constexpr const char* kPictureTooLargeNote = " >32M";
 constexpr size_t kLabelCapacity = 32;
 constexpr size_t kWindowWidth = 17;  // the list window's columns
 constexpr size_t kPageItems = 253;   // a list holds 255 entries: the way back and "more" beside these
@@ -138,17 +140,25 @@ void Builder::AddList(const PackFolder& folder, const std::string& listName, con
       continue;
     }
     if (file->tooLarge) {
-      const size_t room = kWindowWidth - std::string(kTooLargeNote).size();
-      lines.push_back({Label(file->name.substr(0, room) + kTooLargeNote), kTooLargeName});
+      const std::string note = kind == FileKind::Picture ? kPictureTooLargeNote : kTooLargeNote;
+      lines.push_back({Label(file->name.substr(0, kWindowWidth - note.size()) + note), kTooLargeName});
       continue;
     }
-    const char* extension = kind == FileKind::Ansi ? ".ANS" : kind == FileKind::Text ? ".ASC" : ".AMD";
+    const char* extension = kind == FileKind::Ansi    ? ".ANS"
+                            : kind == FileKind::Text  ? ".ASC"
+                            : kind == FileKind::Music ? ".AMD"
+                                                      : ".PIC";
     const std::string name = Numbered('F', nextItem_++, extension);
-    items.push_back({name, file->data});
     lines.push_back({Label(file->name), name});
-    if (kind == FileKind::Music) continue;
     textscreen::Sauce sauce;
     const bool hasSauce = textscreen::ReadSauce(file->data.data(), int32_t(file->data.size()), sauce);
+    if (kind == FileKind::Picture) {
+      items.push_back({name, {}});  // the picture itself does not go through the archive
+      out_.pictures[name] = MakeForeignPicture(Title(*file, hasSauce ? &sauce : nullptr), file->data);
+      continue;
+    }
+    items.push_back({name, file->data});
+    if (kind == FileKind::Music) continue;
     out_.items[name] = {hasSauce && sauce.IceColours(), Title(*file, hasSauce ? &sauce : nullptr)};
   }
   WritePages(std::move(lines), listName, parent);
@@ -191,6 +201,7 @@ FileKind ClassifyFile(const std::string& name, const std::vector<uint8_t>& data)
   if (OneOf(extension, kAnsiExtensions)) return FileKind::Ansi;
   if (OneOf(extension, kTextExtensions)) return FileKind::Text;
   if (extension == ".AMD") return FileKind::Music;
+  if (IsPictureName(name)) return FileKind::Picture;
   return FileKind::Other;
 }
 

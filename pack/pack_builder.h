@@ -15,16 +15,18 @@
 
 namespace pack {
 
-enum class FileKind { Ansi, Text, Music, Other };
+enum class FileKind { Ansi, Text, Music, Picture, Other };
 
 // How the viewer opens a file: by its SAUCE record when it says ANSI or ASCII
-// text, else by its extension (any case).
+// text, else by its extension (any case). Pictures are listed under stub entries
+// of their own extension, .PIC, and read by the viewer from `pictures`.
 FileKind ClassifyFile(const std::string& name, const std::vector<uint8_t>& data);
 
 struct BuiltPack {
   std::vector<uint8_t> archive;
-  std::map<std::string, app::ForeignItem> items;  // by generated archive name
-  std::vector<std::string> leftOut;               // names (CP437, with their folder) not opened
+  std::map<std::string, app::ForeignItem> items;        // by generated archive name
+  std::map<std::string, app::ForeignPicture> pictures;  // by the generated name of the stub entry
+  std::vector<std::string> leftOut;                     // names (CP437, with their folder) not opened
   std::vector<std::string> warnings;
 };
 

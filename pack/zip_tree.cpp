@@ -79,11 +79,17 @@ ZipTree::Step ZipTree::Add(const ZipEntry& entry) {
     warnings_.push_back(path_ + ": only its first " + std::to_string(kMaxFiles) + " files are read");
     return Step::kStop;
   }
-  ++files_;
   PackFile file;
   file.name = Utf8ToCp437(parts_.back());
+  const ReadLimits::Decision decision = limits_.Take(file.name, entry.size);
+  if (decision == ReadLimits::kLeftOut) {
+    warnings_.push_back(where + ": left out, the pack's pictures are over " +
+                        std::to_string(kMaxPackPictureBytes >> 20) + " MiB");
+    return Step::kNext;
+  }
+  ++files_;
   PackFolder& folder = FolderFor(parts_.size() - 1);
-  if (entry.size > kMaxEntryBytes) {
+  if (decision == ReadLimits::kTooLarge) {
     file.tooLarge = true;
     folder.files.push_back(std::move(file));
     return Step::kNext;

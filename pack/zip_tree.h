@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "pack/pack_pictures.h"
 #include "pack/pack_tree.h"
 
 namespace pack {
 
 // A ZIP entry that says it holds more than this is taken for a ZIP bomb and
 // refused; so is one whose data runs past what it says. No entry is ever
-// unpacked beyond kMaxEntryBytes + 1 bytes.
+// unpacked beyond one byte more than ReadLimits takes.
 constexpr uint64_t kMaxDeclaredBytes = uint64_t(64) << 20;
 constexpr int kMaxDepth = 16;
 
@@ -46,6 +47,7 @@ class ZipTree {
   PackFolder& root_;
   std::vector<std::string>& warnings_;
   size_t files_ = 0, folders_ = 0;
+  ReadLimits limits_;
   std::vector<std::string> parts_;
   std::string where_;  // the entry being unpacked, for its warnings
   uint64_t size_ = 0;

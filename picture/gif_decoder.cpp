@@ -40,29 +40,15 @@ void GifDecoder::DecodeGif(const uint8_t* data, uint16_t size, PictureScreen& sc
   sourcePosition = 0;
   sourceSize = size;
   screen.ResetFrame();
-  stagingCount = 0;
-  stagingPosition = 0;
-
-  // A short input leaves the rest of the header as it was: zeros in a fresh decoder.
-  ReadBlock(header.data(), uint16_t(header.size()));
-  globalTablePresent = header[10] & kTableFlag;
-  tableEntries[0] = TableEntries(header[10]);
-  if (std::memcmp(header.data(), "GIF87a", 6) != 0 && std::memcmp(header.data(), "GIF89a", 6) != 0) {
+  if (!ReadHeader()) {
     platform::Pc().console.WriteLine(std::string_view(reinterpret_cast<const char*>(header.data()), 6));
     return;
   }
-
-  currentTable = 0;
-  if (globalTablePresent) ReadColourTable(0);
   finished = false;
   while (!finished) {
     switch (ReadRawByte()) {
-      case kImageIntroducer: {
-        ReadBlock(imageDescriptor.data(), uint16_t(imageDescriptor.size()));
-        const uint8_t flags = imageDescriptor[8];
-        localTablePresent = flags & kTableFlag;
-        tableEntries[1] = TableEntries(flags);
-        interlaced = flags & kInterlaceFlag;
+      case kImageIntroducer:
+        ReadImageDescriptor();
         screen.BeginImage(Word(&imageDescriptor[4]), Word(&imageDescriptor[6]), interlaced);
         if (localTablePresent) {
           currentTable = 1;
@@ -72,7 +58,6 @@ void GifDecoder::DecodeGif(const uint8_t* data, uint16_t size, PictureScreen& sc
         DecodeImageData();
         currentTable = 0;
         break;
-      }
       case kExtensionIntroducer:
         SkipExtension();
         break;
@@ -86,11 +71,69 @@ void GifDecoder::DecodeGif(const uint8_t* data, uint16_t size, PictureScreen& sc
   }
 }
 
+bool GifDecoder::DecodeFirstImage(const uint8_t* data, uint32_t size, IndexedImage& image, Palette& palette,
+                                  std::string& note) {
+  screen_ = nullptr;
+  palette_ = &palette;
+  source = data;
+  sourcePosition = 0;
+  sourceSize = size;
+  header.fill(0);
+  if (!ReadHeader()) {
+    note = "not a GIF picture";
+    return false;
+  }
+  for (uint8_t b = ReadRawByte(); b != kImageIntroducer; b = ReadRawByte()) {
+    if (b == 0x00 || b == kTrailer) {
+      note = "the GIF holds no image";
+      return false;
+    }
+    if (b == kExtensionIntroducer) SkipExtension();
+  }
+  ReadImageDescriptor();
+  const uint16_t width = Word(&imageDescriptor[4]), height = Word(&imageDescriptor[6]);
+  if (!PictureSizeFits(width, height, note)) return false;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(size_t(width) * height, 0);
+  sink_ = ImageSink{&image, 1, 0, 0, interlaced};
+  if (localTablePresent) {
+    currentTable = 1;
+    ReadColourTable(1);
+  }
+  ConvertColourTable(currentTable);
+  DecodeImageData();
+  if (!sink_.Full()) note = "its image data ends before the image is whole";
+  return true;
+}
+
+// A short input leaves the rest of the header as it was: zeros in a fresh decoder.
+// False when the signature is neither of the two; else the global table is read.
+bool GifDecoder::ReadHeader() {
+  stagingCount = 0;
+  stagingPosition = 0;
+  ReadBlock(header.data(), uint16_t(header.size()));
+  globalTablePresent = header[10] & kTableFlag;
+  tableEntries[0] = TableEntries(header[10]);
+  if (std::memcmp(header.data(), "GIF87a", 6) != 0 && std::memcmp(header.data(), "GIF89a", 6) != 0) return false;
+  currentTable = 0;
+  if (globalTablePresent) ReadColourTable(0);
+  return true;
+}
+
+void GifDecoder::ReadImageDescriptor() {
+  ReadBlock(imageDescriptor.data(), uint16_t(imageDescriptor.size()));
+  const uint8_t flags = imageDescriptor[8];
+  localTablePresent = flags & kTableFlag;
+  tableEntries[1] = TableEntries(flags);
+  interlaced = flags & kInterlaceFlag;
+}
+
 void GifDecoder::FillStaging() {
-  const uint16_t count = uint16_t(std::min(kStagingSize, sourceSize - sourcePosition));
+  const uint32_t count = std::min(uint32_t(kStagingSize), sourceSize - sourcePosition);
   if (count > 0) std::memcpy(staging.data(), source + sourcePosition, count);
-  sourcePosition = uint16_t(sourcePosition + count);
-  stagingCount = count;
+  sourcePosition += count;
+  stagingCount = uint16_t(count);
 }
 
 // Past the end of the input every byte reads as 0.
@@ -174,8 +217,9 @@ void GifDecoder::DecodeImageData() {
   codeTable.fill(CodeEntry{0, 0});
   ResetCodes();
   pixelCount_ = 0;
+  imageWhole_ = false;
   code = ReadCode(codeWidth);
-  while (code != endCode) {
+  while (code != endCode && !imageWhole_) {
     // Room for the longest string a code lets out, the output stack's size.
     if (pixelCount_ > kPixelBufferSize - kOutputStackSize) FlushPixels();
     uint8_t* const out = pixels_.data() + pixelCount_;
@@ -277,11 +321,33 @@ void GifDecoder::KeepString(uint8_t pixel) {
 }
 
 void GifDecoder::FlushPixels() {
-  if (interlaced)
+  if (!screen_) {
+    sink_.Put(pixels_.data(), pixelCount_);
+    imageWhole_ = sink_.Full();
+  } else if (interlaced)
     screen_->PutPixelsInterlaced(pixels_.data(), pixelCount_);
   else
     screen_->PutPixelsLinear(pixels_.data(), pixelCount_);
   pixelCount_ = 0;
+}
+
+// Rows in their places, in the GIF's interlace order where the image has it.
+void GifDecoder::ImageSink::Put(const uint8_t* pixels, uint32_t n) {
+  while (n > 0 && !Full()) {
+    const uint32_t run = std::min(n, image->width - column);
+    std::memcpy(image->pixels.data() + size_t(row) * image->width + column, pixels, run);
+    column += run;
+    pixels += run;
+    n -= run;
+    if (column < image->width) continue;
+    column = 0;
+    if (!interlaced) {
+      ++row;
+      continue;
+    }
+    row += kInterlaceRowStep[pass];
+    while (row >= image->height && pass < 4) row = kInterlaceFirstRow[++pass];
+  }
 }
 
 void GifDecoder::SkipExtension() {

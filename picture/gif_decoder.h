@@ -4,13 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
+#include "picture/picture_image.h"
 #include "picture/picture_screen.h"
 
 namespace picture {
-
-// 256 colours of red, green, blue, six bits each.
-using Palette = std::array<uint8_t, 256 * 3>;
 
 // The colours the picture should have: filled by the decoder, faded in by the intro.
 extern Palette PicturePalette;
@@ -60,10 +59,16 @@ struct GifDecoder {
   // Draws the images of `data` through `screen` (already in the picture mode) and
   // leaves their colours in `palette`.
   void DecodeGif(const uint8_t* data, uint16_t size, PictureScreen& screen, Palette& palette);
+  // The first image of a picture of a pack, into memory instead of the screen:
+  // its rows in their places (interlaced or not), pixels past its end dropped, and
+  // the decoding stops once every pixel is there. Its colours go to `palette`.
+  // False with `note` when there is nothing to show; true with `note` when the
+  // data ended before the image was whole (the rest stays colour 0).
+  bool DecodeFirstImage(const uint8_t* data, uint32_t size, IndexedImage& image, Palette& palette, std::string& note);
 
   const uint8_t* source = nullptr;
-  uint16_t sourceSize = 0;
-  uint16_t sourcePosition = 0;
+  uint32_t sourceSize = 0;  // 16 bits for the program's own picture; a pack's may be larger
+  uint32_t sourcePosition = 0;
   std::array<uint8_t, kStagingSize> staging{};
   uint16_t stagingCount = 0;
   uint16_t stagingPosition = 0;
@@ -111,7 +116,20 @@ struct GifDecoder {
   // Hands the buffered pixels to the image's pixel writer.
   void FlushPixels();
 
+  // Places the pixels of DecodeFirstImage.
+  struct ImageSink {
+    void Put(const uint8_t* pixels, uint32_t n);
+    bool Full() const { return row >= image->height; }
+    IndexedImage* image = nullptr;
+    uint32_t pass = 1, row = 0, column = 0;
+    bool interlaced = false;
+  };
+  void StartBlocks();
+  bool ReadHeader();
+  void ReadImageDescriptor();
+
   PictureScreen* screen_ = nullptr;  // only during DecodeGif
+  ImageSink sink_;                   // used when screen_ is null
   Palette* palette_ = nullptr;
   // Strings kept for the codes below next code whose chains only reach entries made
   // since the last clear: no later entry can change them before the next clear.
@@ -119,6 +137,7 @@ struct GifDecoder {
   // Pixels in file order not yet handed over; 8 bytes of room behind for WriteString.
   std::array<uint8_t, kPixelBufferSize + 8> pixels_{};
   uint32_t pixelCount_ = 0;
+  bool imageWhole_ = false;  // DecodeFirstImage has every pixel: the rest of the data is not needed
 };
 
 extern GifDecoder ProgramGifDecoder;

@@ -65,6 +65,10 @@ struct Vga {
   void RestoreRomFont();                              // INT 10h AX=1104h
   void SetVesaMode();                                 // INT 10h AX=4F02h BX=0101h
   void SelectWindow(uint16_t n) { window = n; }       // INT 10h AX=4F05h
+  // INT 10h AX=1C01h and 1C02h: the whole display state (mode, registers, DAC,
+  // font, text page) kept before another mode and put back after it.
+  Vga SaveState() const { return *this; }
+  void RestoreState(const Vga& saved) { *this = saved; }
 
   // `count` bytes from window address `address` of segment A000h on, within the
   // window (address + count at most 64 KB); what lies beyond the frame is dropped.

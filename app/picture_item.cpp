@@ -1,0 +1,91 @@
+// A picture of a pack on the picture screen: read when opened, its own key loop,
+// and the display state put back when it closes.
+#include "app/picture_item.h"
+
+#include "app/keyboard_handler.h"
+#include "app/viewer.h"
+#include "picture/picture_view.h"
+#include "platform/machine/pc.h"
+#include "platform/machine/pc_key.h"
+
+namespace app {
+
+namespace {
+
+constexpr uint32_t kPassWaitMs = 8;  // as a text view's
+constexpr uint32_t kEscWaitMs = 140;
+constexpr int64_t kScrollStep = 8;  // pixels per pass while an arrow is held
+constexpr int64_t kPageRows = 480;
+constexpr uint8_t kKeySpace = platform::ScanCode(platform::PcKey::kSpace);
+
+// One pass of the keys; true when the picture on the screen must change.
+bool HandleViewKeys(textscreen::KeyStateTable& keys, picture::PictureView& view, bool& toggled) {
+  const uint32_t left = view.left, top = view.top;
+  toggled = false;
+  if (keys[kKeyEnter] || keys[kKeySpace]) {
+    view.ToggleFullSize();
+    keys[kKeyEnter] = keys[kKeySpace] = 0;
+    toggled = true;
+  }
+  int64_t dx = 0, dy = 0;
+  if (keys[kKeyUp]) dy -= kScrollStep;
+  if (keys[kKeyDown]) dy += kScrollStep;
+  if (keys[kKeyLeft]) dx -= kScrollStep;
+  if (keys[kKeyRight]) dx += kScrollStep;
+  // A page a press; the key's own repeat pages on while it is held.
+  if (keys[kKeyPgUp]) dy -= kPageRows;
+  if (keys[kKeyPgDn]) dy += kPageRows;
+  keys[kKeyPgUp] = keys[kKeyPgDn] = 0;
+  if (keys[kKeyHome]) dy = -int64_t(view.Shown().height);
+  if (keys[kKeyEnd]) dy = int64_t(view.Shown().height);
+  view.Scroll(dx, dy);
+  return toggled || view.left != left || view.top != top;
+}
+
+}  // namespace
+
+std::string PictureTitle(const ForeignPicture& item, const picture::Picture& shown, bool fullSize) {
+  std::string title = item.title;
+  if (shown.full.pixels.empty()) return title + ": " + shown.note;
+  title += ", " + std::to_string(shown.full.width) + " x " + std::to_string(shown.full.height);
+  if (!shown.fitted.pixels.empty())
+    title += fullSize
+                 ? ", full size"
+                 : ", fitted to " + std::to_string(shown.fitted.width) + " x " + std::to_string(shown.fitted.height);
+  if (!shown.note.empty()) title += " (" + shown.note + ")";
+  return title;
+}
+
+void ShowPictureItem(ViewerState& state, const std::string& name) {
+  const auto found = state.ForeignPictures.find(archive::UpperCaseName(name));
+  if (found == state.ForeignPictures.end() || !found->second.read) return;
+  platform::Machine& pc = platform::Pc();
+  textscreen::KeyStateTable& keys = Keyboard().KeyStateTable;
+  picture::Picture shown;
+  found->second.read(shown);
+
+  const platform::Vga saved = pc.vga.SaveState();
+  picture::PictureScreen& screen = picture::ProgramPictureScreen;
+  screen.InitPictureMode();
+  picture::PictureView view(shown);
+  picture::ShowFrame(screen, view.Compose());
+  picture::ShowPalette(shown.palette);
+  pc.host().SetTitle(PictureTitle(found->second, shown, view.fullSize));
+
+  keys[kKeyEnter] = 0;
+  while (!keys[kKeyEsc]) {
+    bool toggled = false;
+    if (HandleViewKeys(keys, view, toggled)) picture::ShowFrame(screen, view.Compose());
+    if (toggled) pc.host().SetTitle(PictureTitle(found->second, shown, view.fullSize));
+    HandleMusicKeys(state, keys);
+    pc.DelayMs(kPassWaitMs);
+  }
+  pc.DelayMs(kEscWaitMs);
+  keys[kKeyEsc] = 0;
+
+  pc.vga.RestoreState(saved);
+  state.Canvas->ShowRect(0, 0, 79, state.LastShownRow);  // the music panel may have changed meanwhile
+  pc.host().SetTitle("");
+}
+
+}  // namespace app
