@@ -1,9 +1,12 @@
 // The command line's pack: mapped as it is, or built in memory.
 #include "pack/map_pack.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "archive/resource_archive.h"
 #include "pack/cp437_names.h"
@@ -19,10 +22,14 @@ constexpr size_t kShown = 20;  // warnings and left-out names printed at most
 bool LooksLikeZip(const std::string& path) {
   const std::string extension = archive::UpperCaseName(std::filesystem::path(path).extension().string());
   if (extension == ".ZIP") return true;
+  // Only a regular file is looked into: opening a FIFO would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
   char magic[4] = {};
-  std::ifstream in(path, std::ios::binary);
-  in.read(magic, sizeof magic);
-  return in && magic[0] == 'P' && magic[1] == 'K' &&
+  const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, magic, sizeof magic) == sizeof magic;
+  ::close(fd);
+  return read && magic[0] == 'P' && magic[1] == 'K' &&
          ((magic[2] == 3 && magic[3] == 4) || (magic[2] == 5 && magic[3] == 6));
 }
 

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::vector<uint8_t> art;
     std::string error;
-    if (!tools::ReadFileBytes(argv[i], art, error)) {
+    if (!tools::ReadFileBytes(argv[i], tools::kEntryLimit, art, error)) {
       std::fprintf(stderr, "png_settings: %s\n", error.c_str());
       return 1;
     }

@@ -64,7 +64,8 @@ std::vector<uint8_t> DemoModule(const char* source) {
   const char* root = std::getenv("KORVALE_SOURCE_DIR");
   std::vector<uint8_t> text;
   std::string error;
-  if (!tools::ReadFileBytes(std::string(root ? root : KORVALE_SOURCE_DIR) + "/content/music/" + source, text, error))
+  if (!tools::ReadFileBytes(std::string(root ? root : KORVALE_SOURCE_DIR) + "/content/music/" + source,
+                            {1 << 20, "a demo module's source has at most 1 MiB"}, text, error))
     return {};
   formats::ModuleSong song;
   std::vector<std::string> warnings;

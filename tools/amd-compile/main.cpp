@@ -15,6 +15,7 @@ constexpr const char* kUsage =
     "Identical tracks are stored once. Errors name the file and line.\n"
     "  --help  show this text\n";
 constexpr tools::Cli kCli{"amd-compile", kUsage};
+constexpr tools::InputLimit kSourceLimit{16 << 20, "a module's source text has at most 16 MiB"};
 
 }  // namespace
 
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
 
   std::vector<uint8_t> text;
   std::string error;
-  if (!tools::ReadFileBytes(paths[0], text, error)) return kCli.Fail(error);
+  if (!tools::ReadFileBytes(paths[0], kSourceLimit, text, error)) return kCli.Fail(error);
   if (std::string problem = tools::CheckOutput(paths[1], {paths[0]}); !problem.empty()) return kCli.Fail(problem);
   formats::ModuleSong song;
   std::vector<std::string> warnings;

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
 
   std::vector<uint8_t> module;
   std::string error;
-  if (!tools::ReadFileBytes(paths[0], module, error)) return kCli.Fail(error);
+  if (!tools::ReadFileBytes(paths[0], tools::kEntryLimit, module, error)) return kCli.Fail(error);
   if (std::string problem = tools::CheckModule(module); !problem.empty())
     return kCli.Fail(paths[0] + ": not a music module: " + problem);
   if (paths.size() == 2)

@@ -81,14 +81,15 @@ int main(int argc, char** argv) {
 
   std::vector<uint8_t> module;
   std::string error;
-  if (!tools::ReadFileBytes(paths[0], module, error)) return kCli.Fail(error);
+  if (!tools::ReadFileBytes(paths[0], tools::kEntryLimit, module, error)) return kCli.Fail(error);
   if (std::string problem = tools::CheckModule(module); !problem.empty())
     return kCli.Fail(paths[0] + ": not a music module: " + problem);
   if (std::string problem = tools::CheckOutput(paths[1], {paths[0]}); !problem.empty()) return kCli.Fail(problem);
   if (!logPath.empty()) {
-    if (std::string problem = tools::CheckOutput(logPath, {paths[0], paths[1]}); !problem.empty())
-      return kCli.Fail(problem);
-    if (logPath == paths[1]) return kCli.Fail(logPath + ": named as both the sound and the log; not written");
+    if (tools::SameFile(logPath, paths[1]))
+      return kCli.Fail(paths[1] + ": named as both the sound and the log" +
+                       (logPath == paths[1] ? "" : " (as " + logPath + ")") + "; not written");
+    if (std::string problem = tools::CheckOutput(logPath, {paths[0]}); !problem.empty()) return kCli.Fail(problem);
   }
 
   platform::WavStream wav;

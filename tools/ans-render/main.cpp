@@ -35,7 +35,7 @@ constexpr const char* kUsage =
     "  --help           show this text\n";
 constexpr tools::Cli kCli{"ans-render", kUsage};
 
-constexpr size_t kMaxEntryBytes = 65535;  // the most an archive entry holds
+constexpr tools::InputLimit kArtLimit{65535, "an archive entry holds at most 65535, the viewer could never show it"};
 
 bool ParseRows(const std::string& text, int& rows) {
   if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -104,15 +104,12 @@ int main(int argc, char** argv) {
 
   std::string error;
   std::vector<uint8_t> art, font;
-  if (!tools::ReadFileBytes(paths[0], art, error)) return kCli.Fail(error);
+  if (!tools::ReadFileBytes(paths[0], kArtLimit, art, error)) return kCli.Fail(error);
   const bool toStdout = utf8 && paths[1] == "-";
   if (std::string problem = toStdout ? "" : tools::CheckOutput(paths[1], {paths[0], fontPath}); !problem.empty())
     return kCli.Fail(problem);
-  if (art.size() > kMaxEntryBytes)
-    return kCli.Fail(paths[0] + ": " + std::to_string(art.size()) +
-                     " bytes, more than an archive entry holds (65535); the viewer could never show it");
   if (!fontPath.empty()) {
-    if (!tools::ReadFileBytes(fontPath, font, error)) return kCli.Fail(error);
+    if (!tools::ReadFileBytes(fontPath, tools::kEntryLimit, font, error)) return kCli.Fail(error);
     if (font.size() < size_t(platform::kFontSize))
       return kCli.Fail(fontPath + ": " + std::to_string(font.size()) +
                        " bytes; a font holds 256 glyphs of 16 rows, 4096 bytes");

@@ -53,6 +53,8 @@ printf 'type \\e\nsound old.dat\n' > overpack.keys
 printf 'type \\e\nvideo link.mkv\n' > video.keys
 printf 'type \\e\nsound link.wav\n' > link.keys
 printf 'type \\e\nsound full/old.bin\n' > fullsound.keys
+printf 'type y\n' > yes.keys
+printf 'type \\e\nat 0 text s.out\nsound ./s.out\n' > twice.keys
 printf 'type \\e\nat 0 screenshot full/old.bin\n' > fullshot.keys
 for i in $(seq 40); do cat song.amds; done | head -c 2000 > text.amd
 : > empty.amd
@@ -113,6 +115,8 @@ refused "pack create on a full disk" 1 "full/old.bin: cannot write: $full_reason
 refused "pack create, a missing input" 1 "nothing.txt: cannot open: No such file or directory" \
   "$pack" create new.dat a.txt nothing.txt
 refused "pack, unknown command" 2 "unknown command \"frob\"" "$pack" frob old.dat
+refused "pack create, a device as a file" 1 "/dev/zero: more than 65535 bytes; an archive entry holds at most 65535" \
+  "$pack" create new.dat a.txt /dev/zero
 refused "pack list to a full disk" 1 "standard output: cannot write: No space left on device" \
   sh -c "\"$pack\" list korvale2.dat > /dev/full"
 refused "pack extract over the archive" 1 "./OWN.DAT: names the same file as the input OWN.DAT" \
@@ -123,7 +127,9 @@ refused "compile over its source" 1 "song.amds: names the same file as the input
 refused "compile over a device" 1 "/dev/full: exists and is a character device" "$compile" song.amds /dev/full
 refused "compile over a module on a full disk" 1 "full/old.bin: cannot write: $full_reason" \
   "$compile" song.amds full/old.bin
+refused "compile a device" 1 "/dev/zero: more than 16777216 bytes" "$compile" /dev/zero out.amd
 # amd-dump
+refused "dump a device" 1 "/dev/zero: more than 65535 bytes" "$dump" /dev/zero
 refused "dump of its source (arguments swapped)" 1 \
   "song.amds: not a music module: 94 bytes, shorter than the song header (a module has at least 1095)" \
   "$dump" song.amds song.amd
@@ -157,6 +163,9 @@ refused "render, log over the module" 1 "names the same file as the input" \
   "$render" song.amd out.wav --seconds 1 --opl-log song.amd
 refused "render, log and sound in one file" 1 "out.wav: named as both the sound and the log" \
   "$render" song.amd out.wav --seconds 1 --opl-log out.wav
+refused "render, log and sound one file by two names" 1 "new.wav: named as both the sound and the log (as ./new.wav)" \
+  "$render" song.amd new.wav --seconds 1 --opl-log ./new.wav
+refused "render a device" 1 "/dev/zero: more than 65535 bytes" "$render" /dev/zero out.wav
 refused "render on a full disk" 1 "full/old.bin: cannot write: $full_reason" "$render" song.amd full/old.bin --seconds 1
 refused "render, the log on a full disk" 1 "full/old.bin: cannot write: $full_reason" \
   "$render" song.amd out.wav --seconds 1 --opl-log full/old.bin
@@ -164,7 +173,10 @@ refused "render, the log on a full disk" 1 "full/old.bin: cannot write: $full_re
 refused "ans-render over a device" 1 "/dev/full: exists and is a character device" "$ans" art.ans /dev/full
 refused "ans-render over its input" 1 "names the same file as the input" "$ans" art.ans art.ans
 refused "ans-render on a full disk" 1 "full/old.bin: cannot write: $full_reason" "$ans" art.ans full/old.bin
+refused "ans-render a device" 1 "/dev/zero: more than 65535 bytes" "$ans" /dev/zero out.png
+refused "ans-render, a device as the font" 1 "/dev/zero: more than 65535 bytes" "$ans" art.ans out.png --font /dev/zero
 # opl2-render
+refused "opl2-render a device" 1 "/dev/zero: more than 67108864 bytes" "$opl" /dev/zero out.raw
 refused "opl2-render, end past an hour" 1 \
   "long.ops: end 4294967295 is more than an hour of sound (at most 178977600 samples)" "$opl" long.ops out.raw
 refused "opl2-render, one sample past an hour" 1 "hour.ops: end 178977601 is more than an hour" "$opl" hour.ops out.raw
@@ -180,6 +192,11 @@ refused "headless sound over the pack it shows" 74 "old.dat: names the same file
   "$headless" overpack.keys old.dat
 refused "headless sound over a link" 74 "link.wav: is a symbolic link" "$headless" link.keys
 refused "headless video over a link" 74 "link.mkv: is a symbolic link" "$headless" video.keys
+refused "headless, a device as the script" 64 "/dev/zero: more than 16777216 bytes" "$headless" /dev/zero
+refused "headless, a FIFO as the pack" 2 "fifo.dat: cannot open: is not a regular file" \
+  timeout 20 "$headless" yes.keys fifo.dat
+refused "headless, the text and the sound in one file" 74 "./s.out: named for both the text at 0 ms and the sound" \
+  "$headless" twice.keys
 refused "headless sound on a full disk" 74 "full/old.bin: cannot write: $full_reason" "$headless" fullsound.keys
 refused "headless screenshot on a full disk" 74 "full/old.bin: cannot write: $full_reason" "$headless" fullshot.keys
 

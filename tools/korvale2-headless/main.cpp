@@ -4,10 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/program.h"
@@ -27,6 +26,7 @@ namespace {
 constexpr int kExitUsage = 64;     // bad command line or script
 constexpr int kExitOutput = 74;    // a screenshot, text or sound file could not be written
 constexpr int kExitTimeout = 124;  // the run went past its time limit
+constexpr tools::InputLimit kScriptLimit{16 << 20, "a key script has at most 16 MiB"};
 
 constexpr const char* kUsage =
     "usage: korvale2-headless SCRIPT [PACK]\n"
@@ -44,20 +44,16 @@ int Usage(const std::string& problem) {
   return kExitUsage;
 }
 
+std::string FormatMs(double ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", ms);
+  return text;
+}
+
 void Problem(const std::string& problem) {
   std::fprintf(stderr, "korvale2-headless: %s\n", platform::Printable(problem).c_str());
 }
 
-bool ReadScript(const std::string& path, std::string& text) {
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return true;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 }  // namespace
 
@@ -76,25 +72,37 @@ int main(int argc, char** argv) {
   }
   if (scriptPath.empty()) return Usage("expected a script");
 
-  std::string text, error;
-  if (!ReadScript(scriptPath, text)) {
-    Problem(scriptPath + ": cannot read: " + std::strerror(errno));
+  std::vector<uint8_t> text;
+  std::string error;
+  if (!tools::ReadFileBytes(scriptPath, kScriptLimit, text, error)) {
+    Problem(error);
     return kExitUsage;
   }
   tools::headless::KeyScript script;
-  if (!tools::headless::ParseKeyScript(text, scriptPath, script, error)) {
+  if (!tools::headless::ParseKeyScript(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+                                       scriptPath, script, error)) {
     Problem(error);
     return kExitUsage;
   }
   // Outputs are looked at before the run: none may replace the script, the
-  // pack or anything that is not a regular file.
-  std::vector<std::string> outputs;
-  for (const auto& capture : script.captures) outputs.push_back(capture.path);
-  if (!script.soundPath.empty()) outputs.push_back(script.soundPath);
-  if (!script.video.path.empty()) outputs.push_back(script.video.path);
+  // pack, another output or anything that is not a regular file.
+  struct Output {
+    std::string path, use;
+  };
+  std::vector<Output> outputs;
+  for (const auto& capture : script.captures)
+    outputs.push_back({capture.path, std::string(capture.textDump ? "the text" : "the screenshot") + " at " +
+                                         FormatMs(capture.atMs) + " ms"});
+  if (!script.soundPath.empty()) outputs.push_back({script.soundPath, "the sound"});
+  if (!script.video.path.empty()) outputs.push_back({script.video.path, "the video"});
   const std::string pack = packPath.empty() ? "korvale2.dat" : packPath;
-  for (const std::string& output : outputs) {
-    if (std::string problem = tools::CheckOutput(output, {scriptPath, pack}); !problem.empty()) {
+  std::map<std::string, const Output*> named;
+  for (const Output& output : outputs) {
+    std::string problem = tools::CheckOutput(output.path, {scriptPath, pack});
+    const auto [earlier, fresh] = named.emplace(tools::FileIdentity(output.path), &output);
+    if (problem.empty() && !fresh && !earlier->first.empty())
+      problem = output.path + ": named for both " + earlier->second->use + " and " + output.use + "; not written";
+    if (!problem.empty()) {
       Problem(problem);
       return kExitOutput;
     }

@@ -42,7 +42,7 @@ int Create(const std::string& out, const std::vector<std::string>& files) {
         return kCli.Fail(file + ": its entry name \"" + entry.name + "\" is also that of " + files[i] +
                          " (names compare with a..z in upper case)");
     std::string error;
-    if (!tools::ReadFileBytes(file, entry.data, error)) return kCli.Fail(error);
+    if (!tools::ReadFileBytes(file, tools::kEntryLimit, entry.data, error)) return kCli.Fail(error);
     entries.push_back(std::move(entry));
   }
   if (std::string problem = archive::CheckEntries(entries); !problem.empty()) return kCli.Fail(problem);

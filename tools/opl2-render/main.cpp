@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/register_script.h"
@@ -21,6 +22,7 @@ constexpr const char* kUsage =
 constexpr tools::Cli kCli{"opl2-render", kUsage};
 
 constexpr uint32_t kMaxSamples = 3600u * 49716u;  // an hour at the chip's rate
+constexpr tools::InputLimit kScriptLimit{64 << 20, "a register script has at most 64 MiB"};
 
 }  // namespace
 
@@ -31,9 +33,13 @@ int main(int argc, char** argv) {
   if (paths.size() != 2) return kCli.Usage("expected a script and an output file");
 
   if (std::string problem = tools::CheckOutput(paths[1], {paths[0]}); !problem.empty()) return kCli.Fail(problem);
-  formats::RegisterScript script;
+  std::vector<uint8_t> text;
   std::string error;
-  if (!formats::LoadRegisterScript(paths[0], script, error)) return kCli.Fail(error);
+  if (!tools::ReadFileBytes(paths[0], kScriptLimit, text, error)) return kCli.Fail(error);
+  formats::RegisterScript script;
+  if (!formats::ParseRegisterScript(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
+                                    paths[0], script, error))
+    return kCli.Fail(error);
   if (script.sample_count > kMaxSamples)
     return kCli.Fail(paths[0] + ": end " + std::to_string(script.sample_count) +
                      " is more than an hour of sound (at most " + std::to_string(kMaxSamples) + " samples)");
