@@ -28,6 +28,7 @@ const char* const kScriptHelp =
     "  limit MS                 stop a run that goes on past MS milliseconds\n"
     "  baud N                   ANSI art of a folder or ZIP arrives as over a modem at N\n"
     "                           bits a second (300 ... 115200; 0, the default: at once)\n"
+    "Times are milliseconds from 0 to 86400000 (a day).\n"
     "Key names (case is ignored): Esc Enter Space Tab Backspace F1..F12 Up Down Left\n"
     "Right Home End PgUp PgDn Insert Delete (grey keys, sent with E0h), KP0..KP9 KPHome\n"
     "KPUp KPPgUp KPLeft KPRight KPEnd KPDown KPPgDn KPIns KPDel KPEnter KPPlus KPMinus\n"
@@ -43,11 +44,23 @@ std::vector<uint8_t> ScanBytes(platform::PcKey key, bool released) {
   return bytes;
 }
 
-bool ParseMs(const std::string& text, double& ms) {
-  if (text.empty()) return false;
+// The latest time a script names: a day of the program's time, far inside what
+// the host's nanosecond clock holds.
+constexpr double kMaxMs = 24.0 * 3600 * 1000;
+
+enum class Time { kValid, kNotATime, kTooLate };
+
+Time ParseMs(const std::string& text, double& ms) {
   char* end = nullptr;
   ms = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() && std::isfinite(ms) && ms >= 0;
+  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(ms) || ms < 0) return Time::kNotATime;
+  return ms > kMaxMs ? Time::kTooLate : Time::kValid;
+}
+
+// What is wrong with a time that is not valid: "milliseconds, not ...".
+std::string TimeProblem(Time time, const std::string& text) {
+  return (time == Time::kTooLate ? "at most 86400000 milliseconds (a day)" : "milliseconds") + std::string(", not \"") +
+         text + "\"";
 }
 
 bool Unescape(std::string_view text, std::string& out, std::string& error) {
@@ -149,8 +162,8 @@ bool ParseLine(const std::string& line, KeyScript& script, std::string& error) {
     }
     if (command == "sound") {
       script.soundPath = args[0];
-    } else if (!ParseMs(args[0], script.limitMs)) {
-      error = "limit takes milliseconds, not \"" + args[0] + "\"";
+    } else if (const Time time = ParseMs(args[0], script.limitMs); time != Time::kValid) {
+      error = "limit takes " + TimeProblem(time, args[0]);
       return false;
     }
     return true;
@@ -161,8 +174,13 @@ bool ParseLine(const std::string& line, KeyScript& script, std::string& error) {
   }
 
   double atMs = 0;
-  if (args.size() < 3 || !ParseMs(args[0], atMs)) {
+  const Time at = args.empty() ? Time::kNotATime : ParseMs(args[0], atMs);
+  if (args.size() < 3 || at == Time::kNotATime) {
     error = "expected: at MS press|release|tap KEY, or at MS screenshot|text FILE";
+    return false;
+  }
+  if (at == Time::kTooLate) {
+    error = "at takes " + TimeProblem(at, args[0]);
     return false;
   }
   const std::string& what = args[1];
@@ -189,10 +207,11 @@ bool ParseLine(const std::string& line, KeyScript& script, std::string& error) {
   }
   if (what == "tap") {
     double holdMs = 50;
-    if (args.size() == 4 && !ParseMs(args[3], holdMs)) {
-      error = "tap holds for milliseconds, not \"" + args[3] + "\"";
-      return false;
-    }
+    if (args.size() == 4)
+      if (const Time time = ParseMs(args[3], holdMs); time != Time::kValid) {
+        error = "tap holds for " + TimeProblem(time, args[3]);
+        return false;
+      }
     script.scans.push_back({atMs, ScanBytes(key, false)});
     script.scans.push_back({atMs + holdMs, ScanBytes(key, true)});
   } else {
