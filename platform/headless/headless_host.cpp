@@ -18,11 +18,7 @@ int64_t MsToNs(double ms) { return int64_t(ms * 1e6 + 0.5); }
 HeadlessHost::HeadlessHost(Machine& machine) : machine_(machine) { machine_.AttachHost(this); }
 
 void HeadlessHost::ScheduleAction(double atMs, std::function<void()> action) {
-  Event event{MsToNs(atMs), nextOrder_++, std::move(action)};
-  auto at = std::upper_bound(events_.begin(), events_.end(), event, [](const Event& a, const Event& b) {
-    return a.atNs != b.atNs ? a.atNs < b.atNs : a.order < b.order;
-  });
-  events_.insert(at, std::move(event));
+  events_.emplace(std::make_pair(MsToNs(atMs), nextOrder_++), std::move(action));
 }
 
 void HeadlessHost::ScheduleScanBytes(double atMs, std::vector<uint8_t> bytes) {
@@ -65,11 +61,10 @@ void HeadlessHost::AdvanceClockTo(int64_t ns) {
 }
 
 void HeadlessHost::WaitUntil(int64_t ns) {
-  while (!events_.empty() && events_.front().atNs <= ns) {
-    Event event = std::move(events_.front());
-    events_.erase(events_.begin());
-    AdvanceClockTo(event.atNs);
-    event.run();
+  while (!events_.empty() && events_.begin()->first.first <= ns) {
+    auto event = events_.extract(events_.begin());
+    AdvanceClockTo(event.key().first);
+    event.mapped()();
   }
   AdvanceClockTo(ns);
 }

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine/compose_frame.h"
@@ -69,11 +71,6 @@ class HeadlessHost : public Host {
   uint64_t SamplesRendered() const { return samplesRendered_; }
 
  private:
-  struct Event {
-    int64_t atNs;
-    uint64_t order;
-    std::function<void()> run;
-  };
   void AdvanceClockTo(int64_t ns);
   void Deliver(const std::vector<uint8_t>& bytes);
 
@@ -84,7 +81,9 @@ class HeadlessHost : public Host {
   bool captureSound_ = false;
   std::vector<int16_t> sound_;
   std::vector<SoundSink> soundSinks_;
-  std::vector<Event> events_;  // kept sorted by time, then order
+  // By time, then in the order scheduled: each insertion and removal is
+  // logarithmic, so a script of many events costs no more per event.
+  std::map<std::pair<int64_t, uint64_t>, std::function<void()>> events_;
   uint64_t nextOrder_ = 0;
   std::deque<std::string> typed_;
   std::vector<std::string> titles_;
