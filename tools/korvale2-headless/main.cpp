@@ -54,7 +54,6 @@ void Problem(const std::string& problem) {
   std::fprintf(stderr, "korvale2-headless: %s\n", platform::Printable(problem).c_str());
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
   std::string error;
   if (!tools::ReadFileBytes(paths[0], kScriptLimit, text, error)) return kCli.Fail(error);
   formats::RegisterScript script;
-  if (!formats::ParseRegisterScript(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                                    paths[0], script, error))
+  if (!formats::ParseRegisterScript(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), paths[0],
+                                    script, error))
     return kCli.Fail(error);
   if (script.sample_count > kMaxSamples)
     return kCli.Fail(paths[0] + ": end " + std::to_string(script.sample_count) +
