@@ -33,7 +33,7 @@ constexpr const char* kUsage =
     "  --help            show this text\n";
 constexpr tools::Cli kCli{"ans-video", kUsage};
 
-constexpr size_t kMaxInputBytes = size_t(64) << 20;
+constexpr tools::InputLimit kArtLimit{size_t(64) << 20, "not an ANSI file"};
 constexpr int32_t kScreenRows = 25;
 
 bool ParseBaud(const std::string& text, int32_t& baud) {
@@ -93,10 +93,9 @@ int main(int argc, char** argv) {
 
   std::string error;
   std::vector<uint8_t> art, module;
-  if (!tools::ReadFileBytes(paths[0], art, error)) return kCli.Fail(error);
-  if (art.size() > kMaxInputBytes) return kCli.Fail(paths[0] + ": more than 64 MiB; not an ANSI file");
+  if (!tools::ReadFileBytes(paths[0], kArtLimit, art, error)) return kCli.Fail(error);
   if (!musicPath.empty()) {
-    if (!tools::ReadFileBytes(musicPath, module, error)) return kCli.Fail(error);
+    if (!tools::ReadFileBytes(musicPath, tools::kEntryLimit, module, error)) return kCli.Fail(error);
     if (std::string problem = tools::CheckModule(module); !problem.empty())
       return kCli.Fail(musicPath + ": not a music module: " + problem);
   }
