@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "pack/pack_readers.h"
+#include "pack/zip_entries.h"
 #include "pack/zip_tree.h"
 
 namespace pack {
@@ -19,14 +20,14 @@ struct ZipFileCloser {
   void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
+}  // namespace
+
 bool IsLink(zip_t* archive, zip_uint64_t index) {
   zip_uint8_t system = 0;
   zip_uint32_t attributes = 0;
   if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return false;
   return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
-
-}  // namespace
 
 bool ReadZip(const std::string& path, PackFolder& root, std::vector<std::string>& warnings, std::string& error) {
   int code = 0;

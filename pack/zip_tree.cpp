@@ -7,10 +7,6 @@
 
 namespace pack {
 
-namespace {
-
-// The parts of an entry's name, or none when it must not be taken: an absolute
-// name, a drive, or a ".." part. Both slashes separate folders.
 bool SplitEntryName(const std::string& name, std::vector<std::string>& parts) {
   parts.clear();
   if (name.empty() || name[0] == '/' || name[0] == '\\' || (name.size() >= 2 && name[1] == ':')) return false;
@@ -26,8 +22,6 @@ bool SplitEntryName(const std::string& name, std::vector<std::string>& parts) {
   }
   return true;
 }
-
-}  // namespace
 
 ZipTree::ZipTree(std::string path, PackFolder& root, std::vector<std::string>& warnings)
     : path_(std::move(path)), root_(root), warnings_(warnings) {}

@@ -19,6 +19,11 @@ namespace pack {
 constexpr uint64_t kMaxDeclaredBytes = uint64_t(64) << 20;
 constexpr int kMaxDepth = 16;
 
+// The parts of an entry's name, or false when it must not be taken: an absolute
+// name, a drive, or a ".." part. Both slashes separate folders; "." and empty
+// parts are dropped.
+bool SplitEntryName(const std::string& name, std::vector<std::string>& parts);
+
 // An entry as the ZIP's directory describes it.
 struct ZipEntry {
   std::string name;  // UTF-8 (names not marked so are decoded from CP437)

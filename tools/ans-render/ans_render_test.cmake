@@ -33,6 +33,9 @@ expect("zero rows" 2 "--rows takes" ${WORK}/art.ans ${WORK}/x.png --rows 0)
 expect("one path" 2 "expected an ANSI file" ${WORK}/art.ans)
 expect("unknown option" 2 "unknown option --bogus" ${WORK}/art.ans ${WORK}/x.png --bogus)
 expect("unwritable output" 1 "nodir/x.png" ${WORK}/art.ans ${WORK}/nodir/x.png)
+expect("batch workers" 2 "-j takes a number of workers" ${WORK}/art.ans -o ${WORK}/out -j 0)
+expect("batch rows" 2 "--rows is for one piece" ${WORK}/art.ans -o ${WORK}/out --rows 3)
+expect("batch thumbnail" 2 "--thumbnail takes a width from 1 to 720" ${WORK}/art.ans -o ${WORK}/out --thumbnail 721)
 
 # The picture holds the used rows: 720 x (3 x 16), or the asked 30 rows.
 function(expect_size name png hex)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/machine/vga.h"
+#include "tools/ans-render/batch.h"
 #include "tools/ans-render/piece.h"
 #include "tools/ans-render/utf8_output.h"
 #include "tools/common/cli.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: ans-render IN.ANS OUT.png [--standard] [--font FILE.AFN] [--rows N]\n"
     "       ans-render IN.ANS OUT.txt|- --utf8 [--colours 16|256|24] [--standard] [--rows N]\n"
+    "       ans-render INPUT... -o DIR [-j N] [--thumbnail WIDTH] [--font FILE.AFN]\n"
     "Draws IN.ANS into the viewer's 80 x 225 text canvas at column 0, row 0, as the\n"
     "viewer draws an item, and writes the used rows (0 to the last row written) as\n"
     "a 16-colour PNG of 720 pixels by 16 per row, as the VGA text mode shows them.\n"
@@ -32,6 +34,12 @@ constexpr const char* kUsage =
     "                   Unicode, no SAUCE record, blinking cells with blink set\n"
     "  --colours N      24 (the default): 24-bit colours; 256 or 16: the nearest of\n"
     "                   a terminal's 256 or 16 colours\n"
+    "With -o, every piece of the INPUTs (files, folders, ZIPs, and the ZIPs in the\n"
+    "folders) is drawn as a folder or ZIP item into DIR: FILE as DIR/FILE.png, a\n"
+    "folder's or a ZIP's pieces under DIR/NAME/ at their own paths, by a worker per\n"
+    "core, with a summary at the end (exit code 1 when a piece failed).\n"
+    "  -j N             N workers instead\n"
+    "  --thumbnail W    also a copy W pixels wide beside each, NAME.thumb.png\n"
     "  --help           show this text\n";
 constexpr tools::Cli kCli{"ans-render", kUsage};
 
@@ -62,6 +70,7 @@ std::vector<platform::TextCell> ScreenCells(tools::ansrender::DrawnPiece& piece)
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tools::ansrender::IsBatch(argc, argv)) return tools::ansrender::RunBatch(argc, argv, kCli);
   std::vector<std::string> paths;
   std::string fontPath;
   int rows = 0;
