@@ -268,7 +268,7 @@ int RunBatch(int argc, char** argv, const tools::Cli& cli) {
   options.kind = PieceKind::StandardAnsi;
   options.thumbnailWidth = thumbnailWidth;
   if (!fontPath.empty()) {
-    if (!tools::ReadFileBytes(fontPath, options.font, problem)) return cli.Fail(problem);
+    if (!tools::ReadFileBytes(fontPath, tools::kEntryLimit, options.font, problem)) return cli.Fail(problem);
     if (options.font.size() < size_t(platform::kFontSize))
       return cli.Fail(fontPath + ": " + std::to_string(options.font.size()) +
                       " bytes; a font holds 256 glyphs of 16 rows, 4096 bytes");

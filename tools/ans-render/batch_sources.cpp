@@ -11,6 +11,7 @@
 #include "pack/pack_builder.h"
 #include "pack/pack_readers.h"
 #include "pack/zip_entries.h"
+#include "pack/zip_tree.h"
 #include "tools/common/files.h"
 
 namespace tools::ansrender {
@@ -208,7 +209,7 @@ BatchSources::Step BatchSources::FromFile(const std::string& path, const std::st
     return Step::Failed;
   }
   std::string error;
-  if (!tools::ReadFileBytes(path, job.bytes, error)) {
+  if (!tools::ReadFileBytes(path, tools::kEntryLimit, job.bytes, error)) {
     message = error;
     return Step::Failed;
   }
