@@ -41,7 +41,7 @@ Box MakeBox(const std::vector<uint32_t>& keys, const std::vector<uint32_t>& hist
 
 }  // namespace
 
-Quantiser::Quantiser(const RgbImage& image) : nearest_(kColourCount, 0) {
+Quantiser::Quantiser(const RgbImage& image) : nearest_(kColourCount, 0), boxOf_(kColourCount, 0) {
   std::vector<uint32_t> histogram(kColourCount, 0);
   const size_t pixels = size_t(image.width) * image.height;
   for (size_t i = 0; i < pixels; ++i) ++histogram[Key(&image.rgb[3 * i])];
@@ -59,13 +59,21 @@ Quantiser::Quantiser(const RgbImage& image) : nearest_(kColourCount, 0) {
     if (split == boxes.end()) break;
     const Box box = *split;
     const int c = box.longest;
-    std::sort(keys.begin() + box.begin, keys.begin() + box.end, [c](uint32_t a, uint32_t b) {
-      return Component(a, c) != Component(b, c) ? Component(a, c) < Component(b, c) : a < b;
-    });
-    // The first colour at which half the box's pixels are behind; each side keeps one colour at least.
-    uint32_t at = box.begin;
-    uint64_t behind = 0;
-    while (at < box.end - 1 && (behind == 0 || 2 * behind < box.pixels)) behind += histogram[keys[at++]];
+    // The box's pixels by the value of its longest component; the cut lies behind
+    // the first value that has half of them, and leaves a colour on either side.
+    std::array<uint64_t, 64> pixelsAt{};
+    uint32_t low = 63, high = 0;
+    for (uint32_t i = box.begin; i < box.end; ++i) {
+      const uint32_t v = Component(keys[i], c);
+      pixelsAt[v] += histogram[keys[i]];
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+    uint32_t cut = low;
+    for (uint64_t behind = pixelsAt[low]; 2 * behind < box.pixels && cut + 1 < high;) behind += pixelsAt[++cut];
+    const auto middle = std::partition(keys.begin() + box.begin, keys.begin() + box.end,
+                                       [c, cut](uint32_t key) { return Component(key, c) <= cut; });
+    const auto at = uint32_t(middle - keys.begin());
     *split = MakeBox(keys, histogram, box.begin, at);
     boxes.push_back(MakeBox(keys, histogram, at, box.end));
   }
@@ -73,21 +81,32 @@ Quantiser::Quantiser(const RgbImage& image) : nearest_(kColourCount, 0) {
   entries_ = uint32_t(boxes.size());
   for (uint32_t i = 0; i < entries_; ++i) {
     std::array<uint64_t, 3> sum{};
-    for (uint32_t k = boxes[i].begin; k < boxes[i].end; ++k)
+    for (uint32_t k = boxes[i].begin; k < boxes[i].end; ++k) {
       for (int c = 0; c < 3; ++c) sum[c] += uint64_t(Component(keys[k], c)) * histogram[keys[k]];
+      boxOf_[keys[k]] = uint8_t(i);
+    }
     for (int c = 0; c < 3; ++c) palette_[3 * i + c] = uint8_t((sum[c] + boxes[i].pixels / 2) / boxes[i].pixels);
   }
 }
 
 uint8_t Quantiser::Nearest(uint32_t colour) {
   if (nearest_[colour]) return uint8_t(nearest_[colour] - 1);
-  uint32_t best = 0, bestDistance = UINT32_MAX;
+  const int r = int(Component(colour, 0)), g = int(Component(colour, 1)), b = int(Component(colour, 2));
+  auto distanceTo = [&](uint32_t i) {
+    const uint8_t* entry = &palette_[3 * i];
+    return uint32_t((r - entry[0]) * (r - entry[0]) + (g - entry[1]) * (g - entry[1]) +
+                    (b - entry[2]) * (b - entry[2]));
+  };
+  // The colour's own box is usually the nearest: starting from it, most entries
+  // are passed over after one component. An entry ties only where it is earlier.
+  uint32_t best = boxOf_[colour], bestDistance = distanceTo(best) + 1;
   for (uint32_t i = 0; i < std::max(entries_, 1u); ++i) {
-    uint32_t distance = 0;
-    for (int c = 0; c < 3; ++c) {
-      const int d = int(Component(colour, c)) - palette_[3 * i + c];
-      distance += uint32_t(d * d);
-    }
+    const uint8_t* entry = &palette_[3 * i];
+    uint32_t distance = uint32_t((r - entry[0]) * (r - entry[0]));
+    if (distance >= bestDistance) continue;
+    distance += uint32_t((g - entry[1]) * (g - entry[1]));
+    if (distance >= bestDistance) continue;
+    distance += uint32_t((b - entry[2]) * (b - entry[2]));
     if (distance < bestDistance) {
       best = i;
       bestDistance = distance;

@@ -4,9 +4,9 @@
 // the GIF decoder takes a GIF's colours). A picture with at most 256 such colours
 // keeps exactly those. Otherwise the palette comes from median cut: all colours
 // start in one box; the box holding the most pixels (of those with more than one
-// colour) is split across its longest side at the colour where half its pixels lie
-// on either side, until there are 256 boxes; each box gives the mean of its pixels'
-// colours. Every pixel then takes the nearest palette colour (squared distance,
+// colour) is split across its longest side, behind the first value of that
+// component by which half its pixels are counted, until there are 256 boxes; each
+// box gives the mean of its pixels' colours. Every pixel then takes the nearest palette colour (squared distance,
 // the lowest index among equals). No dithering.
 #pragma once
 
@@ -36,6 +36,7 @@ class Quantiser {
   uint32_t entries_ = 0;  // palette entries in use
   uint32_t colours_ = 0;
   std::vector<uint16_t> nearest_;  // by six-bit colour: palette index + 1, 0 not yet known
+  std::vector<uint8_t> boxOf_;     // by six-bit colour of the image: the box it went to
 };
 
 }  // namespace picture

@@ -6,8 +6,11 @@
 'use strict';
 
 // What the builder ever asks for: an archive entry's most plus the byte that
-// shows data running past its size.
+// shows data running past its size; for a picture, which does not go through
+// the archive, a picture file's most plus that byte.
 const kMostUnpacked = 65536;
+const kMostPictureUnpacked = 32 * 1024 * 1024 + 1;
+const kPictureName = /\.(gif|png|jpe?g)$/i;
 
 class ZipError extends Error {}
 
@@ -138,7 +141,8 @@ async function fileEntries(files) {
   const encoder = new TextEncoder();
   const entries = [];
   for (const file of files) {
-    const head = new Uint8Array(await file.slice(0, kMostUnpacked).arrayBuffer());
+    const most = kPictureName.test(file.name) ? kMostPictureUnpacked : kMostUnpacked;
+    const head = new Uint8Array(await file.slice(0, most).arrayBuffer());
     entries.push({
       name: encoder.encode(file.name),
       utf8: true,
