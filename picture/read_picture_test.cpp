@@ -13,6 +13,7 @@
 #include "formats/gif_encoder.h"
 #include "picture/picture_fit.h"
 #include "picture/quantise.h"
+#include "tests/support/test_gif.h"
 #include "tests/support/test_pictures.h"
 
 namespace picture {
@@ -71,6 +72,22 @@ TEST(ReadPicture, EachKindWithItsColours) {
     EXPECT_EQ(shown.fitted.pixels[160], 1);
     EXPECT_EQ(shown.fitted.pixels[size_t(479) * 640 + 639], 2);
   }
+
+  // Of an animation, the first image only; the second's local colours change nothing.
+  const std::vector<uint8_t> animated = tests::GifBytes()
+                                            .Header("GIF89a", 0x80)
+                                            .Raw({0, 0, 0, 252, 252, 252})
+                                            .Image(2, 1, 0)
+                                            .Data(2, tests::Codes(3, {4, 1, 0, 5}))
+                                            .Image(2, 1, 0x80)
+                                            .Raw({252, 0, 0, 0, 252, 0})
+                                            .Data(2, tests::Codes(3, {4, 0, 1, 5}))
+                                            .Raw({0x3B})
+                                            .bytes;
+  Picture first;
+  ASSERT_TRUE(ReadPicture(animated.data(), animated.size(), first)) << first.note;
+  EXPECT_EQ(first.full.pixels, std::vector<uint8_t>({1, 0}));
+  EXPECT_EQ(EntryOf(first, 1), Six(252, 252, 252));
 
   RgbPixels rgb = FilledRgb(3, 2, 10, 20, 30);
   rgb.Set(1, 0, 255, 255, 255);
