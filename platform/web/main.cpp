@@ -5,17 +5,21 @@
 // by the window's rules.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "app/viewer_state.h"
+#include "archive/resource_archive.h"
 #include "pack/cp437_names.h"
 #include "pack/pack_builder.h"
 #include "pack/zip_tree.h"
 #include "platform/machine/pc.h"
 #include "platform/web/web_host.h"
+#include "textscreen/list_menu.h"
+#include "textscreen/text_canvas.h"
 
 // The entries of Module.page.entries: -1 when the pack is an archive.
 EM_JS(int, KorvaleEntryCount, (), { return Module.page.entries ? Module.page.entries.length : -1; });
@@ -48,10 +52,13 @@ EM_JS(void, KorvaleUnpackFailure, (char* what, int size), {
 });
 EM_JS(int, KorvalePackNameSize, (), { return lengthBytesUTF8(Module.page.packName) + 1; });
 EM_JS(void, KorvalePackName, (char* name, int size), { stringToUTF8(Module.page.packName, name, size); });
+EM_JS(int, KorvaleItemSize, (), { return lengthBytesUTF8(Module.page.item || "") + 1; });
+EM_JS(void, KorvaleItem, (char* name, int size), { stringToUTF8(Module.page.item || "", name, size); });
 EM_JS(void, KorvaleWarn, (const char* text), { Module.page.warn(UTF8ToString(text)); });
 
 namespace {
 
+app::ViewerState* gState = nullptr;  // for the page's taps on the list
 constexpr size_t kShown = 20;  // warnings and left-out names shown at most
 
 std::string PackName() {
@@ -62,6 +69,13 @@ std::string PackName() {
 }
 
 // UTF-8, as libzip gives the window a ZIP's names.
+std::string WantedItem() {
+  std::string name(size_t(KorvaleItemSize()), '\0');
+  KorvaleItem(name.data(), int(name.size()));
+  name.resize(name.size() - 1);
+  return name;
+}
+
 std::string EntryName(int i) {
   std::string name(size_t(KorvaleEntryNameSize(i)), '\0');
   KorvaleEntryName(i, name.data());
@@ -113,11 +127,54 @@ void ShowWarnings(const pack::BuiltPack& built, const std::string& packName) {
 
 }  // namespace
 
+// A tap on the screen's text cell (0-based): the list entry shown there becomes
+// the selected one (1), or already was (2: the page presses Enter), or there is
+// none because no entry, or no list, is there (0).
+extern "C" EMSCRIPTEN_KEEPALIVE int KorvaleTapCell(int column, int row) {
+  if (!gState || !gState->Menu || !gState->Canvas || gState->Canvas->scrollY != 0) return 0;
+  textscreen::ListMenu& menu = *gState->Menu;
+  if (column < menu.left || column > menu.right || row < menu.top || row > menu.bottom) return 0;
+  const int index = menu.firstVisible + (row - menu.top);
+  if (index >= menu.count) return 0;
+  if (index == menu.selected) return 2;
+  menu.selected = int16_t(index);
+  menu.selectedName = menu.entries[size_t(index)].fileName;
+  menu.dirty = true;
+  return 1;
+}
+
+// The page's ?item=NAME: the top list's entry of that label or name (any case)
+// becomes the selected one (1); 0 when there is none, -1 while no list is up.
+extern "C" EMSCRIPTEN_KEEPALIVE int KorvaleSelectItem() {
+  if (!gState || !gState->Menu || !gState->Canvas || gState->Canvas->scrollY != 0) return -1;
+  textscreen::ListMenu& menu = *gState->Menu;
+  const std::string wanted = archive::UpperCaseName(pack::Utf8ToCp437(WantedItem()));
+  for (int i = 0; i < menu.count; ++i) {
+    const textscreen::MenuEntry& entry = menu.entries[size_t(i)];
+    std::string label = entry.label;
+    label.erase(label.find_last_not_of(' ') + 1);
+    if (archive::UpperCaseName(label) != wanted && archive::UpperCaseName(entry.fileName) != wanted) continue;
+    const int shown = menu.bottom - menu.top + 1;
+    menu.selected = int16_t(i);
+    menu.firstVisible = int16_t(std::max(0, std::min(i, menu.count - shown)));
+    menu.selectedName = entry.fileName;
+    menu.dirty = true;
+    return 1;
+  }
+  return 0;
+}
+
+// Whether an item is open: the canvas is scrolled away from the list.
+extern "C" EMSCRIPTEN_KEEPALIVE int KorvaleViewing() {
+  return gState && gState->Canvas && gState->Canvas->scrollY != 0 ? 1 : 0;
+}
+
 int main() {
   platform::Machine machine;
   platform::WebHost host(machine);
   platform::PcInstall install(machine);
   app::ViewerState state;
+  gState = &state;
   if (KorvaleEntryCount() < 0) {
     machine.dos.MapMemoryFile(app::kArchiveName, host.TakePack());
   } else {
@@ -133,6 +190,7 @@ int main() {
   } catch (const platform::HostStopped&) {
     exitCode = 0;
   }
+  gState = nullptr;
   host.Finish(exitCode);
   return exitCode;
 }

@@ -151,6 +151,8 @@ function makePage(pack) {
     packName: pack.name,
     unpacked: null,
     asking: false,
+    answered: false,
+    item: params.get('item') || '',
     keys: [],
     stopWanted: false,
     audio,
@@ -161,6 +163,11 @@ function makePage(pack) {
     setAsking(asking) {
       page.asking = asking;
       showHelp();
+      // ?music=yes|no answers the question for the visitor, once.
+      if (asking && wantedMusic && !page.answered) {
+        page.answered = true;
+        setTimeout(() => tapKey(wantedMusic), 0);
+      }
     },
     warn(text) { packNotes.textContent += `${text}\n`; },
     showPicture(rgba, width, height) { showPicture(rgba, width, height); },
@@ -226,26 +233,67 @@ yieldChannel.port1.onmessage = () => {
 let current = null;
 
 // The newest picture is drawn on the next animation frame: only frames in which
-// the display changed cost anything.
+// the display changed cost anything. It is drawn the window's sharp way: each
+// pixel copied a whole number of times (nearest neighbour) until the copy covers
+// the canvas, then filtered smoothly down to the canvas's device pixels, so no
+// column is more than one device pixel wider than another. Both video modes fill
+// the canvas's 4:3.
 let picture = null;
 let drawPending = false;
+const source = document.createElement('canvas');  // the picture as the VGA makes it
+const enlarged = document.createElement('canvas');
 
 function showPicture(rgba, width, height) {
   if (!picture || picture.width !== width || picture.height !== height) picture = new ImageData(width, height);
   picture.data.set(rgba);
-  if (drawPending) return;
+  requestDraw();
+}
+
+function requestDraw() {
+  if (drawPending || !picture) return;
   drawPending = true;
   requestAnimationFrame(() => {
     work.begin();
     drawPending = false;
-    if (screen.width !== picture.width || screen.height !== picture.height) {
-      screen.width = picture.width;
-      screen.height = picture.height;
-    }
-    screen.getContext('2d').putImageData(picture, 0, 0);
+    drawPicture();
     work.end();
   });
 }
+
+function drawPicture() {
+  if (source.width !== picture.width || source.height !== picture.height) {
+    source.width = picture.width;
+    source.height = picture.height;
+  }
+  source.getContext('2d').putImageData(picture, 0, 0);
+  const copiesX = Math.max(1, Math.ceil(screen.width / picture.width));
+  const copiesY = Math.max(1, Math.ceil(screen.height / picture.height));
+  if (enlarged.width !== picture.width * copiesX || enlarged.height !== picture.height * copiesY) {
+    enlarged.width = picture.width * copiesX;
+    enlarged.height = picture.height * copiesY;
+  }
+  const big = enlarged.getContext('2d');
+  big.imageSmoothingEnabled = false;
+  big.drawImage(source, 0, 0, enlarged.width, enlarged.height);
+  const shown = screen.getContext('2d');
+  shown.imageSmoothingEnabled = true;
+  shown.imageSmoothingQuality = 'high';
+  shown.drawImage(enlarged, 0, 0, screen.width, screen.height);
+}
+
+// The canvas has as many pixels as the screen shows of it.
+function fitCanvas(width, height) {
+  if (!width || !height || (screen.width === width && screen.height === height)) return;
+  screen.width = width;
+  screen.height = height;
+  if (picture) drawPicture();
+}
+// (The device-pixel box would be exact, but some browsers give CSS pixels for it
+// under an emulated pixel ratio.)
+new ResizeObserver((entries) => {
+  const box = entries[0].contentRect;
+  fitCanvas(Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio));
+}).observe(screen);
 
 // The console as the DOS prompt showed it: line ends, and backspace taking back.
 function appendConsole(bytes) {
@@ -309,6 +357,85 @@ window.addEventListener('blur', () => {
 });
 window.addEventListener('pointerdown', () => audio.start());
 
+// Touch: a row of the program's keys under the canvas, each held while the
+// finger stays on it; a swipe on the canvas scrolls (a row per step), a tap on
+// a list entry selects it and a second tap opens it.
+const params = new URLSearchParams(location.search);
+const touchKeys = document.getElementById('touch-keys');
+touchKeys.hidden = !(navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches || params.get('touch') === '1');
+for (const button of touchKeys.querySelectorAll('button')) {
+  const code = button.dataset.code;
+  let down = false;
+  const release = () => {
+    if (!down) return;
+    down = false;
+    pressKey(code, false);
+  };
+  button.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    audio.start();
+    if (!current) {
+      startAgain();
+      return;
+    }
+    button.setPointerCapture?.(event.pointerId);
+    down = true;
+    pressKey(code, true);
+  });
+  for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) button.addEventListener(type, release);
+  button.addEventListener('contextmenu', (event) => event.preventDefault());
+}
+
+// A key pressed for the program for a moment, long enough for its polling to see it.
+function tapKey(code) {
+  pressKey(code, true);
+  setTimeout(() => pressKey(code, false), 150);
+}
+
+const kSwipeStepPx = 24;
+let touchStart = null;
+screen.addEventListener('touchstart', (event) => {
+  audio.start();
+  const touch = event.changedTouches[0];
+  touchStart = {x: touch.clientX, y: touch.clientY, lastY: touch.clientY, moved: false};
+}, {passive: true});
+screen.addEventListener('touchmove', (event) => {
+  if (!touchStart) return;
+  event.preventDefault();
+  const y = event.changedTouches[0].clientY;
+  // The finger moving up brings what is below into view.
+  while (Math.abs(y - touchStart.lastY) >= kSwipeStepPx) {
+    const up = y < touchStart.lastY;
+    tapKey(up ? 'ArrowDown' : 'ArrowUp');
+    touchStart.lastY += up ? -kSwipeStepPx : kSwipeStepPx;
+    touchStart.moved = true;
+  }
+}, {passive: false});
+screen.addEventListener('touchend', (event) => {
+  if (!touchStart) return;
+  const start = touchStart;
+  touchStart = null;
+  const touch = event.changedTouches[0];
+  if (start.moved || Math.hypot(touch.clientX - start.x, touch.clientY - start.y) >= kSwipeStepPx) return;
+  event.preventDefault();
+  if (!current) {
+    startAgain();
+    return;
+  }
+  tapAt(touch.clientX, touch.clientY);
+});
+
+// The text screen's cell under a point of the canvas, handed to the program's list.
+function tapAt(clientX, clientY) {
+  if (!current || !current.module || !picture || picture.width !== 720) return;
+  const box = screen.getBoundingClientRect();
+  const column = Math.floor((clientX - box.left) / box.width * 80);
+  const row = Math.floor((clientY - box.top) / box.height * 25);
+  if (current.module._KorvaleTapCell(column, row) === 2) tapKey('Enter');
+  current.wake();
+}
+
+
 function toggleFullScreen() {
   if (document.fullscreenElement) document.exitFullscreen();
   else display.requestFullscreen().catch(() => {});
@@ -344,6 +471,26 @@ document.addEventListener('visibilitychange', () => {
 
 // The music question, told in the visitor's language while the console asks it.
 const helpLine = document.getElementById('help');
+// ?item=NAME opens the pack at that piece once its list is up; ?music=yes|no
+// answers the question; ?embed=1 shows the canvas (and the touch keys) only.
+const wantedMusic = {yes: 'KeyY', no: 'KeyN'}[params.get('music')];
+if (params.get('embed') === '1') document.body.classList.add('embed');
+
+function openWantedItem(page) {
+  if (!page.item) return;
+  let tries = 60;  // the intro comes first
+  const step = () => {
+    if (current !== page || page.module._KorvaleViewing()) return;
+    if (--tries === 0) {
+      statusLine.textContent = `${page.packName}: no piece called ${page.item} opened`;
+      return;
+    }
+    if (page.module._KorvaleSelectItem() === 1) tapKey('Enter');
+    setTimeout(step, 400);
+  };
+  setTimeout(step, 400);
+}
+
 const polish = /^pl\b/i.test(navigator.language || '');
 helpLine.textContent = polish
   ? 'Program pyta (po polsku), czy grać muzykę AdLib: T, Y albo Enter – tak, N – nie, Esc – koniec.'
@@ -369,12 +516,14 @@ async function runPack(pack) {
   showSoundNote();
   work.begin();
   try {
-    await createKorvale2({
+    page.module = {
       page,
       print: appendConsoleLine,
       printErr: appendConsoleLine,
       onAbort: (what) => { statusLine.textContent = `The program stopped: ${what}`; },
-    });
+    };
+    openWantedItem(page);
+    await createKorvale2(page.module);
   } catch (error) {
     statusLine.textContent = `The program could not start: ${error}`;
   }
@@ -432,6 +581,7 @@ window.korvale = {
   audioPeak: () => audio.peak(),
   audioState: () => (audio.context ? audio.context.state : 'not started'),
   work: () => ({busyMs: work.busyMs, turns: work.turns}),
+  picture: source,
 };
 
 (async () => {

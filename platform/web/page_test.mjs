@@ -2,10 +2,12 @@
 // by real key presses: the question, the intro, the list compared pixel for
 // pixel with the headless machine's picture of the same moment, F2 (compared
 // too), the sound, an item opened and scrolled, Esc with the exit effect and the
-// credits line; a ZIP and loose art files as packs, compared with the headless
-// machine's pictures of the same ZIP and folder; and the pack address kept to
-// the page's own site. Prints the CPU the browser uses while the viewer waits
-// in the list.
+// credits line, the page at rest after the end and a key starting it again; the
+// keys left to the browser; a ZIP and loose art files as packs, compared with
+// the headless machine's pictures of the same ZIP and folder; the canvas at
+// three viewports with its sharp scaling, ?item= and ?music=, the touch keys,
+// taps and a swipe at a phone's size; and the pack address kept to the page's
+// own site. Prints the CPU the browser uses while the viewer waits in the list.
 // usage: node page_test.mjs PAGE_DIR KORVALE2_HEADLESS
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -91,7 +93,7 @@ function makeZip(entries) {
 
 const art = (text, colour) => `\x1b[2J\x1b[1;${colour};40m${text}\r\n\x1b[0;36m${'\xdb'.repeat(60)}\x1b[0m\r\n`;
 const sceneZip = makeZip([
-  {name: 'TOP.ANS', data: art('Top of the pack', 33), deflate: true},
+  {name: 'TOP.ANS', data: art('Top of the pack', 33) + '\xb1'.repeat(79) + '\r\n', deflate: true},
   {name: 'mist/', data: ''},
   {name: 'mist/HELLO.ANS', data: art('Hello from the mist', 35), deflate: true},
   {name: 'mist/README.NFO', data: 'A text\r\nof two lines\r\n'},
@@ -127,6 +129,8 @@ const references = [
   headlessRun('type y\nat 12000 screenshot zip-list.png\nat 12500 tap Enter\nat 13500 screenshot zip-item.png\n' +
               'at 14000 tap Esc\nat 14500 tap Esc\n', 'scene.zip', 'zip'),
   headlessRun('type y\nat 12000 screenshot loose-list.png\nat 12500 tap Esc\n', 'loose', 'loose'),
+  headlessRun('type n\nat 12000 tap Down\nat 12300 tap Down\nat 12600 tap Down\nat 13000 screenshot zip-at-top.png\n' +
+              'at 13200 tap Enter\nat 15000 screenshot zip-top.png\nat 15500 tap Esc\nat 16000 tap Esc\n', 'scene.zip', 'top'),
 ];
 for (const reference of references) if (reference.error) await fail(reference.error);
 const zipWarnings = references[1].warnings;
@@ -150,7 +154,7 @@ server = http.createServer((request, response) => {
     response.end();
     return;
   }
-  const file = ['scene.zip'].includes(name) ? path.join(work, name) : path.join(pageDir, name);
+  const file = name === 'scene.zip' ? path.join(work, name) : path.join(pageDir, name);
   if (!fs.existsSync(file)) {
     response.writeHead(404);
     response.end();
@@ -168,7 +172,8 @@ async function launch(kind) {
   if (kind === 'firefox') {
     return puppeteer.launch({
       browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true, userDataDir: profile,
-      extraPrefsFirefox: {'media.autoplay.default': 0, 'full-screen-api.allow-trusted-requests-only': false},
+      extraPrefsFirefox: {'media.autoplay.default': 0, 'full-screen-api.allow-trusted-requests-only': false,
+                          'dom.w3c_touch_events.enabled': 1},
     });
   }
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -229,7 +234,7 @@ async function suite(kind) {
     const image = new Image();
     image.src = `data:image/png;base64,${data}`;
     await image.decode();
-    const canvas = document.getElementById('screen');
+    const canvas = korvale.picture;
     if (canvas.width !== image.width || canvas.height !== image.height) return canvas.width * canvas.height;
     const scratch = document.createElement('canvas');
     scratch.width = image.width;
@@ -242,8 +247,8 @@ async function suite(kind) {
       if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) ++differing;
     return differing;
   }, png);
-  const canvasHash = () => page.evaluate(() => {
-    const canvas = document.getElementById('screen');
+  const canvasHash = (on = page) => on.evaluate(() => {
+    const canvas = korvale.picture;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let hash = 0;
     for (let i = 0; i < data.length; i += 4) hash = (hash * 31 + data[i] + 7 * data[i + 1] + 13 * data[i + 2]) | 0;
@@ -417,6 +422,132 @@ async function suite(kind) {
   log('two picked art files: their list equals the headless picture of their folder');
   if (errors.length) await failIn(`page errors: ${errors.join('; ')}`);
   await page.close();
+
+  // Sizes and pixels: the largest 4:3 area of the viewport, the controls beside it
+  // on a wide screen and below it on a narrow one, as many canvas pixels as device
+  // pixels, and the sharp scaling: no column of one picture pixel more than one
+  // device pixel wider than another. ?item= and ?music= open the pack at a piece.
+  // On the phone the touch keys (held as long as the finger stays), taps on the
+  // list and a swipe drive the program.
+  const viewports = [{width: 1920, height: 1080}, {width: 1024, height: 768},
+                     {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true}];
+  for (const viewport of viewports) {
+    const phone = Boolean(viewport.hasTouch);
+    const view = await browser.newPage();
+    view.on('pageerror', (error) => errors.push(error.message));
+    try {
+      await view.setViewport(viewport);
+    } catch {
+      await view.setViewport({width: viewport.width, height: viewport.height});  // no touch emulation here
+    }
+    const size = `${viewport.width}x${viewport.height}`;
+    await view.goto(`${url}?pack=scene.zip${phone ? '&touch=1' : '&music=no&item=TOP.ANS'}`);
+    await sleep(500);  // the canvas takes its size from the first layout
+    const geometry = await view.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      const side = document.getElementById('side').getBoundingClientRect();
+      const canvas = document.getElementById('screen');
+      return {box: {left: box.left, top: box.top, width: box.width, height: box.height}, side: {left: side.left, top: side.top},
+              width: document.documentElement.clientWidth, height: innerHeight, dpr: devicePixelRatio,
+              pixels: [canvas.width, canvas.height], keys: !document.getElementById('touch-keys').hidden};
+    });
+    const {box, side} = geometry;
+    const fits = Math.min(geometry.width, geometry.height * 4 / 3);
+    if (Math.abs(box.width - fits) > 1 || Math.abs(box.height - box.width * 3 / 4) > 1)
+      await failIn(`${size}: the canvas is ${box.width}x${box.height}, not the largest 4:3 area (${fits} wide)`);
+    const beside = side.left >= box.left + box.width - 1, below = side.top >= box.top + box.height - 1;
+    if (!(beside || below)) await failIn(`${size}: the controls overlap the canvas`);
+    const want = [Math.round(box.width * geometry.dpr), Math.round(box.height * geometry.dpr)];
+    if (Math.abs(geometry.pixels[0] - want[0]) > 1 || Math.abs(geometry.pixels[1] - want[1]) > 1)
+      await failIn(`${size}: the canvas has ${geometry.pixels.join('x')} pixels for ${want.join('x')} device pixels`);
+    if (geometry.keys !== phone) await failIn(`${size}: touch keys ${geometry.keys ? 'shown' : 'missing'}`);
+
+    if (!phone) {
+      await waitFor(`${size}: ?item=TOP.ANS&music=no did not open the piece`,
+                    async () => (await differingPixels(shot('zip-top.png'), view)) === 0, 30000, view);
+      // The shade row's one-pixel columns, as wide as each other to a device pixel.
+      const widths = await view.evaluate(() => {
+        const source = korvale.picture.getContext('2d').getImageData(0, 0, korvale.picture.width, korvale.picture.height);
+        const light = (data, i) => data[i] + data[i + 1] + data[i + 2];
+        let row = -1;
+        for (let y = 0; y < source.height && row < 0; ++y) {
+          let flips = 0;
+          for (let x = 1; x < 360; ++x) if (light(source.data, 4 * (y * source.width + x)) !== light(source.data, 4 * (y * source.width + x - 1))) ++flips;
+          if (flips > 250) row = y;
+        }
+        if (row < 0) return null;
+        const canvas = document.getElementById('screen');
+        const y = Math.floor((row + 0.5) * canvas.height / source.height);
+        const shown = canvas.getContext('2d').getImageData(0, y, Math.floor(canvas.width / 2), 1).data;
+        // Runs of the source's single columns, thresholded halfway, in device pixels.
+        const scale = canvas.width / source.width;
+        const runs = [];
+        let start = 0;
+        for (let x = 1; x <= shown.length / 4; ++x) {
+          const bright = (i) => light(shown, 4 * i) > 3 * 64;
+          if (x === shown.length / 4 || bright(x) !== bright(start)) {
+            runs.push(x - start);
+            start = x;
+          }
+        }
+        return {scale, single: runs.slice(1, -1).filter((w) => w < 1.5 * scale)};
+      });
+      if (!widths || widths.single.length < 50) await failIn(`${size}: no shade row to measure`);
+      const spread = Math.max(...widths.single) - Math.min(...widths.single);
+      if (spread > 1)
+        await failIn(`${size}: single pixel columns from ${Math.min(...widths.single)} to ${Math.max(...widths.single)} device pixels wide`);
+      log(`${size}: canvas ${box.width}x${box.height} (${geometry.pixels.join('x')} pixels), controls ${beside ? 'beside' : 'below'}, ` +
+          `one-pixel columns ${Math.min(...widths.single)} to ${Math.max(...widths.single)} device pixels at ${widths.scale.toFixed(2)}x; ` +
+          '?item= opened the piece');
+      await view.close();
+      continue;
+    }
+
+    // The phone: the touch keys answer and move, taps select and open, a swipe scrolls.
+    const keyAt = (code) => view.$eval(`#touch-keys button[data-code="${code}"]`, (b) => {
+      const r = b.getBoundingClientRect();
+      return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+    });
+    const touchKey = async (code, holdMs = 60) => {
+      const at = await keyAt(code);
+      await view.touchscreen.touchStart(at.x, at.y);
+      await sleep(holdMs);
+      await view.touchscreen.touchEnd();
+      await sleep(300);
+    };
+    await waitFor(`${size}: no question`, async () => (await consoleText(view)).includes('[T,Y|N]: '), 10000, view);
+    await touchKey('KeyY');
+    await waitFor(`${size}: the touch key Y did not answer, or the list differs`,
+                  async () => (await differingPixels(shot('zip-list.png'), view)) === 0, 30000, view);
+    const cell = (column, row) => ({x: box.left + (column + 0.5) / 80 * box.width, y: box.top + (row + 0.5) / 25 * box.height});
+    const top = cell(8, 4);  // the fourth entry, TOP.ANS
+    await view.touchscreen.tap(top.x, top.y);
+    await sleep(400);
+    const selected = await canvasHash(view);
+    await view.touchscreen.tap(top.x, top.y);
+    await waitFor(`${size}: two taps on an entry did not open it`,
+                  async () => (await differingPixels(shot('zip-top.png'), view)) === 0, 5000, view);
+    await touchKey('Escape');
+    await sleep(800);
+    await touchKey('Home');
+    await touchKey('ArrowDown', 1200);  // held: the highlight goes on to the last entry
+    await sleep(300);
+    if ((await canvasHash(view)) !== selected) await failIn(`${size}: a held touch key did not go on moving`);
+    await touchKey('Home');
+    const home = await canvasHash(view);
+    const start = cell(40, 15);
+    await view.touchscreen.touchStart(start.x, start.y);
+    for (let step = 1; step <= 4; ++step) {
+      await view.touchscreen.touchMove(start.x, start.y - 30 * step);
+      await sleep(200);
+    }
+    await view.touchscreen.touchEnd();
+    await sleep(600);
+    if ((await canvasHash(view)) === home) await failIn(`${size}: a swipe did not move the highlight`);
+    log(`${size}: canvas ${box.width}x${box.height} (${geometry.pixels.join('x')} pixels), touch keys answer, move and hold; ` +
+        'a tap selects and a second one opens; a swipe scrolls');
+    await view.close();
+  }
 
   // Where no audio worklet can be had, a script processor plays the sound.
   const fallback = await browser.newPage();
