@@ -59,7 +59,7 @@ EM_JS(void, KorvaleWarn, (const char* text), { Module.page.warn(UTF8ToString(tex
 namespace {
 
 app::ViewerState* gState = nullptr;  // for the page's taps on the list
-constexpr size_t kShown = 20;  // warnings and left-out names shown at most
+constexpr size_t kShown = 20;        // warnings and left-out names shown at most
 
 std::string PackName() {
   std::string name(size_t(KorvalePackNameSize()), '\0');

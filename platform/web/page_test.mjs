@@ -286,10 +286,14 @@ async function suite(kind) {
   // The browser's CPU while the viewer waits in the list.
   const root = browser.process().pid;
   const before = cpuTicks(root);
+  const workBefore = await page.evaluate(() => korvale.work());
   await sleep(idleSeconds * 1000);
   const used = cpuTicks(root) - before;
+  const workIdle = await page.evaluate(() => korvale.work());
   log(`CPU of the browser with the page idling in the list: ${(100 * used / ticks / idleSeconds).toFixed(1)} ` +
-      `% of one core over ${idleSeconds} s`);
+      `% of one core over ${idleSeconds} s; the page's own work ` +
+      `${(100 * (workIdle.busyMs - workBefore.busyMs) / (idleSeconds * 1000)).toFixed(2)} % of its thread ` +
+      `(${workIdle.turns - workBefore.turns} turns)`);
 
   // F2 switches the music: the panel shows it, as on the headless machine.
   await tap('F2');
@@ -315,7 +319,11 @@ async function suite(kind) {
   await sleep(500);
   const opened = await canvasHash();
   if ((await differingPixels(shot('f2.png'))) < 10000) await failIn('no item opened');
-  await tap('ArrowDown', 300);
+  const scrollFrom = await page.evaluate(() => ({work: korvale.work(), at: performance.now()}));
+  await tap('ArrowDown', 1500);
+  const scrollTo = await page.evaluate(() => ({work: korvale.work(), at: performance.now()}));
+  log(`while scrolling: the page's own work ${(100 * (scrollTo.work.busyMs - scrollFrom.work.busyMs) /
+      (scrollTo.at - scrollFrom.at)).toFixed(2)} % of its thread`);
   await sleep(500);
   if ((await canvasHash()) === opened) await failIn('the item did not scroll');
   log('an item opened and scrolled');
