@@ -1,12 +1,12 @@
 // The item loaders: an archive entry fetched, handed to its renderer, released.
 #include <vector>
 
+#include "app/art_item.h"
 #include "app/playback.h"
 #include "app/viewer.h"
 #include "platform/machine/pc.h"
 #include "textscreen/ansi_interpreter.h"
 #include "textscreen/sauce.h"
-#include "textscreen/standard_ansi.h"
 
 namespace app {
 
@@ -55,16 +55,12 @@ void LoadAnsiItem(ViewerState& state, const std::string& name, int32_t x, int32_
     textscreen::RenderAnsi(buffer.data(), size, canvas, int16_t(x), int16_t(y));
     return;
   }
-  if (state.OpeningBaud != textscreen::kAtOnce) {
+  // ANSI art may arrive at modem speed; the other formats were never sent so.
+  if (state.OpeningBaud != textscreen::kAtOnce && foreign->format == textscreen::ArtFormat::Ansi) {
     PreparePlayback(state, name, *foreign, buffer.data(), size, x, y);
     return;
   }
-  // Art drawn for blinking shows blinking; with the iCE flag (or the file's own
-  // request) the same bits are the bright backgrounds its artist chose.
-  const textscreen::StandardAnsiResult drawn = textscreen::RenderStandardAnsi(buffer.data(), size, canvas, x, y);
-  state.ItemBlinks = !foreign->iceColours && !drawn.brightBackgrounds;
-  platform::Pc().vga.SetBlink(state.ItemBlinks);
-  ShowItemTitle(state, *foreign);
+  OpenArtItem(state, *foreign, buffer, size, x, y);
 }
 
 // The alternate font comes into force after the text is drawn, before it

@@ -235,8 +235,9 @@ void SampleEveryFrame(platform::HeadlessPc& pc, double fromMs, double toMs, std:
     pc.host.ScheduleAction(at, [&pc, &samples, at] {
       if (pc.machine.vga.mode != platform::VideoMode::kText80x25) return;
       const auto& dac = pc.machine.vga.dac;
-      samples.push_back(
-          {at, dac[pc.machine.vga.attribute[1]], dac[pc.machine.vga.attribute[7]], pc.machine.vga.textMemory});
+      FrameSample sample{at, dac[pc.machine.vga.attribute[1]], dac[pc.machine.vga.attribute[7]], {}};
+      std::copy_n(pc.machine.vga.textMemory.begin(), sample.text.size(), sample.text.begin());  // the 25 rows shown
+      samples.push_back(sample);
     });
   }
 }

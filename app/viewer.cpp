@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/art_item.h"
 #include "app/keyboard_handler.h"
 #include "app/music_panel.h"
 #include "app/picture_item.h"
@@ -22,7 +23,6 @@ constexpr uint32_t kMenuRedrawWaitMs = 110;
 constexpr uint32_t kViewPassWaitMs = 8;
 constexpr uint32_t kScrollStepWaitMs = 3;
 constexpr int32_t kScreenRows = 25;
-constexpr int32_t kLastScreenRow = kScreenRows - 1;
 constexpr size_t kBaseNameLength = 8, kExtensionLength = 4;
 
 struct MusicKey {
@@ -35,9 +35,10 @@ constexpr MusicKey kMusicKeys[] = {
 
 void ShowItemArea(ViewerState& state) { state.Canvas->ShowRect(0, 0, 79, state.LastShownRow); }
 
-// A foreign item's blinking and title last while it is open.
+// A foreign item's blinking, title and look last while it is open.
 void LeaveItem(ViewerState& state) {
   StopPlayback(state);
+  CloseArtItem(state);
   if (state.ItemBlinks) platform::Pc().vga.SetBlink(false);
   if (state.ItemTitled) platform::Pc().host().SetTitle("");
   state.ItemBlinks = state.ItemTitled = false;
@@ -96,9 +97,9 @@ EntryName SplitEntryName(std::string_view name) {
 // Every pass shows canvas rows 0 to lastShownRow only, so an item that reaches
 // further down stops scrolling when that row is on the screen's last row: below
 // it the screen would keep whatever it showed before, rows that no pass draws.
-int32_t ScrollForKeys(const textscreen::KeyStateTable& keys, int32_t scrollY, int32_t lastUsedRow,
-                      int32_t lastShownRow) {
-  const int32_t bottom = kLastScreenRow - std::min(lastUsedRow, lastShownRow);
+int32_t ScrollForKeys(const textscreen::KeyStateTable& keys, int32_t scrollY, int32_t lastUsedRow, int32_t lastShownRow,
+                      int32_t screenRows) {
+  const int32_t bottom = screenRows - 1 - std::min(lastUsedRow, lastShownRow);
   if (keys[kKeyUp]) scrollY += 1;
   if (keys[kKeyDown]) scrollY -= 1;
   if (keys[kKeyPgUp]) scrollY += kScreenRows;
@@ -164,7 +165,8 @@ void RunViewer(ViewerState& state) {
       }
       pc.Idle();
     } else if (!PlaybackPass(state, keys)) {
-      canvas.scrollY = ScrollForKeys(keys, canvas.scrollY, canvas.lastUsedRow, state.LastShownRow);
+      ScrollArtSideways(state, keys);
+      canvas.scrollY = ScrollForKeys(keys, canvas.scrollY, canvas.lastUsedRow, state.LastShownRow, pc.vga.TextRows());
       pc.DelayMs(kViewPassWaitMs);
       ShowItemArea(state);
     }

@@ -26,8 +26,9 @@ EntryName SplitEntryName(std::string_view name);
 // PgDn, Home, End in that order), clamped to -25 .. 24 - lastUsedRow with the
 // top winning when the item is shorter than a screen; the bottom limit goes no
 // further than the last canvas row a view shows (row 174 for a pack of our own).
+// A screen of 50 rows (an item in 8-line characters) moves the bottom limit.
 int32_t ScrollForKeys(const textscreen::KeyStateTable& keys, int32_t scrollY, int32_t lastUsedRow,
-                      int32_t lastShownRow = 174);
+                      int32_t lastShownRow = 174, int32_t screenRows = 25);
 
 // The main loop; returns when Esc is pressed in the list.
 void RunViewer(ViewerState& state);

@@ -11,6 +11,7 @@
 #include "archive/resource_archive.h"
 #include "music/music_control.h"
 #include "picture/picture_image.h"
+#include "textscreen/art_image.h"
 #include "textscreen/list_menu.h"
 #include "textscreen/terminal_playback.h"
 #include "textscreen/text_canvas.h"
@@ -23,6 +24,7 @@ namespace app {
 struct ForeignItem {
   bool iceColours = false;  // blink bits are bright backgrounds, as the SAUCE flag asks
   std::string title;        // UTF-8, for the window title; may be empty
+  textscreen::ArtFormat format = textscreen::ArtFormat::Ansi;  // how an art item is read
 };
 
 // A foreign ANSI item playing at modem speed on the item's first screen.
@@ -56,6 +58,10 @@ struct ViewerState : music::MusicState {
   ItemPlayback Playback;
   // The pictures of such a pack, by the archive name of each one's stub entry.
   std::map<std::string, ForeignPicture> ForeignPictures;
+  std::unique_ptr<textscreen::ArtImage> OpenArt;  // the open foreign art item, as read
+  int32_t ArtX = 0, ArtY = 0, ArtColumn = 0;      // where it is drawn; its first column in view
+  std::string ArtTitle;                           // its title, without the columns in view
+  bool ArtLook = false;                           // it changed the VGA's font, palette or cells
   std::unique_ptr<textscreen::TextCanvas> Canvas;
   std::unique_ptr<archive::ResourceArchive> Archive;
   std::unique_ptr<textscreen::ListMenu> Menu;

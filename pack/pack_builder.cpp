@@ -11,6 +11,7 @@
 #include "pack/bundled.h"
 #include "pack/cp437_names.h"
 #include "pack/pack_pictures.h"
+#include "textscreen/art_file.h"
 #include "textscreen/sauce.h"
 
 namespace pack {
@@ -31,7 +32,6 @@ constexpr size_t kPageItems = 253;   // a list holds 255 entries: the way back a
 static_assert(kMaxFiles + kMaxFolders + kMaxFiles / kPageItems + 1 + std::size(kProgramNames) <=
               size_t(archive::kMaxEntries));
 
-constexpr const char* kAnsiExtensions[] = {".ANS", ".ANSI", ".ICE", ".CIA", ".LGO", ".DRK", ".MEM"};
 constexpr const char* kTextExtensions[] = {".ASC", ".NFO", ".DIZ", ".TXT"};
 
 std::string Extension(const std::string& name) {
@@ -159,7 +159,9 @@ void Builder::AddList(const PackFolder& folder, const std::string& listName, con
     }
     items.push_back({name, file->data});
     if (kind == FileKind::Music) continue;
-    out_.items[name] = {hasSauce && sauce.IceColours(), Title(*file, hasSauce ? &sauce : nullptr)};
+    const auto format = textscreen::ArtFormatOf(file->name, file->data.data(), int32_t(file->data.size()));
+    out_.items[name] = {hasSauce && sauce.IceColours(), Title(*file, hasSauce ? &sauce : nullptr),
+                        format.value_or(textscreen::ArtFormat::Ansi)};
   }
   WritePages(std::move(lines), listName, parent);
 }
@@ -192,13 +194,10 @@ void Builder::WritePages(std::vector<Line> lines, const std::string& listName, c
 }  // namespace
 
 FileKind ClassifyFile(const std::string& name, const std::vector<uint8_t>& data) {
+  if (textscreen::ArtFormatOf(name, data.data(), int32_t(data.size()))) return FileKind::Ansi;
   textscreen::Sauce sauce;
-  if (textscreen::ReadSauce(data.data(), int32_t(data.size()), sauce)) {
-    if (sauce.IsAnsi()) return FileKind::Ansi;
-    if (sauce.IsAscii()) return FileKind::Text;
-  }
+  if (textscreen::ReadSauce(data.data(), int32_t(data.size()), sauce) && sauce.IsAscii()) return FileKind::Text;
   const std::string extension = Extension(name);
-  if (OneOf(extension, kAnsiExtensions)) return FileKind::Ansi;
   if (OneOf(extension, kTextExtensions)) return FileKind::Text;
   if (extension == ".AMD") return FileKind::Music;
   if (IsPictureName(name)) return FileKind::Picture;

@@ -17,8 +17,9 @@ namespace pack {
 
 enum class FileKind { Ansi, Text, Music, Picture, Other };
 
-// How the viewer opens a file: by its SAUCE record when it says ANSI or ASCII
-// text, else by its extension (any case). Pictures are listed under stub entries
+// How the viewer opens a file: as art when its header, extension or SAUCE
+// record names one of the art formats, as a text when its SAUCE record says
+// ASCII or by its extension (any case). Pictures are listed under stub entries
 // of their own extension, .PIC, and read by the viewer from `pictures`.
 FileKind ClassifyFile(const std::string& name, const std::vector<uint8_t>& data);
 

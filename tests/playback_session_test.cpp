@@ -42,7 +42,8 @@ std::string ScreenAfter(const std::string& art, int32_t shown) {
 }
 
 std::string TextMemory(platform::HeadlessPc& pc) {
-  return std::string(pc.machine.vga.textMemory.begin(), pc.machine.vga.textMemory.end());
+  const auto& memory = pc.machine.vga.textMemory;
+  return std::string(memory.begin(), memory.begin() + platform::kTextMemorySize);  // the 25 rows shown
 }
 
 // A run on a folder of two pieces (the ansimation, then a tall one) with checks

@@ -9,7 +9,6 @@ namespace textscreen {
 
 namespace {
 constexpr int64_t kLastColumn = platform::kTextColumns - 1;
-constexpr int64_t kLastRow = platform::kTextRows - 1;
 constexpr int64_t kScreenRowBytes = platform::kTextColumns * 2;
 }  // namespace
 
@@ -17,6 +16,7 @@ constexpr int64_t kScreenRowBytes = platform::kTextColumns * 2;
 // of the canvas that the scroll offsets put on the screen. The arithmetic is
 // done wide so that no corner, however far out, can overflow.
 void TextCanvas::ShowRect(int32_t x1In, int32_t y1In, int32_t x2In, int32_t y2In) {
+  const int64_t kLastRow = platform::Pc().vga.TextRows() - 1;  // 24, or 49 with 8-line characters
   int64_t x1 = x1In, y1 = y1In, x2 = x2In, y2 = y2In;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);

@@ -125,8 +125,8 @@ TEST(SplitApart, TheOutroSequenceEndsBlack) {
   int lastNonBlack = -1;
   for (int n = 0; n >= -63; --n) {
     canvas.SplitApart(float(n) / -63.0f);
-    for (uint8_t byte : pc.machine.vga.textMemory)
-      if (byte) lastNonBlack = -n;
+    for (int i = 0; i < platform::kTextMemorySize; ++i)  // the 25 rows the mode shows
+      if (pc.machine.vga.textMemory[size_t(i)]) lastNonBlack = -n;
   }
   canvas.SplitApart(1001.0f);
   EXPECT_EQ(lastNonBlack, 61);

@@ -16,7 +16,6 @@ namespace textscreen {
 
 namespace {
 
-constexpr int32_t kColumns = 80;
 constexpr int32_t kTabWidth = 8;
 constexpr int kMaxParams = 16;
 constexpr uint32_t kMaxParamValue = 9999;
@@ -48,6 +47,7 @@ struct StandardAnsiInterpreter {
   int32_t originX, originY;
   int32_t lastRow;  // the last art row that lies on the canvas (or on the terminal's screen)
   bool scrolls;     // a terminal's screen: passing its last row scrolls it up
+  int32_t columns = 80;  // the art's width: more when its SAUCE record says so
   int32_t column = 0, row = 0;
   int32_t savedColumn = -1, savedRow = -1;
   State state = State::Text;
@@ -91,8 +91,8 @@ void StandardAnsiInterpreter::Glyph(uint8_t c) {
     canvas.cells[at + 1] = Attribute();
     canvas.lastUsedRow = std::max(canvas.lastUsedRow, y);
   }
-  // The wrap is immediate: after column 80 the cursor is on the next row at once.
-  if (++column == kColumns) {
+  // The wrap is immediate: after the last column the cursor is on the next row at once.
+  if (++column == columns) {
     column = 0;
     NextRow();
   }
@@ -107,14 +107,14 @@ void StandardAnsiInterpreter::NextRow() {
 
 // The screen's rows move up one; the new bottom row is blank in the current colours.
 void StandardAnsiInterpreter::ScrollUp() {
-  const int32_t left = std::max(originX, 0), right = std::min(originX + kColumns, canvas.width);
+  const int32_t left = std::max(originX, 0), right = std::min(originX + columns, canvas.width);
   if (left >= right || originY < 0) return;
   const size_t span = size_t(right - left) * 2;
   for (int32_t r = 0; r < lastRow; ++r) {
     uint8_t* to = &canvas.cells[(size_t(originY + r) * size_t(canvas.width) + size_t(left)) * 2];
     std::memmove(to, to + size_t(canvas.width) * 2, span);
   }
-  Blank(lastRow, 0, kColumns - 1);
+  Blank(lastRow, 0, columns - 1);
 }
 
 // ESC[Ps1;Ps2*r: Ps1 must be empty, 0 or 1; without Ps2 the limit is lifted.
@@ -140,7 +140,7 @@ void StandardAnsiInterpreter::Blank(int32_t atRow, int32_t fromColumn, int32_t t
 }
 
 void StandardAnsiInterpreter::BlankRows(int32_t fromRow, int32_t toRow) {
-  for (int32_t r = std::max(fromRow, 0); r <= std::min(toRow, lastRow); ++r) Blank(r, 0, kColumns - 1);
+  for (int32_t r = std::max(fromRow, 0); r <= std::min(toRow, lastRow); ++r) Blank(r, 0, columns - 1);
 }
 
 void StandardAnsiInterpreter::Select() {
@@ -191,7 +191,7 @@ void StandardAnsiInterpreter::Execute(uint8_t final) {
       row = std::min(row + Count(0), lastRow);
       break;
     case 'C':
-      column = std::min(column + Count(0), kColumns - 1);
+      column = std::min(column + Count(0), columns - 1);
       break;
     case 'D':
       column = std::max(column - Count(0), 0);
@@ -199,11 +199,11 @@ void StandardAnsiInterpreter::Execute(uint8_t final) {
     case 'H':
     case 'f':
       row = std::max(std::min(Count(0) - 1, lastRow), 0);
-      column = std::min(Count(1) - 1, kColumns - 1);
+      column = std::min(Count(1) - 1, columns - 1);
       break;
     case 'J':
       if (Param(0) == 0) {
-        Blank(row, column, kColumns - 1);
+        Blank(row, column, columns - 1);
         BlankRows(row + 1, lastRow);
       } else if (Param(0) == 1) {
         BlankRows(0, row - 1);
@@ -215,11 +215,11 @@ void StandardAnsiInterpreter::Execute(uint8_t final) {
       break;
     case 'K':
       if (Param(0) == 0)
-        Blank(row, column, kColumns - 1);
+        Blank(row, column, columns - 1);
       else if (Param(0) == 1)
         Blank(row, 0, column);
       else if (Param(0) == 2)
-        Blank(row, 0, kColumns - 1);
+        Blank(row, 0, columns - 1);
       break;
     case 'm':
       Select();
@@ -324,7 +324,7 @@ void StandardAnsiInterpreter::Feed(uint8_t c) {
       column = std::max(column - 1, 0);
       break;
     case kTab:
-      column = std::min((column / kTabWidth + 1) * kTabWidth, kColumns - 1);
+      column = std::min((column / kTabWidth + 1) * kTabWidth, columns - 1);
       break;
     default:
       Glyph(c);
@@ -333,8 +333,9 @@ void StandardAnsiInterpreter::Feed(uint8_t c) {
 }
 
 StandardAnsiResult RenderStandardAnsi(const uint8_t* data, int32_t size, TextCanvas& canvas, int32_t originX,
-                                      int32_t originY) {
+                                      int32_t originY, int32_t columns) {
   StandardAnsiInterpreter interpreter(canvas, originX, originY);
+  interpreter.columns = std::max(columns, 1);
   canvas.lastUsedRow = originY;
   const int32_t content = ContentSize(data, size);
   for (int32_t i = 0; i < content; ++i) interpreter.Feed(data[i]);

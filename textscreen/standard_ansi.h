@@ -22,10 +22,10 @@ struct StandardAnsiResult {
 // before a SAUCE record, or the first one) into `canvas` from (originX,
 // originY), and sets lastUsedRow from originY on. Positions are 1-based, row
 // first, missing or 0 parameters mean 1; the wrap is immediate; the cursor
-// stays on the art's 80 columns and between originY and the canvas's last row.
+// stays on the art's `columns` columns and between originY and the canvas's last row.
 // The blink bit (attribute bit 7) is set for SGR 5. Nothing is an error.
 StandardAnsiResult RenderStandardAnsi(const uint8_t* data, int32_t size, TextCanvas& canvas, int32_t originX,
-                                      int32_t originY);
+                                      int32_t originY, int32_t columns = 80);
 
 struct StandardAnsiInterpreter;
 

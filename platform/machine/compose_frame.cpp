@@ -35,13 +35,13 @@ constexpr uint64_t kCursorPhaseFrames = 8;
 constexpr uint64_t kBlinkPhaseFrames = 16;
 
 bool CursorShows(const Vga& vga) {
-  return vga.mode == VideoMode::kText80x25 && vga.CursorVisible() && vga.cursorRow < kTextRows &&
+  return vga.mode == VideoMode::kText80x25 && vga.CursorVisible() && vga.cursorRow < vga.TextRows() &&
          vga.cursorColumn < kTextColumns;
 }
 
 bool SomethingBlinks(const Vga& vga) {
   if (vga.mode != VideoMode::kText80x25 || !vga.BlinkEnabled()) return false;
-  for (int i = 1; i < kTextMemorySize; i += 2)
+  for (int i = 1; i < vga.TextRows() * kTextColumns * 2; i += 2)
     if (vga.textMemory[i] & 0x80) return true;
   return false;
 }
@@ -68,11 +68,14 @@ constexpr std::array<DotMasks, 2> kDotMasks = [] {
   return masks;
 }();
 
-// Cell by cell, each cell's colours (blinking included) found once and its 16 glyph
-// lines drawn nine dots at a time; the cursor is laid over the lines it covers.
+// Cell by cell, each cell's colours (blinking included) found once and its glyph
+// lines drawn nine dots at a time (eight in 8-dot cells); the cursor is laid
+// over the lines it covers. Lines below the last whole row are black.
 void ComposeText(const Vga& vga, uint64_t frame, Image& out) {
-  out.width = kTextColumns * kCellWidth;
-  out.height = kTextRows * kCellHeight;
+  const int cellWidth = vga.eightDotCells ? 8 : kCellWidth;
+  const int lines = std::clamp<int>(vga.charHeight, 1, kCellHeight), rows = vga.TextRows();
+  out.width = kTextColumns * cellWidth;
+  out.height = kTextLines;
   out.rgba.resize(size_t(out.width) * out.height * 4);
 
   uint32_t colour[16];
@@ -82,17 +85,20 @@ void ComposeText(const Vga& vga, uint64_t frame, Image& out) {
   const bool lineGraphics = vga.attribute[0x10] & 0x04;
   const bool blinkOn = (frame / kBlinkPhaseFrames) % 2 == 0;
   const bool cursorOn = CursorShows(vga) && (frame / kCursorPhaseFrames) % 2 == 0;
-  const size_t cellBytes = kCellWidth * 4, rowBytes = size_t(out.width) * 4;
+  const uint8_t foregroundBits = vga.twoCharSets ? 0x07 : 0x0F;
+  const size_t cellBytes = size_t(cellWidth) * 4, rowBytes = size_t(out.width) * 4;
   uint8_t* const pixels = out.rgba.data();
   auto background = [&](uint8_t attr) { return colour[blink ? (attr >> 4) & 0x07 : attr >> 4]; };
   auto foreground = [&](uint8_t attr) {
-    return blink && (attr & 0x80) && !blinkOn ? background(attr) : colour[attr & 0x0F];
+    return blink && (attr & 0x80) && !blinkOn ? background(attr) : colour[attr & foregroundBits];
   };
   auto cellAt = [&](int row, int column) {
-    return pixels + size_t(row) * kCellHeight * rowBytes + size_t(column) * cellBytes;
+    return pixels + size_t(row) * size_t(lines) * rowBytes + size_t(column) * cellBytes;
   };
 
-  for (int row = 0; row < kTextRows; ++row)
+  const uint32_t black = Pack({0, 0, 0});
+  for (size_t at = size_t(rows) * size_t(lines) * rowBytes; at < out.rgba.size(); at += 4) Store(pixels + at, black);
+  for (int row = 0; row < rows; ++row)
     for (int column = 0; column < kTextColumns; ++column) {
       const uint8_t ch = vga.textMemory[(row * kTextColumns + column) * 2];
       const uint8_t attr = vga.textMemory[(row * kTextColumns + column) * 2 + 1];
@@ -100,22 +106,22 @@ void ComposeText(const Vga& vga, uint64_t frame, Image& out) {
       // A dot's colour is bg ^ (diff & its mask).
       const Dots4 bg4 = {bg, bg, bg, bg}, diff4 = {diff, diff, diff, diff};
       const DotMasks& masks = kDotMasks[lineGraphics && ch >= 0xC0 && ch <= 0xDF];
-      const uint8_t* glyph = &vga.font[ch * 16];
+      const uint8_t* glyph = &(vga.twoCharSets && (attr & 0x08) ? vga.secondFont : vga.font)[ch * 16];
       uint8_t* p = cellAt(row, column);
-      for (int y = 0; y < kCellHeight; ++y, p += rowBytes) {
+      for (int y = 0; y < lines; ++y, p += rowBytes) {
         const auto& m = masks[glyph[y]];
         const Dots4 left = bg4 ^ (diff4 & m[0]), middle = bg4 ^ (diff4 & m[1]), right = bg4 ^ (diff4 & m[2]);
         std::memcpy(p, &left, 16);
         std::memcpy(p + 16, &middle, 16);
-        std::memcpy(p + 20, &right, 16);  // over dots 5-7 again, with the same colours
+        if (cellWidth == kCellWidth) std::memcpy(p + 20, &right, 16);  // over dots 5-7 again, with the same colours
       }
     }
 
   if (cursorOn) {
     const uint32_t fg = foreground(vga.textMemory[(vga.cursorRow * kTextColumns + vga.cursorColumn) * 2 + 1]);
     uint8_t* const cell = cellAt(vga.cursorRow, vga.cursorColumn);
-    for (int y = vga.cursorStart & 0x1F; y <= std::min(vga.cursorEnd & 0x1F, kCellHeight - 1); ++y)
-      for (int x = 0; x < kCellWidth; ++x) Store(cell + size_t(y) * rowBytes + size_t(x) * 4, fg);
+    for (int y = vga.cursorStart & 0x1F; y <= std::min(vga.cursorEnd & 0x1F, lines - 1); ++y)
+      for (int x = 0; x < cellWidth; ++x) Store(cell + size_t(y) * rowBytes + size_t(x) * 4, fg);
   }
 }
 
@@ -157,9 +163,11 @@ uint64_t DisplayKey(const Vga& vga, uint64_t frame) {
   if (vga.mode == VideoMode::kText80x25) {
     mix(vga.textMemory.data(), vga.textMemory.size());
     mix(vga.font.data(), vga.font.size());
+    mix(vga.secondFont.data(), vga.secondFont.size());
     mix(vga.attribute.data(), vga.attribute.size());
-    const uint8_t cursor[] = {vga.cursorStart, vga.cursorEnd, vga.cursorColumn, vga.cursorRow,
-                              VisiblePhases(vga, frame)};
+    const uint8_t cursor[] = {
+        vga.cursorStart,           vga.cursorEnd,  vga.cursorColumn,           vga.cursorRow,
+        VisiblePhases(vga, frame), vga.charHeight, uint8_t(vga.eightDotCells), uint8_t(vga.twoCharSets)};
     mix(cursor, sizeof cursor);
   } else {
     mix(vga.frameMemory.data(), vga.frameMemory.size());

@@ -29,7 +29,7 @@ Vga::Vga() : frameMemory(kFrameSize, 0) { SetTextMode(); }
 
 void Vga::SetTextMode() {
   mode = VideoMode::kText80x25;
-  for (int i = 0; i < kTextMemorySize; i += 2) {
+  for (size_t i = 0; i < textMemory.size(); i += 2) {
     textMemory[i] = ' ';
     textMemory[i + 1] = 0x07;
   }
@@ -43,6 +43,10 @@ void Vga::SetTextMode() {
   attributeExpectsData = false;
   paletteSourceOn = true;
   font = kRomFont;
+  secondFont = kRomFont;
+  twoCharSets = false;
+  charHeight = 16;
+  eightDotCells = false;
   cursorStart = 6;
   cursorEnd = 7;
   cursorColumn = 0;
@@ -60,7 +64,19 @@ void Vga::LoadFont(const uint8_t* glyphs, size_t size) {
   std::memcpy(font.data(), glyphs, std::min(size, font.size()));
 }
 
-void Vga::RestoreRomFont() { font = kRomFont; }
+void Vga::RestoreRomFont() {
+  font = kRomFont;
+  charHeight = 16;
+}
+
+void Vga::LoadUserFont(const uint8_t* glyphs, int height, int block) {
+  const int kept = std::clamp(height, 1, 16);
+  auto& target = block == 0 ? font : secondFont;
+  target.fill(0);
+  for (int glyph = 0; glyph < 256; ++glyph)
+    std::memcpy(&target[size_t(glyph) * 16], glyphs + size_t(glyph) * size_t(height), size_t(kept));
+  if (block == 0) charHeight = uint8_t(kept);
+}
 
 void Vga::SetVesaMode() {
   mode = VideoMode::kVesa640x480;

@@ -20,7 +20,18 @@ function(expect name code pattern)
   endif()
 endfunction()
 
+# The scene's other formats: 320 BinaryText cells (two rows of 160 without a
+# record), an XBin of 3 x 2 in 8-line characters, a PCBoard file with a bad
+# @X code (text) and one good one.
+string(REPEAT "Aa" 320 bin)
+file(WRITE ${WORK}/wide.bin "${bin}")
+file(WRITE ${WORK}/art.pcb "@X1Fblue@XZZ")
 expect("help" 0 "usage: ans-render" --help)
+expect("bin by extension" 0 "" ${WORK}/wide.bin ${WORK}/bin.png)
+expect("forced format" 0 "" ${WORK}/wide.bin ${WORK}/forced.png --format ansi)
+expect("pcboard" 0 "" ${WORK}/art.pcb ${WORK}/pcb.png)
+expect("bad format" 2 "--format takes ansi, bin" ${WORK}/art.ans ${WORK}/x.png --format gif)
+expect("damaged" 0 "no XBin header" ${WORK}/art.ans ${WORK}/damaged.png --format xbin)
 expect("render" 0 "" ${WORK}/art.ans ${WORK}/art.png)
 expect("rows" 0 "" ${WORK}/art.ans ${WORK}/rows.png --rows 30)
 expect("standard" 0 "" ${WORK}/tall.ans ${WORK}/standard.png --standard)
@@ -53,3 +64,7 @@ file(READ ${WORK}/art.png kind OFFSET 24 LIMIT 2 HEX)
 if(NOT kind STREQUAL "0403")
   message(FATAL_ERROR "art.png: bit depth and colour type ${kind}, expected 04 03")
 endif()
+# BinaryText is as wide as it is: 160 cells of 9 dots, 2 rows of 16 lines;
+# forced to ANSI the same 640 bytes are 8 rows of 80 letters.
+expect_size("bin" ${WORK}/bin.png "000005a000000020")
+expect_size("forced" ${WORK}/forced.png "000002d000000080")

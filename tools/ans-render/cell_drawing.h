@@ -14,6 +14,7 @@ struct TextCells {
   const uint8_t* cells = nullptr;  // columns x rows (character, attribute) pairs, row after row
   int32_t columns = 80, rows = 0;
   const uint8_t* font = nullptr;  // 256 glyphs of fontHeight lines, bit 7 the leftmost dot
+  bool twoSets = false;           // 512 glyphs: attribute bit 3 picks the second 256 and is no colour
   int fontHeight = 16;
   bool nineDots = true;      // a 9th dot column: background, or the 8th again for C0h-DFh
   bool lineGraphics = true;  // (that repeat happens only with the VGA's line graphics on)

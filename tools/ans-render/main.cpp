@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/machine/vga.h"
+#include "textscreen/art_file.h"
+#include "tools/ans-render/art_piece.h"
 #include "tools/ans-render/batch.h"
 #include "tools/ans-render/piece.h"
 #include "tools/ans-render/utf8_output.h"
@@ -17,7 +20,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ans-render IN.ANS OUT.png [--standard] [--font FILE.AFN] [--rows N]\n"
+    "usage: ans-render IN.ANS OUT.png [--standard] [--format NAME] [--font FILE.AFN] [--rows N]\n"
     "       ans-render IN.ANS OUT.txt|- --utf8 [--colours 16|256|24] [--standard] [--rows N]\n"
     "       ans-render INPUT... -o DIR [-j N] [--thumbnail WIDTH] [--font FILE.AFN]\n"
     "Draws IN.ANS into the viewer's 80 x 225 text canvas at column 0, row 0, as the\n"
@@ -27,6 +30,13 @@ constexpr const char* kUsage =
     "                   ANSI.SYS and the BBS terminals, on 2000 rows, without its\n"
     "                   SAUCE record, blink bits as bright backgrounds when the\n"
     "                   record's iCE flag or the file asks for them\n"
+    "  --format NAME    draw it as a folder or ZIP item of this format: ansi, bin,\n"
+    "                   xbin, adf, idf, tundra, pcboard or avatar; without it a\n"
+    "                   BinaryText, XBin, ArtWorx, iCE Draw, TundraDraw, PCBoard or\n"
+    "                   Avatar file is known by its header, extension or SAUCE\n"
+    "                   record. Such items are drawn as wide as they are, in the\n"
+    "                   font, palette and 8- or 9-dot cells that the file and its\n"
+    "                   SAUCE record ask for\n"
     "  --font FILE.AFN  show the text in this 8 x 16 font (256 glyphs, 4096 bytes)\n"
     "  --rows N         write rows 0 to N - 1 instead (1 to the canvas's rows)\n"
     "  --utf8           write the rows as UTF-8 text with SGR colours instead (\"-\":\n"
@@ -75,6 +85,7 @@ int main(int argc, char** argv) {
   std::string fontPath;
   int rows = 0;
   bool standard = false, utf8 = false;
+  std::optional<textscreen::ArtFormat> format;
   platform::ColourDepth depth = platform::ColourDepth::k24;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -95,10 +106,15 @@ int main(int argc, char** argv) {
                                : platform::ColourDepth::k24;
       continue;
     }
-    if (arg == "--font" || arg == "--rows") {
+    if (arg == "--font" || arg == "--rows" || arg == "--format") {
       if (i + 1 >= argc) return kCli.Usage(arg + " needs a value");
       const std::string value = argv[++i];
-      if (arg == "--font") {
+      if (arg == "--format") {
+        format = textscreen::ParseArtFormat(value);
+        if (!format)
+          return kCli.Usage("--format takes ansi, bin, xbin, adf, idf, tundra, pcboard or avatar, not \"" + value +
+                            "\"");
+      } else if (arg == "--font") {
         fontPath = value;
       } else if (!ParseRows(value, rows)) {
         return kCli.Usage("--rows takes a number of rows from 1 to the canvas's rows, not \"" + value + "\"");
@@ -123,6 +139,23 @@ int main(int argc, char** argv) {
       return kCli.Fail(fontPath + ": " + std::to_string(font.size()) +
                        " bytes; a font holds 256 glyphs of 16 rows, 4096 bytes");
   }
+
+  // A file in one of the scene's other formats is always drawn as a pack item.
+  if (!format) {
+    const auto found = textscreen::ArtFormatOf(paths[0], art.data(), int32_t(art.size()));
+    if (found && *found != textscreen::ArtFormat::Ansi) format = found;
+  }
+  if (format && !utf8) {
+    textscreen::ArtImage image = textscreen::ReadArt(*format, art.data(), int32_t(art.size()));
+    if (!image.note.empty()) std::fprintf(stderr, "ans-render: %s: %s\n", paths[0].c_str(), image.note.c_str());
+    if (rows > textscreen::kMaxArtHeight)
+      return kCli.Usage("--rows takes a number of rows from 1 to " + std::to_string(textscreen::kMaxArtHeight));
+    tools::ansrender::ChooseFont(image, font);
+    if (!tools::ansrender::WriteArtPiece(image, rows, paths[1], error)) return kCli.Fail(error);
+    return 0;
+  }
+  if (format && *format != textscreen::ArtFormat::Ansi)
+    return kCli.Usage("--utf8 writes ANSI art only, not " + std::string(textscreen::ArtFormatName(*format)));
 
   tools::ansrender::PieceOptions options;
   options.kind = standard ? tools::ansrender::PieceKind::StandardAnsi : tools::ansrender::PieceKind::Ansi;

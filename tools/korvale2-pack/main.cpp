@@ -9,6 +9,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/machine/fatal.h"
 #include "platform/machine/printable.h"
+#include "textscreen/art_file.h"
 #include "textscreen/sauce.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
@@ -24,7 +25,9 @@ constexpr const char* kUsage =
     "         base name in upper case (at most 32 bytes, 65535 bytes of data,\n"
     "         1598 entries)\n"
     "list     prints name, size and offset of every entry; with --sauce also the\n"
-    "         title, author, group and date of its SAUCE record\n"
+    "         format and size in cells of each piece of art (as a folder or ZIP\n"
+    "         item would show it) and the title, author, group and date of its\n"
+    "         SAUCE record\n"
     "extract  writes the named entries (all when none is named) into DIR\n"
     "         (default: the current directory); entry names that are not plain\n"
     "         file names are refused, nothing is written outside DIR\n";
@@ -65,15 +68,23 @@ bool OpenArchive(const std::string& path, archive::ResourceArchive& archive, std
   }
 }
 
-// The SAUCE column: "title / author / group / date", the parts the record has.
+// The SAUCE column: "format W x H" for art, then "title / author / group /
+// date", the parts the record has.
 std::string SauceColumn(archive::ResourceArchive& archive, const std::string& name) {
   std::vector<uint8_t> data;
   int32_t size = 0;
-  textscreen::Sauce sauce;
-  if (archive.LoadEntry(name, data, size) != 0 || !textscreen::ReadSauce(data.data(), size, sauce)) return "";
+  if (archive.LoadEntry(name, data, size) != 0) return "";
   std::string column;
+  if (const auto format = textscreen::ArtFormatOf(name, data.data(), size)) {
+    const textscreen::ArtImage image = textscreen::ReadArt(*format, data.data(), size);
+    column = std::string(textscreen::ArtFormatName(*format)) + " " + std::to_string(image.width) + " x " +
+             std::to_string(image.DrawnRows()) + (image.note.empty() ? "" : " (" + image.note + ")") + "  ";
+  }
+  textscreen::Sauce sauce;
+  if (!textscreen::ReadSauce(data.data(), size, sauce)) return column;
+  const size_t art = column.size();
   for (const std::string* part : {&sauce.title, &sauce.author, &sauce.group, &sauce.date})
-    if (!part->empty()) column += (column.empty() ? "" : " / ") + *part;
+    if (!part->empty()) column += (column.size() == art ? "" : " / ") + *part;
   return column;
 }
 

@@ -37,6 +37,10 @@ grep -q "^NIGHT.ANS .*  Night Piece / Artist / Group / 19960501$" "$work/out" ||
   { echo "FAIL: list --sauce"; cat "$work/out"; failures=$((failures + 1)); }
 grep -q "^MAIN.AL .*[0-9]  $" "$work/out" ||
   { echo "FAIL: list --sauce without a record"; cat "$work/out"; failures=$((failures + 1)); }
+# --sauce: the format and size in cells of each piece of art.
+check "list --sauce formats" "$pack" list "$work/a.dat" --sauce
+grep -q "^BIG.BIN .*  bin 160 x 205  $" "$work/out" ||
+  { echo "FAIL: list --sauce format"; cat "$work/out"; failures=$((failures + 1)); }
 check "extract all" "$pack" extract "$work/a.dat" -C "$work/out1"
 cmp -s "$work/in/Big.Bin" "$work/out1/BIG.BIN" || { echo "FAIL: BIG.BIN differs"; failures=$((failures + 1)); }
 cmp -s "$work/in/main.al" "$work/out1/MAIN.AL" || { echo "FAIL: MAIN.AL differs"; failures=$((failures + 1)); }

@@ -1,0 +1,17 @@
+#include "textscreen/to_ansi.h"
+
+#include <string>
+
+namespace textscreen {
+
+void AppendAttribute(std::vector<uint8_t>& out, uint8_t attribute) {
+  // PC colour bits are blue, green, red; ANSI's are red, green, blue.
+  auto ansi = [](int pc) { return char('0' + ((pc & 1) << 2 | (pc & 2) | (pc & 4) >> 2)); };
+  std::string sgr = "\x1b[0;";
+  if (attribute & 0x08) sgr += "1;";
+  if (attribute & 0x80) sgr += "5;";
+  sgr += std::string("3") + ansi(attribute & 7) + ";4" + ansi(attribute >> 4 & 7) + "m";
+  Append(out, sgr);
+}
+
+}  // namespace textscreen

@@ -1,0 +1,65 @@
+#include "tools/ans-render/art_piece.h"
+
+#include <algorithm>
+
+#include "pack/bundled.h"
+#include "platform/fonts/rom_font.h"
+#include "platform/headless/png_stream.h"
+#include "tools/ans-render/cell_drawing.h"
+
+namespace tools::ansrender {
+
+namespace {
+
+constexpr size_t kFontBytes = 256 * 16;
+
+textscreen::ArtFont Font16(const uint8_t* bits) { return {16, 256, std::vector<uint8_t>(bits, bits + kFontBytes)}; }
+
+}  // namespace
+
+void ChooseFont(textscreen::ArtImage& image, const std::vector<uint8_t>& font) {
+  if (image.amigaFont)
+    for (const pack::BundledFile& file : pack::BundledFiles())
+      if (std::string(file.name) == "AMIGA.AFN" && file.size >= kFontBytes) {
+        image.font = Font16(file.data);
+        image.hasFont = true;
+      }
+  if (font.size() >= kFontBytes) {
+    image.font = Font16(font.data());
+    image.hasFont = true;
+  }
+}
+
+bool WriteArtPiece(const textscreen::ArtImage& image, int32_t rows, const std::string& output, std::string& error) {
+  if (rows <= 0) rows = std::max(image.DrawnRows(), 1);
+  // The rows asked for below the piece are blank.
+  std::vector<uint8_t> cells(image.cells.begin(),
+                             image.cells.begin() + std::ptrdiff_t(std::min(rows, image.height)) * image.width * 2);
+  cells.resize(size_t(rows) * size_t(image.width) * 2, 0);
+
+  TextCells text;
+  text.cells = cells.data();
+  text.columns = image.width;
+  text.rows = rows;
+  text.font = image.hasFont ? image.font.bits.data() : platform::fonts::kRomFont.data();
+  text.fontHeight = image.hasFont ? image.font.height : 16;
+  text.twoSets = image.hasFont && image.font.glyphs == 512;
+  text.nineDots = image.nineDots;
+  text.blink = !image.iceColours;
+  std::array<platform::Rgb8, 16> palette{};
+  const textscreen::ArtPalette colours = image.hasPalette ? image.palette : textscreen::StandardPalette();
+  auto widen = [](uint8_t v) { return uint8_t(v << 2 | v >> 4); };
+  for (size_t i = 0; i < 16; ++i) palette[i] = {widen(colours[i][0]), widen(colours[i][1]), widen(colours[i][2])};
+
+  const int width = text.DotsPerRow();
+  platform::PngStream png;
+  if (!png.Open(output, width, rows * text.fontHeight, palette, error)) return false;
+  std::vector<uint8_t> lines(size_t(width) * size_t(text.fontHeight));
+  for (int32_t row = 0; row < rows; ++row) {
+    DrawCellRow(text, row, lines.data());
+    png.WriteLines(lines.data(), text.fontHeight);
+  }
+  return png.Commit(error);
+}
+
+}  // namespace tools::ansrender

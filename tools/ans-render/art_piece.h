@@ -1,0 +1,21 @@
+// A piece of any of the scene's formats (read by textscreen/art_file.h) written
+// as a 16-colour PNG in its own font, palette and cells, as wide as it is.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "textscreen/art_image.h"
+
+namespace tools::ansrender {
+
+// The piece's own font, or for the Amiga font its SAUCE record asks for, the
+// bundled AMIGA.AFN; `font` (256 glyphs of 16 lines), when not empty, beats both.
+void ChooseFont(textscreen::ArtImage& image, const std::vector<uint8_t>& font);
+
+// Rows 0 to rows - 1 (blank below the piece; 0 for the drawn rows) to `output`.
+// False with `error` ("PATH: reason").
+bool WriteArtPiece(const textscreen::ArtImage& image, int32_t rows, const std::string& output, std::string& error);
+
+}  // namespace tools::ansrender
