@@ -45,8 +45,8 @@ struct StandardAnsiInterpreter {
 
   TextCanvas& canvas;
   int32_t originX, originY;
-  int32_t lastRow;  // the last art row that lies on the canvas (or on the terminal's screen)
-  bool scrolls;     // a terminal's screen: passing its last row scrolls it up
+  int32_t lastRow;       // the last art row that lies on the canvas (or on the terminal's screen)
+  bool scrolls;          // a terminal's screen: passing its last row scrolls it up
   int32_t columns = 80;  // the art's width: more when its SAUCE record says so
   int32_t column = 0, row = 0;
   int32_t savedColumn = -1, savedRow = -1;
