@@ -485,8 +485,8 @@ int16_t Opl2::Sample() {
 namespace {
 
 // std::fill_n, four values per store.
-void Fill(int16_t* p, int n, int16_t v) {
-  const uint64_t pattern = static_cast<uint16_t>(v) * 0x0001000100010001ull;
+void Fill(uint16_t* p, int n, uint16_t v) {
+  const uint64_t pattern = v * 0x0001000100010001ull;
   int i = 0;
   for (; i + 4 <= n; i += 4) std::memcpy(p + i, &pattern, sizeof pattern);
   for (; i < n; ++i) p[i] = v;
@@ -494,7 +494,7 @@ void Fill(int16_t* p, int n, int16_t v) {
 
 }  // namespace
 
-bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, int16_t* att8, int* muted_from) {
+bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from) {
   // True when a step of class 0 would change nothing: no state change or level snap is due.
   const auto idle = [key](EgState state, int level, int sustain_level) {
     if (!key) return state == EgState::kRelease && (level < kSilentLevel || level == 511);
@@ -508,7 +508,7 @@ bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, int16_t* at
   const bool key_on = key & (op.state == EgState::kRelease);
   if (key_on) {
     // As in RunOperator; with the key held, no later sample of the block can key on again.
-    att8[0] = static_cast<int16_t>(std::min(511, op.level + op.base_att + (block.tremolo[0] & op.am_mask)) * 8);
+    att8[0] = static_cast<uint16_t>(std::min(511, op.level + op.base_att + (block.tremolo[0] & op.am_mask)) * 8);
     op.state = EgState::kAttack;
     if (op.instant_attack) op.level = 0;
     i = 1;
@@ -523,7 +523,7 @@ bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, int16_t* at
     // muted: its level only rises until an attack.
     if (state != EgState::kAttack && level >= kSilentLevel && *muted_from == count) *muted_from = i;
     const auto value = [base, am](int tremolo) {
-      return static_cast<int16_t>(std::min(511, base + (tremolo & am)) * 8);
+      return static_cast<uint16_t>(std::min(511, base + (tremolo & am)) * 8);
     };
     // Samples from..to-1 at this level, filled run by run of equal tremolo.
     const auto fill = [&](int from, int to) {
@@ -565,170 +565,258 @@ bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, int16_t* at
   return key_on;
 }
 
+namespace {
+
+// Phase positions: `count` samples of the top 10 bits of a phase kept in the top 19 bits,
+// eight at a time: two vectors of four, whose low halves (little-endian) are packed.
+void PhaseRun(uint32_t phase, uint32_t increment, uint16_t* positions, int count) {
+  using U32x4 = uint32_t __attribute__((vector_size(16)));
+  using U16x8 = uint16_t __attribute__((vector_size(16)));
+  U32x4 p = phase + increment * U32x4{0, 1, 2, 3};
+  const uint32_t step = increment * 4;
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const U32x4 low = p >> 22;
+    const U32x4 high = (p + step) >> 22;
+    const U16x8 v = __builtin_shufflevector(U16x8(low), U16x8(high), 0, 2, 4, 6, 8, 10, 12, 14);
+    std::memcpy(positions + i, &v, sizeof v);
+    p += 2 * step;
+  }
+  for (int k = 0; i < count; ++i, ++k)
+    positions[i] = static_cast<uint16_t>((p[0] + static_cast<uint32_t>(k) * increment) >> 22);
+}
+
+}  // namespace
+
+template <int C0, int N, bool kBassDrum>
+[[gnu::always_inline]] inline void Opl2::RunChannels(BlockOutputs& out, int from, int to) const {
+  const int16_t* output = tables_->output;
+  int32_t out1[N], out2[N];
+  for (int k = 0; k < N; ++k) {
+    out1[k] = out.voice[C0 + k].out1;
+    out2[k] = out.voice[C0 + k].out2;
+  }
+  for (int i = from; i < to; ++i) {
+    int32_t now = 0, late = 0;
+#pragma GCC unroll 9
+    for (int k = 0; k < N; ++k) {
+      const int mod = ModulatorSlot(C0 + k);
+      const Voice& x = out.voice[C0 + k];
+      const int32_t fb = ((out1[k] & x.fb_mask) + (out2[k] & x.fb_mask)) >> x.fb_shift;
+      const int32_t m =
+          output[uint32_t{x.wave[0][(out.phase[mod][i] + static_cast<uint32_t>(fb)) & 0x3FF]} + out.att8[mod][i]];
+      out2[k] = out1[k];
+      out1[k] = m;
+      const int32_t o = output[uint32_t{x.wave[1][(out.phase[mod + 3][i] + static_cast<uint32_t>(m & x.fm)) & 0x3FF]} +
+                               out.att8[mod + 3][i]];
+      now += m & x.heard[0];
+      (C0 + k < 6 ? now : late) += (o & x.heard[1]) << kBassDrum;
+    }
+    out.acc[i] += now;
+    if (C0 + N > 6) out.acc[i + 1] += late;
+  }
+  for (int k = 0; k < N; ++k) {
+    out.voice[C0 + k].out1 = out1[k];
+    out.voice[C0 + k].out2 = out2[k];
+  }
+}
+
+void Opl2::RunDrums(BlockOutputs& out, const bool heard[4], int from, int to) {
+  // As in RunRhythm.
+  const int16_t* output = tables_->output;
+  const uint16_t* hh = op_[kHiHatSlot].wave;
+  const uint16_t* tom = op_[kTomSlot].wave;
+  const uint16_t* sd = op_[kSnareSlot].wave;
+  const uint16_t* tc = op_[kCymbalSlot].wave;
+  const int32_t hh_heard = -int32_t{heard[0]}, tom_heard = -int32_t{heard[1]};
+  const int32_t sd_heard = -int32_t{heard[2]}, tc_heard = -int32_t{heard[3]};
+  uint32_t tc_bits = tc_bits_;
+  for (int i = from; i < to; ++i) {
+    const uint32_t hp = out.phase[kHiHatSlot][i];
+    const uint32_t tp = out.phase[kCymbalSlot][i];
+    const uint32_t h2 = (hp >> 2) & 1, h3 = (hp >> 3) & 1, h7 = (hp >> 7) & 1, h8 = (hp >> 8) & 1;
+    uint32_t x = (h2 ^ h7) | (h3 ^ (tc_bits >> 1)) | ((tc_bits & 1) ^ (tc_bits >> 1));
+    const uint32_t noise_hh = out.noise[i] & 1, noise_sd = out.noise[i] >> 1;
+    int32_t now = output[hh[(x << 9) | ((x ^ noise_hh) ? 0xD0 : 0x34)] + out.att8[kHiHatSlot][i]] & hh_heard;
+    now += output[tom[out.phase[kTomSlot][i]] + out.att8[kTomSlot][i]] & tom_heard;
+    int32_t late = output[sd[(h8 << 9) | ((h8 ^ noise_sd) << 8)] + out.att8[kSnareSlot][i]] & sd_heard;
+    const uint32_t t3 = (tp >> 3) & 1, t5 = (tp >> 5) & 1;
+    tc_bits = t3 | (t5 << 1);
+    x = (h2 ^ h7) | (h3 ^ t5) | (t3 ^ t5);
+    late += output[tc[(x << 9) | 0x100] + out.att8[kCymbalSlot][i]] & tc_heard;
+    out.acc[i] += 2 * now;
+    out.acc[i + 1] += 2 * late;
+  }
+  tc_bits_ = static_cast<uint8_t>(tc_bits);
+}
+
+// A silent modulator's outputs are 0 or -1 (its attenuation leaves no magnitude), so its
+// feedback is -1 or 0 and moves the position by at most one: only where that changes the
+// output does the history carry on. The history after the block is rebuilt from the latest
+// two samples that do not depend on it; a block without such a pair is run whole.
+void Opl2::SilentHistory(Voice& x, uint32_t phase, uint32_t increment, const uint16_t* att8, int count) const {
+  const int16_t* output = tables_->output;
+  const auto at = [&](int n, int32_t fb) {
+    const uint32_t position = ((phase + static_cast<uint32_t>(n) * increment) >> 22) + static_cast<uint32_t>(fb);
+    return int32_t{output[x.wave[0][position & 0x3FF] + att8[n]]};
+  };
+  const auto fixed = [&](int n) { return !x.fb_mask || at(n, 0) == at(n, -1); };
+  int start = 0;
+  for (int n = count - 1; n >= 3; --n) {
+    if (fixed(n) && fixed(n - 1)) {
+      x.out2 = at(n - 1, 0);
+      x.out1 = at(n, 0);
+      start = n + 1;
+      break;
+    }
+  }
+  for (int n = start; n < count; ++n) {
+    const int32_t fb = ((x.out1 & x.fb_mask) + (x.out2 & x.fb_mask)) >> x.fb_shift;
+    x.out2 = x.out1;
+    x.out1 = at(n, fb);
+  }
+}
+
 template <bool kRhythm>
 void Opl2::RenderBlock(int16_t* samples, int count) {
   BeginSample();
   Block block;
   block.count = count;
   block.first_odd = eg_odd_;
-  // Noise bit 22 as the hi-hat (bit 0) and the snare (bit 1) see it, per sample.
-  uint8_t noise_bits[kMaxBlock];
+  BlockOutputs out;
+  // The counters as EndSample() steps them; no lagged registers are pending here.
+  const int tremolo_shift = dam_ ? 2 : 4;
   for (int i = 0; i < count; ++i) {
     block.env_class[i] = tables_->env_class[EnvelopeClassRow(eg_counter_, eg_odd_)];
-    block.tremolo[i] = static_cast<uint8_t>(dam_ ? tremolo_value_ >> 2 : tremolo_value_ >> 4);
+    block.tremolo[i] = static_cast<uint8_t>(tremolo_value_ >> tremolo_shift);
     if (i > 0 && block.tremolo[i] != block.tremolo[i - 1]) block.run_end[block.runs++] = i;
     if (kRhythm) {
       const uint32_t hh = StepNoise(StepNoise(noise_, 9), 4);
-      noise_bits[i] = static_cast<uint8_t>((hh >> 22) | (StepNoise(hh, 3) >> 22 << 1));
+      out.noise[i] = static_cast<uint8_t>((hh >> 22) | (StepNoise(hh, 3) >> 22 << 1));
     }
-    EndSample();
+    noise_ = StepNoise(StepNoise(noise_, 9), 9);
+    if (eg_odd_) {
+      eg_counter_ += 1 + eg_carry_;
+      eg_carry_ = eg_counter_ >> 18;
+      eg_counter_ &= 0x3FFFF;
+    }
+    eg_odd_ = !eg_odd_;
+    tremolo_pos_ = tremolo_pos_ + 1 == kTremoloPeriod ? 0 : tremolo_pos_ + 1;
+    if ((tremolo_pos_ & 63) == 1) tremolo_value_ = static_cast<uint8_t>(TremoloValue(tremolo_pos_));
   }
   block.run_end[block.runs++] = count;
+  vib_counter_ = (vib_counter_ + count) & 0x1FFF;
+  const auto stopped = [](const Timer& t) { return !t.run && !t.counting && !t.reload; };
+  if (!timer1_started_ && stopped(timer_[0]) && stopped(timer_[1])) {
+    // Stopped timers: only the prescaler moves.
+    prescaler_ = static_cast<uint8_t>((prescaler_ + count) & 15);
+    timer1_pulse_ = false;
+  } else {
+    for (int i = 0; i < count; ++i) StepTimers();
+  }
 
   // The envelopes first, operator by operator: they depend on nothing an operator outputs.
-  int16_t att8[kSlots][kMaxBlock];
   int muted_from[kSlots];
   uint32_t key_on = 0;
   for (int s = 0; s < kSlots; ++s) {
-    if (EnvelopeBlock(op_[s], KeyOf(s), block, att8[s], &muted_from[s])) key_on |= 1u << s;
+    if (EnvelopeBlock(op_[s], KeyOf(s), block, out.att8[s], &muted_from[s])) key_on |= 1u << s;
   }
 
-  // Then the outputs, sample by sample over the nine channels, whose feedback chains are
-  // independent of each other. In rhythm mode channel 6 is the bass drum and the slots of
-  // channels 7 and 8 are the four other drums.
-  constexpr int kPairs = kRhythm ? 7 : kChannels;
-  struct Voice {
-    uint32_t phase[2];
-    uint32_t increment[2];
-    const uint16_t* wave[2];
-    int32_t out1, out2;
-    int32_t fb_mul;  // 2^feedback, 0 without: (sum << fb) >> 9 is the sum >> (9 - fb)
-    int32_t additive;
-    int32_t fm;        // ~additive: the modulator's output goes into the carrier's phase
-    int32_t heard[2];  // -1 while the operator is heard in the mix
+  // Channels whose two slots are muted for the whole block add nothing: they are advanced
+  // in one step, by groups of the channels rendered together (0-2, 3-5, 6-8; in rhythm mode
+  // the bass drum alone).
+  uint32_t muted = 0;
+  for (int s = 0; s < kSlots; ++s) muted |= uint32_t{muted_from[s] == 0} << s;
+  const auto group_silent = [muted](int c0, int n) {
+    for (int c = c0; c < c0 + n; ++c) {
+      if (!(muted >> ModulatorSlot(c) & 1) || !(muted >> CarrierSlot(c) & 1)) return false;
+    }
+    return true;
   };
-  Voice v[kChannels];
-  // Hi-hat, tom-tom, snare, top cymbal.
-  struct Drum {
-    uint32_t phase, increment;
-    const uint16_t* wave;
-    int32_t heard;
+  const bool silent[3] = {group_silent(0, 3), group_silent(3, 3), group_silent(6, kRhythm ? 1 : 3)};
+  const auto slot_silent = [&](int s) {
+    const int c = ChannelOfSlot(s);
+    return silent[c / 3] && !(kRhythm && c > kBassDrumChannel);
   };
-  static constexpr int kDrumSlot[4] = {kHiHatSlot, kTomSlot, kSnareSlot, kCymbalSlot};
-  Drum d[4];
+
+  // The phases as 10-bit waveform positions per sample: they depend on nothing else. A
+  // key-on in the first sample restarts the phase after it: it stores 0 + increment.
+  uint32_t start_phase[kSlots];
+  for (int s = 0; s < kSlots; ++s) {
+    Operator& op = op_[s];
+    // In the top 19 bits, so that the accumulator wraps by itself.
+    const uint32_t increment = op.increment << 13;
+    uint32_t phase = op.phase << 13;
+    start_phase[s] = phase;
+    int from = 0;
+    if (key_on >> s & 1) {
+      out.phase[s][0] = static_cast<uint16_t>(phase >> 22);
+      phase = increment;
+      from = 1;
+    }
+    if (!slot_silent(s)) PhaseRun(phase, increment, out.phase[s] + from, count - from);
+    op.phase = (phase + static_cast<uint32_t>(count - from) * increment) >> 13;
+  }
+
+  // Then the outputs, channel by channel in groups of three whose feedback chains run side
+  // by side. In rhythm mode channel 6 is the bass drum and the slots of channels 7 and 8 are
+  // the four other drums.
   for (int c = 0; c < kChannels; ++c) {
+    Voice& x = out.voice[c];
     const int mod = ModulatorSlot(c);
-    for (int k = 0; k < 2; ++k) {
-      const Operator& op = op_[mod + 3 * k];
-      // In the top 19 bits, so that the accumulator wraps by itself.
-      v[c].phase[k] = op.phase << 13;
-      v[c].increment[k] = op.increment << 13;
-      v[c].wave[k] = op.wave;
-    }
-    v[c].out1 = op_[mod].out1;
-    v[c].out2 = op_[mod].out2;
-    v[c].fb_mul = chan_[c].feedback ? 1 << chan_[c].feedback : 0;
-    v[c].additive = -static_cast<int32_t>(chan_[c].additive);
-    v[c].fm = ~v[c].additive;
+    x.wave[0] = op_[mod].wave;
+    x.wave[1] = op_[mod + 3].wave;
+    x.out1 = op_[mod].out1;
+    x.out2 = op_[mod].out2;
+    x.fb_shift = 9 - chan_[c].feedback;
+    x.fb_mask = -static_cast<int32_t>(chan_[c].feedback != 0);
+    x.additive = -static_cast<int32_t>(chan_[c].additive);
+    x.fm = ~x.additive;
   }
-  for (int k = 0; k < 4; ++k) {
-    const Operator& op = op_[kDrumSlot[k]];
-    d[k].phase = op.phase << 13;
-    d[k].increment = op.increment << 13;
-    d[k].wave = op.wave;
-  }
-  uint32_t tc_bits = tc_bits_;
-  const int16_t* output = tables_->output;
-  const auto op_out = [output](const uint16_t* wave, uint32_t phase, int a8) {
-    return static_cast<int32_t>(output[wave[phase & 0x3FF] + a8]);
-  };
-  int32_t acc[kMaxBlock + 1];
-  std::fill_n(acc, count + 1, 0);
-  acc[0] = late_mix_;
-  const auto sample = [&](int i) __attribute__((always_inline)) {
-    int32_t now = 0, late = 0;
-#pragma GCC unroll 9
-    for (int c = 0; c < kPairs; ++c) {
-      Voice& x = v[c];
-      const int32_t fb = ((x.out1 + x.out2) * x.fb_mul) >> 9;
-      const int ma = att8[ModulatorSlot(c)][i];
-      const int32_t m = op_out(x.wave[0], (x.phase[0] >> 22) + static_cast<uint32_t>(fb), ma);
-      x.out2 = x.out1;
-      x.out1 = m;
-      const int ca = att8[ModulatorSlot(c) + 3][i];
-      const int32_t o = op_out(x.wave[1], (x.phase[1] >> 22) + static_cast<uint32_t>(m & x.fm), ca);
-      x.phase[0] += x.increment[0];
-      x.phase[1] += x.increment[1];
-      now += m & x.heard[0];
-      (c < 6 ? now : late) += (o & x.heard[1]) << (kRhythm && c == kBassDrumChannel);
-    }
-    if (kRhythm) {
-      // As in RunRhythm.
-      const uint32_t hp = d[0].phase >> 22;
-      const uint32_t tp = d[3].phase >> 22;
-      const uint32_t h2 = (hp >> 2) & 1, h3 = (hp >> 3) & 1, h7 = (hp >> 7) & 1, h8 = (hp >> 8) & 1;
-      uint32_t x = (h2 ^ h7) | (h3 ^ (tc_bits >> 1)) | ((tc_bits & 1) ^ (tc_bits >> 1));
-      const uint32_t noise_hh = noise_bits[i] & 1, noise_sd = noise_bits[i] >> 1;
-      now += (op_out(d[0].wave, (x << 9) | ((x ^ noise_hh) ? 0xD0 : 0x34), att8[kHiHatSlot][i]) & d[0].heard) * 2;
-      now += (op_out(d[1].wave, d[1].phase >> 22, att8[kTomSlot][i]) & d[1].heard) * 2;
-      late += (op_out(d[2].wave, (h8 << 9) | ((h8 ^ noise_sd) << 8), att8[kSnareSlot][i]) & d[2].heard) * 2;
-      const uint32_t t3 = (tp >> 3) & 1, t5 = (tp >> 5) & 1;
-      tc_bits = t3 | (t5 << 1);
-      x = (h2 ^ h7) | (h3 ^ t5) | (t3 ^ t5);
-      late += (op_out(d[3].wave, (x << 9) | 0x100, att8[kCymbalSlot][i]) & d[3].heard) * 2;
-      for (Drum& drum : d) drum.phase += drum.increment;
-    }
-    acc[i] += now;
-    acc[i + 1] += late;
-  };
-  // Runs of samples in which no operator's muting changes; the first sample on its own, as
-  // a key-on in it restarts the phase: it stores 0 + increment.
-  int bounds[kSlots + 2] = {1, count};
-  int bound_count = 2;
+  std::fill_n(out.acc, count + 1, 0);
+  out.acc[0] = late_mix_;
+
+  // Runs of samples in which no operator's muting changes.
+  int bounds[kSlots + 1] = {count};
+  int bound_count = 1;
   for (const int m : muted_from) {
-    if (m > 1 && m < count) bounds[bound_count++] = m;
+    if (m > 0 && m < count) bounds[bound_count++] = m;
   }
   std::sort(bounds, bounds + bound_count);
   int from = 0;
   for (int b = 0; b < bound_count; ++b) {
     const int to = bounds[b];
     if (to <= from) continue;
-    for (int c = 0; c < kPairs; ++c) {
+    for (int c = 0; c < kChannels; ++c) {
+      Voice& x = out.voice[c];
       const int mod = ModulatorSlot(c);
       const bool mod_heard = !(kRhythm && c == kBassDrumChannel) && muted_from[mod] > from;
-      v[c].heard[0] = v[c].additive & -static_cast<int32_t>(mod_heard);
-      v[c].heard[1] = -static_cast<int32_t>(muted_from[mod + 3] > from);
+      x.heard[0] = x.additive & -static_cast<int32_t>(mod_heard);
+      x.heard[1] = -static_cast<int32_t>(muted_from[mod + 3] > from);
     }
-    for (int k = 0; k < 4; ++k) d[k].heard = -static_cast<int32_t>(muted_from[kDrumSlot[k]] > from);
-    for (int i = from; i < to; ++i) sample(i);
-    if (from == 0) {
-      for (uint32_t k = key_on; k; k &= k - 1) {
-        const int s = std::countr_zero(k);
-        const int c = ChannelOfSlot(s);
-        if (kRhythm && c > kBassDrumChannel) {
-          Drum& drum = d[s == kHiHatSlot ? 0 : s == kTomSlot ? 1 : s == kSnareSlot ? 2 : 3];
-          drum.phase = drum.increment;
-        } else {
-          v[c].phase[IsModulator(s) ? 0 : 1] = v[c].increment[IsModulator(s) ? 0 : 1];
-        }
-      }
+    if (!silent[0]) RunChannels<0, 3, false>(out, from, to);
+    if (!silent[1]) RunChannels<3, 3, false>(out, from, to);
+    if (kRhythm) {
+      if (!silent[2]) RunChannels<6, 1, true>(out, from, to);
+      const bool heard[4] = {muted_from[kHiHatSlot] > from, muted_from[kTomSlot] > from, muted_from[kSnareSlot] > from,
+                             muted_from[kCymbalSlot] > from};
+      RunDrums(out, heard, from, to);
+    } else if (!silent[2]) {
+      RunChannels<6, 3, false>(out, from, to);
     }
     from = to;
   }
-
-  for (int c = 0; c < kPairs; ++c) {
+  for (int c = 0; c < (kRhythm ? kBassDrumChannel + 1 : kChannels); ++c) {
     const int mod = ModulatorSlot(c);
-    op_[mod].phase = v[c].phase[0] >> 13;
-    op_[mod + 3].phase = v[c].phase[1] >> 13;
-    op_[mod].out1 = v[c].out1;
-    op_[mod].out2 = v[c].out2;
+    if (silent[c / 3]) SilentHistory(out.voice[c], start_phase[mod], op_[mod].increment << 13, out.att8[mod], count);
   }
-  if (kRhythm) {
-    for (int k = 0; k < 4; ++k) op_[kDrumSlot[k]].phase = d[k].phase >> 13;
-    tc_bits_ = static_cast<uint8_t>(tc_bits);
+
+  for (int c = 0; c < (kRhythm ? kBassDrumChannel + 1 : kChannels); ++c) {
+    op_[ModulatorSlot(c)].out1 = out.voice[c].out1;
+    op_[ModulatorSlot(c)].out2 = out.voice[c].out2;
   }
-  for (int i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
-  late_mix_ = acc[count];
+  for (int i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(std::clamp(out.acc[i], -32768, 32767));
+  late_mix_ = out.acc[count];
 }
 
 bool Opl2::KeyOf(int slot) const {

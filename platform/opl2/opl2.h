@@ -200,10 +200,39 @@ class Opl2 {
     int runs = 0;
     int run_end[kMaxBlock];
   };
+  // What the outputs of a block need: per slot and sample the phase position (10 bits) and
+  // 8 x the attenuation; per channel its pair's fields and feedback history; per sample the
+  // noise bits the hi-hat (bit 0) and snare (bit 1) see; the mix, one sample longer for the
+  // late slots.
+  struct Voice {
+    const uint16_t* wave[2];
+    int32_t out1, out2;
+    int32_t fb_shift;  // 9 - feedback
+    int32_t fb_mask;   // -1 with feedback, 0 without
+    int32_t additive;
+    int32_t fm;        // ~additive: the modulator's output goes into the carrier's phase
+    int32_t heard[2];  // -1 while the operator is heard in the mix
+  };
+  struct BlockOutputs {
+    uint16_t phase[kSlots][kMaxBlock];
+    uint16_t att8[kSlots][kMaxBlock];
+    Voice voice[kChannels];
+    uint8_t noise[kMaxBlock];
+    int32_t acc[kMaxBlock + 1];
+  };
+  // Channels C0 .. C0 + N - 1 over samples from..to-1 into the mix; the bass drum's carrier
+  // counts double and its modulator is never heard.
+  template <int C0, int N, bool kBassDrum>
+  void RunChannels(BlockOutputs& out, int from, int to) const;
+  // The feedback history of a modulator muted for a whole block of `count` samples from
+  // `phase` (in the top 19 bits), without rendering the block.
+  void SilentHistory(Voice& x, uint32_t phase, uint32_t increment, const uint16_t* att8, int count) const;
+  // The hi-hat, tom-tom, snare and top cymbal over samples from..to-1, `heard` in that order.
+  void RunDrums(BlockOutputs& out, const bool heard[4], int from, int to);
   // The envelope of one operator over a block: writes 8 x its attenuation per sample and the
   // first sample from which it is muted to the end (count if none), steps it, and tells
   // whether it keyed on in the first sample.
-  static bool EnvelopeBlock(Operator& op, bool key, const Block& block, int16_t* att8, int* muted_from);
+  static bool EnvelopeBlock(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from);
   // One operator slot: its output in this sample from the state before the update, with
   // `phase` as the 10-bit waveform position, then the phase and envelope update. `heard`
   // receives what the slot adds to the mix: the output, or 0 while the envelope is off.

@@ -347,6 +347,39 @@ TEST(Opl2Rhythm, DrumsLeaveTheFeedbackHistoryOfChannelsSevenAndEight) {
   }
 }
 
+// A silent channel is advanced a block at a time; its modulator's feedback history must come
+// out as when every sample is rendered, or the next note starts from another history.
+TEST(Opl2Blocks, SilentChannelKeepsItsFeedbackHistory) {
+  const auto play = [](int fnum, size_t silence, size_t piece) {
+    Opl2 chip;
+    // Channel 6: its modulator sees the key at once (those of channels 0-2 see it a
+    // sample late, and that sample renews the history).
+    SetOperator(chip, ModOffset(6), 0x21, 0x00, 0xF0, 0x0F);
+    SetOperator(chip, CarOffset(6), 0x21, 0x00, 0xF0, 0x0F);
+    chip.Write(0xC6, 0x0E);  // feedback 7
+    std::vector<int16_t> out;
+    const auto run = [&](size_t n) {
+      for (size_t done = 0; done < n; done += piece) {
+        const std::vector<int16_t> part = Render(chip, std::min(piece, n - done));
+        out.insert(out.end(), part.begin(), part.end());
+      }
+    };
+    SetFrequency(chip, 6, fnum, 5, true);
+    run(300);
+    SetFrequency(chip, 6, fnum, 5, false);
+    run(silence);  // released at once, then silent
+    SetFrequency(chip, 6, fnum, 5, true);
+    run(300);
+    return out;
+  };
+  // The history hangs on the phase at the end of the silence, so the silence takes many lengths.
+  for (const int fnum : {0x000, 0x0C1, 0x2AB}) {
+    for (size_t silence = 3000; silence < 3600; silence += 37) {
+      EXPECT_EQ(play(fnum, silence, 4000), play(fnum, silence, 1)) << "F-number " << fnum << ", silence " << silence;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Envelope generator, observed through a carrier whose phase stands on the sine's peak, so
 // that every output sample is the envelope's attenuation alone.
