@@ -38,6 +38,10 @@ TEST(DisplayKey, EveryChangeOfThePictureChangesThem) {
       {"the display blanked", [](Vga& v) { v.paletteSourceOn = false; }},
       {"the cursor shown", [](Vga& v) { v.SetCursorShape(0x0607); }},
       {"the picture mode", [](Vga& v) { v.SetVesaMode(); }},
+      {"8-line characters", [](Vga& v) { v.charHeight = 8; }},
+      {"8-dot cells", [](Vga& v) { v.SetEightDotCells(true); }},
+      {"a second glyph set", [](Vga& v) { v.SelectCharSets(true); }},
+      {"a glyph of the second set", [](Vga& v) { v.secondFont['A' * 16] ^= 1; }},
   };
   const Vga before = TextScreen();
   for (const auto& c : cases) {
