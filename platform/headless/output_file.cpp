@@ -148,7 +148,7 @@ bool OutputFile::Commit(std::string& error) {
     return false;
   }
   errno = 0;
-  if (!failedErrno_ && (std::fflush(file_) != 0 || ::fsync(fileno(file_)) != 0)) Fail();
+  if (!failedErrno_ && (std::fflush(file_) != 0 || (syncEach_ && ::fsync(fileno(file_)) != 0))) Fail();
   std::FILE* file = file_;
   file_ = nullptr;
   errno = 0;

@@ -38,6 +38,9 @@ class OutputFile {
   void Discard();
 
   bool failed() const { return failedErrno_ != 0; }
+  // Off: Commit renames without waiting for the disk, for a caller that syncs
+  // many files at once when it is done.
+  void set_sync_each(bool on) { syncEach_ = on; }
 
  private:
   bool Fail();
@@ -47,6 +50,7 @@ class OutputFile {
   std::FILE* file_ = nullptr;
   int slot_ = -1;  // where an interruption finds the temporary file
   int failedErrno_ = 0;
+  bool syncEach_ = true;
 };
 
 // A whole file written through an OutputFile. False with `error` ("PATH: reason").

@@ -45,6 +45,8 @@ class PngStream {
   // Writes the end and renames the file into place. False with `error`; when
   // fewer or more lines than the height came, nothing is written.
   bool Commit(std::string& error);
+  // See OutputFile::set_sync_each.
+  void set_sync_each(bool on) { file_.set_sync_each(on); }
 
  private:
   void Chunk(const char* type, const uint8_t* data, size_t size);

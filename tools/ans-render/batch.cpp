@@ -1,5 +1,6 @@
 #include "tools/ans-render/batch.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -267,6 +268,7 @@ int RunBatch(int argc, char** argv, const tools::Cli& cli) {
   PieceOptions options;
   options.kind = PieceKind::StandardAnsi;
   options.thumbnailWidth = thumbnailWidth;
+  options.syncEach = false;  // one sync of the disk at the end instead
   if (!fontPath.empty()) {
     if (!tools::ReadFileBytes(fontPath, tools::kEntryLimit, options.font, problem)) return cli.Fail(problem);
     if (options.font.size() < size_t(platform::kFontSize))
@@ -348,6 +350,12 @@ int RunBatch(int argc, char** argv, const tools::Cli& cli) {
   }
   progress.Show(drawn, failed, passed, seconds(), true);
   progress.Clear();
+  // The pictures reach the disk together: a sync each would make the disk, not
+  // the drawing, set the pace.
+  const int dir = ::open(outputDir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir < 0 || ::syncfs(dir) != 0)
+    fail(outputDir + ": cannot flush the pictures to the disk: " + std::strerror(errno));
+  if (dir >= 0) ::close(dir);
 
   const double total = seconds();
   for (const std::string& why : failures) std::fprintf(stderr, "ans-render: failed: %s\n", why.c_str());

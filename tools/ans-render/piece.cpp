@@ -53,15 +53,18 @@ void DrawPiece(const std::vector<uint8_t>& art, const PieceOptions& options, Dra
   piece.rows = options.rows > 0 ? std::min(options.rows, piece.canvas.height) : piece.canvas.lastUsedRow + 1;
 }
 
-bool WritePiece(const DrawnPiece& piece, const std::string& output, const std::string& thumbnail, int thumbnailWidth,
-                std::string& error, platform::PngCompression compression) {
+bool WritePiece(const DrawnPiece& piece, const PieceOptions& options, const std::string& output,
+                const std::string& thumbnail, std::string& error) {
+  const int thumbnailWidth = options.thumbnailWidth;
   const TextCells text = piece.Cells();
   const auto palette = TextPalette(piece.vga);
   const int width = text.DotsPerRow(), height = text.rows * text.fontHeight;
   platform::PngStream png;
-  if (!png.Open(output, width, height, palette, error, compression)) return false;
+  if (!png.Open(output, width, height, palette, error)) return false;
+  png.set_sync_each(options.syncEach);
   Thumbnail small;
   if (thumbnailWidth > 0 && !small.Open(thumbnail, width, height, thumbnailWidth, palette, error)) return false;
+  small.set_sync_each(options.syncEach);
 
   std::vector<uint8_t> lines(size_t(width) * size_t(text.fontHeight));
   for (int32_t row = 0; row < text.rows; ++row) {
@@ -77,7 +80,7 @@ bool RenderPiece(const std::vector<uint8_t>& art, const PieceOptions& options, c
                  const std::string& thumbnail, std::string& error) {
   DrawnPiece piece;
   DrawPiece(art, options, piece);
-  return WritePiece(piece, output, thumbnail, options.thumbnailWidth, error);
+  return WritePiece(piece, options, output, thumbnail, error);
 }
 
 }  // namespace tools::ansrender

@@ -27,6 +27,7 @@ struct PieceOptions {
   std::vector<uint8_t> font;  // 256 glyphs of 16 lines; empty for the VGA's own
   int32_t rows = 0;           // rows 0 to rows - 1 (at most CanvasRows); 0 for the used rows
   int thumbnailWidth = 0;     // 0 for none
+  bool syncEach = true;       // false: the caller syncs the disk when it is done
 };
 
 // A piece on its canvas, with the VGA state that shows it.
@@ -40,12 +41,12 @@ struct DrawnPiece {
 
 void DrawPiece(const std::vector<uint8_t>& art, const PieceOptions& options, DrawnPiece& piece);
 
-// Writes the drawn rows to `output` and, when `thumbnailWidth` is not 0, a copy
-// that wide to `thumbnail`. False with `error` ("PATH: reason").
-bool WritePiece(const DrawnPiece& piece, const std::string& output, const std::string& thumbnail, int thumbnailWidth,
-                std::string& error, platform::PngCompression compression = {});
+// Writes the drawn rows to `output` and, when the options' thumbnailWidth is
+// not 0, a copy that wide to `thumbnail`. False with `error` ("PATH: reason").
+bool WritePiece(const DrawnPiece& piece, const PieceOptions& options, const std::string& output,
+                const std::string& thumbnail, std::string& error);
 
-// DrawPiece and WritePiece with the options' thumbnail width.
+// DrawPiece and WritePiece.
 bool RenderPiece(const std::vector<uint8_t>& art, const PieceOptions& options, const std::string& output,
                  const std::string& thumbnail, std::string& error);
 

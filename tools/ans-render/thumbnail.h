@@ -25,6 +25,7 @@ class Thumbnail {
   // `count` lines of the picture, `width` palette indices each.
   void AddLines(const uint8_t* indices, int count);
   bool Commit(std::string& error);
+  void set_sync_each(bool on) { png_.set_sync_each(on); }
 
  private:
   struct Share {
