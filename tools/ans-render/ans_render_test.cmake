@@ -46,7 +46,7 @@ expect("unknown option" 2 "unknown option --bogus" ${WORK}/art.ans ${WORK}/x.png
 expect("unwritable output" 1 "nodir/x.png" ${WORK}/art.ans ${WORK}/nodir/x.png)
 expect("batch workers" 2 "-j takes a number of workers" ${WORK}/art.ans -o ${WORK}/out -j 0)
 expect("batch rows" 2 "--rows is for one piece" ${WORK}/art.ans -o ${WORK}/out --rows 3)
-expect("batch thumbnail" 2 "--thumbnail takes a width from 1 to 720" ${WORK}/art.ans -o ${WORK}/out --thumbnail 721)
+expect("batch thumbnail" 2 "--thumbnail takes a width from 1 to 9000" ${WORK}/art.ans -o ${WORK}/out --thumbnail 0)
 
 # The picture holds the used rows: 720 x (3 x 16), or the asked 30 rows.
 function(expect_size name png hex)

@@ -4,7 +4,6 @@
 
 #include "pack/bundled.h"
 #include "platform/fonts/rom_font.h"
-#include "platform/headless/png_stream.h"
 #include "tools/ans-render/cell_drawing.h"
 
 namespace tools::ansrender {
@@ -30,7 +29,9 @@ void ChooseFont(textscreen::ArtImage& image, const std::vector<uint8_t>& font) {
   }
 }
 
-bool WriteArtPiece(const textscreen::ArtImage& image, int32_t rows, const std::string& output, std::string& error) {
+bool WriteArtPiece(const textscreen::ArtImage& image, const PieceOptions& options, const std::string& output,
+                   const std::string& thumbnail, std::string& error) {
+  int32_t rows = options.rows;
   if (rows <= 0) rows = std::max(image.DrawnRows(), 1);
   // The rows asked for below the piece are blank.
   std::vector<uint8_t> cells(image.cells.begin(),
@@ -51,15 +52,7 @@ bool WriteArtPiece(const textscreen::ArtImage& image, int32_t rows, const std::s
   auto widen = [](uint8_t v) { return uint8_t(v << 2 | v >> 4); };
   for (size_t i = 0; i < 16; ++i) palette[i] = {widen(colours[i][0]), widen(colours[i][1]), widen(colours[i][2])};
 
-  const int width = text.DotsPerRow();
-  platform::PngStream png;
-  if (!png.Open(output, width, rows * text.fontHeight, palette, error)) return false;
-  std::vector<uint8_t> lines(size_t(width) * size_t(text.fontHeight));
-  for (int32_t row = 0; row < rows; ++row) {
-    DrawCellRow(text, row, lines.data());
-    png.WriteLines(lines.data(), text.fontHeight);
-  }
-  return png.Commit(error);
+  return WriteCells(text, palette, options, output, thumbnail, error);
 }
 
 }  // namespace tools::ansrender

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "textscreen/art_image.h"
+#include "tools/ans-render/piece.h"
 
 namespace tools::ansrender {
 
@@ -14,8 +15,10 @@ namespace tools::ansrender {
 // bundled AMIGA.AFN; `font` (256 glyphs of 16 lines), when not empty, beats both.
 void ChooseFont(textscreen::ArtImage& image, const std::vector<uint8_t>& font);
 
-// Rows 0 to rows - 1 (blank below the piece; 0 for the drawn rows) to `output`.
-// False with `error` ("PATH: reason").
-bool WriteArtPiece(const textscreen::ArtImage& image, int32_t rows, const std::string& output, std::string& error);
+// The options' rows 0 to rows - 1 (blank below the piece; 0 for the drawn rows)
+// to `output`, and the options' thumbnail to `thumbnail`. False with `error`
+// ("PATH: reason").
+bool WriteArtPiece(const textscreen::ArtImage& image, const PieceOptions& options, const std::string& output,
+                   const std::string& thumbnail, std::string& error);
 
 }  // namespace tools::ansrender

@@ -26,6 +26,7 @@ namespace tools::ansrender {
 namespace {
 
 constexpr size_t kMaxListedFailures = 1000;
+constexpr int kMaxThumbnailWidth = 9000;  // the widest piece a reader takes: 1000 cells of 9 dots
 
 using Clock = std::chrono::steady_clock;
 
@@ -77,12 +78,13 @@ struct Worker {
 [[noreturn]] void WorkerLoop(int jobs, int results, const PieceOptions& shared) {
   PieceOptions options = shared;
   for (;;) {
-    uint32_t kind = 0;
+    uint32_t kind = 0, format = 0;
     std::string output, thumbnail, bytes;
-    if (!ReadAll(jobs, &kind, 4) || !ReadString(jobs, output) || !ReadString(jobs, thumbnail) ||
-        !ReadString(jobs, bytes))
+    if (!ReadAll(jobs, &kind, 4) || !ReadAll(jobs, &format, 4) || !ReadString(jobs, output) ||
+        !ReadString(jobs, thumbnail) || !ReadString(jobs, bytes))
       ::_exit(0);
     options.kind = PieceKind(kind);
+    options.format = textscreen::ArtFormat(format);
     std::string error;
     const bool drawn = RenderPiece(std::vector<uint8_t>(bytes.begin(), bytes.end()), options, output, thumbnail, error);
     const uint32_t ok = drawn ? 1 : 0;
@@ -106,11 +108,11 @@ class Pool {
   std::vector<Worker>& workers() { return workers_; }
 
   bool Send(Worker& worker, const BatchJob& job) {
-    const uint32_t kind = uint32_t(job.kind);
+    const uint32_t kind = uint32_t(job.kind), format = uint32_t(job.format);
     worker.busy = true;
     worker.source = job.source;
-    return WriteAll(worker.jobs, &kind, 4) && WriteString(worker.jobs, job.output) &&
-           WriteString(worker.jobs, job.thumbnail) &&
+    return WriteAll(worker.jobs, &kind, 4) && WriteAll(worker.jobs, &format, 4) &&
+           WriteString(worker.jobs, job.output) && WriteString(worker.jobs, job.thumbnail) &&
            WriteString(worker.jobs, std::string(job.bytes.begin(), job.bytes.end()));
   }
 
@@ -249,8 +251,9 @@ int RunBatch(int argc, char** argv, const tools::Cli& cli) {
         fontPath = value;
       } else if (arg == "-j" && !ParseNumber(value, 1, 1024, jobs)) {
         return cli.Usage("-j takes a number of workers from 1 to 1024, not \"" + value + "\"");
-      } else if (arg == "--thumbnail" && !ParseNumber(value, 1, platform::kTextColumns * 9, thumbnailWidth)) {
-        return cli.Usage("--thumbnail takes a width from 1 to 720 pixels, not \"" + value + "\"");
+      } else if (arg == "--thumbnail" && !ParseNumber(value, 1, kMaxThumbnailWidth, thumbnailWidth)) {
+        return cli.Usage("--thumbnail takes a width from 1 to " + std::to_string(kMaxThumbnailWidth) +
+                         " pixels, not \"" + value + "\"");
       }
     } else if (arg == "--rows" || arg == "--utf8" || arg == "--colours") {
       return cli.Usage(arg + " is for one piece at a time, not with -o");
@@ -266,7 +269,6 @@ int RunBatch(int argc, char** argv, const tools::Cli& cli) {
   if (!TopNames(inputs, names, problem)) return cli.Usage(problem);
 
   PieceOptions options;
-  options.kind = PieceKind::StandardAnsi;
   options.thumbnailWidth = thumbnailWidth;
   options.syncEach = false;  // one sync of the disk at the end instead
   if (!fontPath.empty()) {

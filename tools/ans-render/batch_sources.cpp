@@ -12,6 +12,7 @@
 #include "pack/pack_readers.h"
 #include "pack/zip_entries.h"
 #include "pack/zip_tree.h"
+#include "textscreen/art_file.h"
 #include "tools/common/files.h"
 
 namespace tools::ansrender {
@@ -27,18 +28,17 @@ bool IsZipName(const std::string& name) {
 
 std::string Reason() { return std::strerror(errno); }
 
-// What a file is drawn as, by its SAUCE record or its name; none for other files.
-bool KindOf(const std::string& name, const std::vector<uint8_t>& bytes, PieceKind& kind) {
-  switch (pack::ClassifyFile(name, bytes)) {
-    case pack::FileKind::Ansi:
-      kind = PieceKind::StandardAnsi;
-      return true;
-    case pack::FileKind::Text:
-      kind = PieceKind::Text;
-      return true;
-    default:
-      return false;
+// What a file is drawn as, as the viewer opens it: art of the scene's formats
+// (by its header, name or SAUCE record) or a text; none for other files.
+bool KindOf(const std::string& name, const std::vector<uint8_t>& bytes, BatchJob& job) {
+  if (const auto format = textscreen::ArtFormatOf(name, bytes.data(), int32_t(bytes.size()))) {
+    job.kind = PieceKind::Art;
+    job.format = *format;
+    return true;
   }
+  if (pack::ClassifyFile(name, bytes) != pack::FileKind::Text) return false;
+  job.kind = PieceKind::Text;
+  return true;
 }
 
 std::string TooLarge(const std::string& where, uint64_t size) {
@@ -202,9 +202,8 @@ BatchSources::Step BatchSources::FromFile(const std::string& path, const std::st
     message = path + ": cannot open: " + Reason();
     return Step::Failed;
   }
-  PieceKind kind;
   if (uint64_t(st.st_size) > pack::kMaxEntryBytes) {
-    if (!KindOf(name, {}, kind)) return Step::Skipped;
+    if (!KindOf(name, {}, job)) return Step::Skipped;
     message = TooLarge(path, uint64_t(st.st_size));
     return Step::Failed;
   }
@@ -213,7 +212,7 @@ BatchSources::Step BatchSources::FromFile(const std::string& path, const std::st
     message = error;
     return Step::Failed;
   }
-  if (!KindOf(name, job.bytes, kind)) return Step::Skipped;
+  if (!KindOf(name, job.bytes, job)) return Step::Skipped;
   const std::string picture = name + ".png", thumbnail = name + ".thumb.png";
   if (folder &&
       (!folder->claimed.insert(picture).second || (thumbnails_ && !folder->claimed.insert(thumbnail).second))) {
@@ -223,7 +222,6 @@ BatchSources::Step BatchSources::FromFile(const std::string& path, const std::st
   const size_t slash = output.rfind('/');
   if (slash != std::string::npos && !MakeFolders(output.substr(0, slash), message)) return Step::Failed;
   job.source = path;
-  job.kind = kind;
   job.output = outputDir_ + "/" + output + ".png";
   job.thumbnail = thumbnails_ ? outputDir_ + "/" + output + ".thumb.png" : "";
   return Step::Piece;
@@ -272,9 +270,8 @@ std::optional<BatchSources::Step> BatchSources::FromZipEntry(BatchJob& job, std:
               " bytes, more than any art file (a ZIP bomb?): refused";
     return Step::Failed;
   }
-  PieceKind kind;
   if (stat.size > pack::kMaxEntryBytes) {
-    if (!KindOf(parts.back(), {}, kind)) return Step::Skipped;
+    if (!KindOf(parts.back(), {}, job)) return Step::Skipped;
     message = TooLarge(where, stat.size);
     return Step::Failed;
   }
@@ -301,7 +298,7 @@ std::optional<BatchSources::Step> BatchSources::FromZipEntry(BatchJob& job, std:
     return Step::Failed;
   }
   job.bytes.resize(size_t(got));
-  if (!KindOf(parts.back(), job.bytes, kind)) return Step::Skipped;
+  if (!KindOf(parts.back(), job.bytes, job)) return Step::Skipped;
 
   const std::string picture = relative.empty() ? parts.back() : relative + "/" + parts.back();
   for (const std::string& claim : {picture + ".png", picture + ".thumb.png"}) {
@@ -313,7 +310,6 @@ std::optional<BatchSources::Step> BatchSources::FromZipEntry(BatchJob& job, std:
   }
   if (!MakeFolders(relative.empty() ? zip.output : zip.output + "/" + relative, message)) return Step::Failed;
   job.source = where;
-  job.kind = kind;
   job.output = outputDir_ + "/" + zip.output + "/" + picture + ".png";
   job.thumbnail = thumbnails_ ? outputDir_ + "/" + zip.output + "/" + picture + ".thumb.png" : "";
   return Step::Piece;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "textscreen/art_image.h"
 #include "tools/ans-render/piece.h"
 
 namespace tools::ansrender {
@@ -21,7 +22,8 @@ namespace tools::ansrender {
 struct BatchJob {
   std::string source;  // the file, or "ZIP: entry", for messages
   std::string output, thumbnail;
-  PieceKind kind = PieceKind::StandardAnsi;
+  PieceKind kind = PieceKind::Art;
+  textscreen::ArtFormat format = textscreen::ArtFormat::Ansi;
   std::vector<uint8_t> bytes;
 };
 

@@ -51,6 +51,10 @@ class Batch : public ::testing::Test {
     fs::create_directories(work_);
     tests::WriteSceneFolder(work_ / "scene");
     fs::create_symlink(work_ / "scene" / "LOGO.ANS", work_ / "scene" / "LINKED.ANS");
+    // BinaryText: 160 cells, (character, attribute) each, one row of the format's 160 columns.
+    std::string cells;
+    for (int i = 0; i < 160; ++i) cells += std::string{char(0xB0 + i % 3), char(0x1E)};
+    std::ofstream(work_ / "scene" / "WIDE.BIN", std::ios::binary) << cells;
     std::vector<tests::ZipEntry> entries = tests::SceneZipEntries();
     entries.push_back({"../ESCAPE.ANS", "out"});
     entries.push_back({"Zoo/../../UP.ANS", "up"});
@@ -81,7 +85,9 @@ TEST_F(Batch, DrawsEveryPieceUnderItsOwnPathAndRefusesNamesThatLeave) {
   // nothing outside the output folder.
   size_t files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(out)) files += entry.is_regular_file();
-  EXPECT_EQ(files, 24u);
+  EXPECT_EQ(files, 26u);
+  // The other formats come through the viewer's readers: BinaryText 1440 x 16.
+  EXPECT_EQ(Bytes(out / "scene" / "WIDE.BIN.png").substr(16, 8), std::string("\0\0\x05\xa0\0\0\0\x10", 8));
   for (const char* escaped : {"ESCAPE.ANS.png", "UP.ANS.png", "ROOT.ANS.png"}) {
     EXPECT_FALSE(fs::exists(work_ / escaped)) << escaped;
     EXPECT_FALSE(fs::exists(out / escaped)) << escaped;
@@ -91,13 +97,13 @@ TEST_F(Batch, DrawsEveryPieceUnderItsOwnPathAndRefusesNamesThatLeave) {
         "/ROOT.ANS: a name outside", "LINK.ANS: a link, refused", "LINKED.ANS: a link, not followed",
         "BIG.ANS: 70000 bytes, more than an archive entry holds"})
     EXPECT_NE(run.err.find(refused), std::string::npos) << refused << "\n" << run.err;
-  EXPECT_NE(run.out.find("12 pieces drawn"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("13 pieces drawn"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("6 failed"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("2 workers"), std::string::npos) << run.out;
 
-  // A batch draws a piece as a folder item, as one --standard run does.
+  // A batch draws a piece as the viewer reads a folder item, as one --format run does.
   const fs::path single = work_ / "single.png";
-  ASSERT_EQ(RunTool((work_ / "scene" / "TALL.ICE").string() + " " + single.string() + " --standard", work_).code, 0);
+  ASSERT_EQ(RunTool((work_ / "scene" / "TALL.ICE").string() + " " + single.string() + " --format ansi", work_).code, 0);
   EXPECT_EQ(Bytes(out / "scene" / "TALL.ICE.png"), Bytes(single));
 }
 

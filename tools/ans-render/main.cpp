@@ -49,7 +49,8 @@ constexpr const char* kUsage =
     "folder's or a ZIP's pieces under DIR/NAME/ at their own paths, by a worker per\n"
     "core, with a summary at the end (exit code 1 when a piece failed).\n"
     "  -j N             N workers instead\n"
-    "  --thumbnail W    also a copy W pixels wide beside each, NAME.thumb.png\n"
+    "  --thumbnail W    also a copy W pixels wide (at most its own width) beside\n"
+    "                   each, NAME.thumb.png\n"
     "  --help           show this text\n";
 constexpr tools::Cli kCli{"ans-render", kUsage};
 
@@ -151,7 +152,9 @@ int main(int argc, char** argv) {
     if (rows > textscreen::kMaxArtHeight)
       return kCli.Usage("--rows takes a number of rows from 1 to " + std::to_string(textscreen::kMaxArtHeight));
     tools::ansrender::ChooseFont(image, font);
-    if (!tools::ansrender::WriteArtPiece(image, rows, paths[1], error)) return kCli.Fail(error);
+    tools::ansrender::PieceOptions options;
+    options.rows = rows;
+    if (!tools::ansrender::WriteArtPiece(image, options, paths[1], "", error)) return kCli.Fail(error);
     return 0;
   }
   if (format && *format != textscreen::ArtFormat::Ansi)

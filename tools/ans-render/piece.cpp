@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "textscreen/ansi_interpreter.h"
+#include "textscreen/art_file.h"
 #include "textscreen/sauce.h"
 #include "textscreen/standard_ansi.h"
+#include "tools/ans-render/art_piece.h"
 #include "tools/ans-render/thumbnail.h"
 
 namespace tools::ansrender {
@@ -53,31 +55,41 @@ void DrawPiece(const std::vector<uint8_t>& art, const PieceOptions& options, Dra
   piece.rows = options.rows > 0 ? std::min(options.rows, piece.canvas.height) : piece.canvas.lastUsedRow + 1;
 }
 
-bool WritePiece(const DrawnPiece& piece, const PieceOptions& options, const std::string& output,
-                const std::string& thumbnail, std::string& error) {
-  const int thumbnailWidth = options.thumbnailWidth;
-  const TextCells text = piece.Cells();
-  const auto palette = TextPalette(piece.vga);
+bool WriteCells(const TextCells& text, const std::array<platform::Rgb8, 16>& palette, const PieceOptions& options,
+                const std::string& output, const std::string& thumbnail, std::string& error) {
   const int width = text.DotsPerRow(), height = text.rows * text.fontHeight;
   platform::PngStream png;
   if (!png.Open(output, width, height, palette, error)) return false;
   png.set_sync_each(options.syncEach);
-  Thumbnail small;
-  if (thumbnailWidth > 0 && !small.Open(thumbnail, width, height, thumbnailWidth, palette, error)) return false;
-  small.set_sync_each(options.syncEach);
+  const bool small = options.thumbnailWidth > 0;
+  Thumbnail copy;
+  // A picture narrower than the copy is copied at its own width.
+  if (small && !copy.Open(thumbnail, width, height, std::min(options.thumbnailWidth, width), palette, error))
+    return false;
+  copy.set_sync_each(options.syncEach);
 
   std::vector<uint8_t> lines(size_t(width) * size_t(text.fontHeight));
   for (int32_t row = 0; row < text.rows; ++row) {
     DrawCellRow(text, row, lines.data());
     png.WriteLines(lines.data(), text.fontHeight);
-    if (thumbnailWidth > 0) small.AddLines(lines.data(), text.fontHeight);
+    if (small) copy.AddLines(lines.data(), text.fontHeight);
   }
   if (!png.Commit(error)) return false;
-  return thumbnailWidth == 0 || small.Commit(error);
+  return !small || copy.Commit(error);
+}
+
+bool WritePiece(const DrawnPiece& piece, const PieceOptions& options, const std::string& output,
+                const std::string& thumbnail, std::string& error) {
+  return WriteCells(piece.Cells(), TextPalette(piece.vga), options, output, thumbnail, error);
 }
 
 bool RenderPiece(const std::vector<uint8_t>& art, const PieceOptions& options, const std::string& output,
                  const std::string& thumbnail, std::string& error) {
+  if (options.kind == PieceKind::Art) {
+    textscreen::ArtImage image = textscreen::ReadArt(options.format, art.data(), int32_t(art.size()));
+    ChooseFont(image, options.font);
+    return WriteArtPiece(image, options, output, thumbnail, error);
+  }
   DrawnPiece piece;
   DrawPiece(art, options, piece);
   return WritePiece(piece, options, output, thumbnail, error);

@@ -8,6 +8,7 @@
 
 #include "platform/headless/png_stream.h"
 #include "platform/machine/vga.h"
+#include "textscreen/art_image.h"
 #include "textscreen/text_canvas.h"
 #include "tools/ans-render/cell_drawing.h"
 
@@ -17,6 +18,7 @@ enum class PieceKind {
   Ansi,          // the program's own ANSI, on the viewer's canvas of 225 rows
   StandardAnsi,  // a folder or ZIP item: the BBS conventions, 2000 rows, SAUCE and iCE
   Text,          // a folder or ZIP text: white on dark grey, up to its end-of-file mark
+  Art,           // a folder or ZIP item of the scene's formats, read as the viewer reads it
 };
 
 // The rows a piece of this kind may take.
@@ -24,10 +26,11 @@ int32_t CanvasRows(PieceKind kind);
 
 struct PieceOptions {
   PieceKind kind = PieceKind::Ansi;
-  std::vector<uint8_t> font;  // 256 glyphs of 16 lines; empty for the VGA's own
-  int32_t rows = 0;           // rows 0 to rows - 1 (at most CanvasRows); 0 for the used rows
-  int thumbnailWidth = 0;     // 0 for none
-  bool syncEach = true;       // false: the caller syncs the disk when it is done
+  textscreen::ArtFormat format = textscreen::ArtFormat::Ansi;  // of Art
+  std::vector<uint8_t> font;                                   // 256 glyphs of 16 lines; empty for the VGA's own
+  int32_t rows = 0;        // rows 0 to rows - 1 (at most CanvasRows); 0 for the used rows
+  int thumbnailWidth = 0;  // 0 for none
+  bool syncEach = true;    // false: the caller syncs the disk when it is done
 };
 
 // A piece on its canvas, with the VGA state that shows it.
@@ -46,7 +49,11 @@ void DrawPiece(const std::vector<uint8_t>& art, const PieceOptions& options, Dra
 bool WritePiece(const DrawnPiece& piece, const PieceOptions& options, const std::string& output,
                 const std::string& thumbnail, std::string& error);
 
-// DrawPiece and WritePiece.
+// The cells to `output` in `palette`, and the options' thumbnail to `thumbnail`.
+bool WriteCells(const TextCells& text, const std::array<platform::Rgb8, 16>& palette, const PieceOptions& options,
+                const std::string& output, const std::string& thumbnail, std::string& error);
+
+// DrawPiece and WritePiece; for Art, the reading of art_file.h and WriteArtPiece.
 bool RenderPiece(const std::vector<uint8_t>& art, const PieceOptions& options, const std::string& output,
                  const std::string& thumbnail, std::string& error);
 

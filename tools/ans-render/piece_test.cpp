@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/headless/headless_host.h"
@@ -189,6 +190,23 @@ TEST(RenderPiece, WritesWhatTheTextScreenShowsOfThePiece) {
     const std::vector<uint8_t> shown = ThroughTheScreen(art, c.kind, c.rows, options.font);
     EXPECT_EQ(size_t(width) * size_t(height) * 3, shown.size());
     EXPECT_EQ(FirstDifference(rgb, shown, width), "");
+  }
+}
+
+TEST(RenderPiece, WritesTheThumbnailBesideAtMostThePicturesWidth) {
+  const std::vector<uint8_t> art = Bytes("\x1b[1;33mfour\r\nrows\r\nof\r\ntext");
+  for (const auto& [asked, width, height] : {std::tuple{180, 180, 16}, std::tuple{5000, 720, 64}}) {
+    PieceOptions options;
+    options.thumbnailWidth = asked;
+    const std::string path = ::testing::TempDir() + "/with_thumbnail.png";
+    const std::string thumbnail = ::testing::TempDir() + "/with_thumbnail.thumb.png";
+    std::string error;
+    ASSERT_TRUE(RenderPiece(art, options, path, thumbnail, error)) << error;
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(DecodeRgb(thumbnail, w, h, rgb));
+    EXPECT_EQ(w, width) << asked;
+    EXPECT_EQ(h, height) << asked;
   }
 }
 
