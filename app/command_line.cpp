@@ -66,6 +66,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         error = "unknown scaling \"" + value + "\": use sharp, integer or smooth";
         return false;
       }
+    } else if (arg == "--terminal") {
+      out.terminal = true;
+    } else if (arg == "--no-sound") {
+      out.sound = false;
     } else if (arg == "--baud" || arg.rfind("--baud=", 0) == 0) {
       if (arg == "--baud" && i + 1 == args.size()) {
         error = "--baud needs a speed";
@@ -86,7 +90,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 }
 
 std::string UsageText() {
-  return "usage: korvale2 [--scale=sharp|integer|smooth] [--baud=N] [PACK]\n"
+  return "usage: korvale2 [--scale=sharp|integer|smooth] [--baud=N] [--terminal] [--no-sound] [PACK]\n"
          "Shows the art, texts and music of a Korvale2 pack in a window.\n"
          "\n"
          "  PACK             the pack to show: an archive, a folder or a .zip of art;\n"
@@ -97,6 +101,9 @@ std::string UsageText() {
          "  --scale=smooth   linear filtering all the way\n"
          "  --baud=N         ANSI art of a folder or ZIP arrives as over a modem at N\n"
          "                   bits a second (300 to 115200; 0, the default: at once)\n"
+         "  --terminal       draw in this terminal instead of a window (also when\n"
+         "                   there is no display and a terminal is at hand)\n"
+         "  --no-sound       open no sound device: the music plays silently\n"
          "  --help           this text\n"
          "  --version        the version\n"
          "\n"

@@ -15,7 +15,9 @@ struct CommandLine {
   Action action = Action::kRun;
   std::string packPath;  // empty: the default pack
   platform::Scaling scaling = platform::Scaling::kSharp;
-  int32_t baud = 0;  // items of a folder or ZIP open at this modem speed; 0: at once
+  int32_t baud = 0;       // items of a folder or ZIP open at this modem speed; 0: at once
+  bool terminal = false;  // drawn in the terminal instead of a window
+  bool sound = true;      // false: no sound device is opened
 };
 
 // One of the modem speeds (300, 1200, 2400, 9600, 14400, 19200, 28800, 38400,

@@ -19,7 +19,7 @@ run() {
 }
 
 run 0 --help
-grep -q "^usage: korvale2 \[--scale=sharp|integer|smooth\] \[--baud=N\] \[PACK\]$" "$work/out" || fail "--help prints no usage"
+grep -q "^usage: korvale2 \[--scale=sharp|integer|smooth\] \[--baud=N\] \[--terminal\] \[--no-sound\] \[PACK\]$" "$work/out" || fail "--help prints no usage"
 [ -s "$work/err" ] && fail "--help wrote to stderr: $(cat "$work/err")"
 grep -q "Adlib" "$work/out" && fail "--help started the program"
 run 0 --version

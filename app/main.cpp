@@ -1,6 +1,10 @@
-// korvale2: the program in a window, with the keyboard and the sound card.
+// korvale2: the program in a window (or in the terminal), with the keyboard and
+// the sound card.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "pack/map_pack.h"
 #include "platform/machine/pc.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/terminal/terminal_host.h"
 
 int main(int argc, char** argv) {
   app::CommandLine line;
@@ -28,11 +33,29 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Without a display, a terminal at hand is the screen.
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!line.terminal && !(display && *display) && !(wayland && *wayland) && isatty(STDIN_FILENO) &&
+      isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "korvale2: no display: showing the pack in this terminal (--terminal)\n");
+    line.terminal = true;
+  }
+
   platform::Machine machine;
-  platform::SdlHost host(machine);
-  host.SetScaling(line.scaling);
   platform::PcInstall install(machine);
-  machine.console.set_copy_to_stdout(true);
+  std::optional<platform::SdlHost> window;
+  std::optional<platform::TerminalHost> terminal;
+  if (line.terminal) {
+    terminal.emplace(machine);
+    terminal->SetSoundWanted(line.sound);
+  } else {
+    window.emplace(machine);
+    window->SetScaling(line.scaling);
+    window->SetSoundWanted(line.sound);
+    // The terminal host shows the console's text itself once it has given the terminal back.
+    machine.console.set_copy_to_stdout(true);
+  }
 
   // A pack named on the command line may be a folder or a ZIP; the one found by
   // default is always an archive, so a folder called korvale2.dat is refused as such.
@@ -46,7 +69,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "korvale2: %s\n", error.c_str());
     return 1;
   }
-  if (!host.Start("Korvale2", error)) {
+  if (!(terminal ? terminal->Start("Korvale2", error) : window->Start("Korvale2", error))) {
     std::fprintf(stderr, "korvale2: %s\n", error.c_str());
     return 1;
   }
@@ -56,6 +79,7 @@ int main(int argc, char** argv) {
   } catch (const platform::HostStopped&) {
     exitCode = 0;
   }
-  host.Shutdown();
+  if (terminal) terminal->Shutdown();
+  if (window) window->Shutdown();
   return exitCode;
 }

@@ -1,8 +1,6 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/sdl/quiet_standard_error.h"
 #include "platform/sdl/scan_codes.h"
 #include "platform/sdl/x11_window.h"
 
@@ -24,31 +23,6 @@ int64_t SteadyNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
-
-// Sends standard error to /dev/null while it lives. The sound and display
-// libraries that SDL loads write their own lines there when they find no
-// device or no display (ALSA's "cannot find card", the display server's missing
-// runtime folder); what SDL knows of it comes back through SDL_GetError.
-class QuietStandardError {
- public:
-  QuietStandardError() : saved_(dup(STDERR_FILENO)) {
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ < 0 || null < 0 || dup2(null, STDERR_FILENO) < 0) Restore();
-    if (null >= 0) close(null);
-  }
-  ~QuietStandardError() { Restore(); }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  void Restore() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-    saved_ = -1;
-  }
-  int saved_;
-};
 
 // Copies each pixel `copiesX` times across and each row `copiesY` times down.
 void CopyPixels(const Image& image, int copiesX, int copiesY, uint8_t* out, int pitch) {
@@ -98,66 +72,15 @@ bool SdlHost::Start(const std::string& title, std::string& error) {
   }
   quiet.reset();
 
-  silentTimer_.Start();
+  sound_.Start(soundWanted_);
   terminal_.Start();
   PresentIfDue(true);
   return true;
 }
 
-// Called on the main thread between the program's steps: the silent timer hands
-// the timer interrupt over to the sound device, which goes on from the same sample.
-void SdlHost::OpenSoundOnceNeeded() {
-  if (audioTried_ || !machine_.ChipStarted() || machine_.InterruptsOff()) return;
-  audioTried_ = true;
-  silentTimer_.Stop();
-  SDL_AudioSpec want{}, have{};
-  want.freq = kSampleRateHz;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = kAudioBufferSamples;
-  want.callback = AudioCallback;
-  want.userdata = this;
-  // The desktop's sound server before the card itself, unless the user chose.
-  if (!SDL_getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "pulseaudio,pipewire,alsa");
-  {
-    QuietStandardError quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-      audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-      // Without a device the subsystem goes, and with it the thread that would
-      // go on looking for cards (and complaining) in the background.
-      if (!audioDevice_) {
-        const std::string reason = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        SDL_SetError("%s", reason.c_str());
-      }
-    }
-  }
-  if (audioDevice_) {
-    SDL_PauseAudioDevice(audioDevice_, 0);
-  } else {
-    std::fprintf(stderr, "korvale2: no sound device (%s): running silent\n", SDL_GetError());
-    silentTimer_.Start();
-  }
-}
-
-// The audio thread: synthesis and the timer interrupt under the machine lock,
-// which the main thread takes while interrupts are off and for each OPL2 write.
-void SdlHost::AudioCallback(void* self, uint8_t* stream, int length) {
-  auto* host = static_cast<SdlHost*>(self);
-  const int64_t start = SteadyNs();
-  host->machine_.RenderAudio(reinterpret_cast<int16_t*>(stream), size_t(length) / sizeof(int16_t));
-  const int64_t took = SteadyNs() - start;
-  if (took > host->longestCallbackNs_) host->longestCallbackNs_ = took;
-  ++host->audioCallbacks_;
-}
-
 void SdlHost::Shutdown() {
   terminal_.Stop();
-  if (audioDevice_) {
-    SDL_CloseAudioDevice(audioDevice_);
-    audioDevice_ = 0;
-  }
-  silentTimer_.Stop();
+  sound_.Stop();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -170,7 +93,7 @@ void SdlHost::Shutdown() {
 int64_t SdlHost::NowNs() { return SteadyNs() - startTicks_; }
 
 void SdlHost::PumpEvents() {
-  OpenSoundOnceNeeded();
+  sound_.OpenOnceNeeded();
   scanBytes_.clear();
   terminal_.Poll(NowNs(), scanBytes_);
   for (uint8_t byte : scanBytes_) machine_.KeyboardInterrupt(byte);

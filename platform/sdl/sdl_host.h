@@ -14,7 +14,7 @@
 #include "platform/machine/host.h"
 #include "platform/machine/machine.h"
 #include "platform/sdl/scaling.h"
-#include "platform/sdl/silent_timer.h"
+#include "platform/sdl/sound_output.h"
 #include "platform/terminal/terminal_input.h"
 
 struct SDL_Window;
@@ -39,20 +39,18 @@ class SdlHost : public Host {
   bool Start(const std::string& title, std::string& error);
   // How the picture is scaled to the window (sharp by default).
   void SetScaling(Scaling scaling) { scaling_ = scaling; }
+  // No sound device is opened (the timer runs from the silent timer thread).
+  void SetSoundWanted(bool wanted) { soundWanted_ = wanted; }
   // Stops the sound (or the silent timer thread) first, then closes the window.
   void Shutdown();
 
   // The audio callback's work so far: how often it ran and its longest run, to
   // compare with the buffer's duration (a real device drops out when it is longer).
-  uint64_t AudioCallbacks() const { return audioCallbacks_; }
-  double LongestAudioCallbackMs() const { return longestCallbackNs_ / 1e6; }
-  // A buffer of 82 ms: a sound server wakes the audio thread a few times per
-  // buffer, and each wake-up costs about as much as synthesizing a millisecond, so
-  // a smaller one costs more than the synthesis itself. The timer interrupt still
-  // falls on exact samples inside it.
-  static constexpr int kAudioBufferSamples = 4096;
+  uint64_t AudioCallbacks() const { return sound_.Callbacks(); }
+  double LongestAudioCallbackMs() const { return sound_.LongestCallbackMs(); }
+  static constexpr int kAudioBufferSamples = SoundOutput::kBufferSamples;
   // No sound device open: the timer runs from a thread of its own.
-  bool Silent() const { return silentTimer_.Running(); }
+  bool Silent() const { return sound_.Silent(); }
 
   int64_t NowNs() override;
   void WaitUntil(int64_t ns) override;
@@ -61,13 +59,11 @@ class SdlHost : public Host {
   void SetTitle(const std::string& itemTitle) override;
 
  private:
-  void OpenSoundOnceNeeded();
   void PumpEvents();
   void PresentIfDue(bool force = false);
   bool DisplayChanged(uint64_t frame);
   void ToggleFullScreen();
   int MsUntilDisplayMayChange(bool nextFrameAtLatest);
-  static void AudioCallback(void* self, uint8_t* stream, int length);
 
   static constexpr int kTerminalPollMs = 20;
 
@@ -80,12 +76,9 @@ class SdlHost : public Host {
   bool textureLinear_ = false;
   Scaling scaling_ = Scaling::kSharp;
   TerminalInput terminal_;
-  uint32_t audioDevice_ = 0;
-  bool audioTried_ = false;
-  SilentTimer silentTimer_{machine_};
+  SoundOutput sound_{machine_};
+  bool soundWanted_ = true;
   int64_t startTicks_ = 0;
-  std::atomic<uint64_t> audioCallbacks_{0};
-  std::atomic<int64_t> longestCallbackNs_{0};
   bool fullScreen_ = false;
 
   int64_t lastFrame_ = -1;

@@ -89,34 +89,35 @@ uint8_t Nearest16(Rgb c) {
   return best;
 }
 
-void AppendSgrColours(std::string& out, Rgb foreground, Rgb background, ColourDepth depth) {
-  out += "\x1b[";
+void AppendSgrColour(std::string& parameters, Rgb c, bool background, ColourDepth depth) {
+  if (!parameters.empty()) parameters += ';';
   switch (depth) {
     case ColourDepth::k24:
-      for (int layer = 0; layer < 2; ++layer) {
-        const Rgb c = layer == 0 ? foreground : background;
-        out += layer == 0 ? "38;2;" : ";48;2;";
-        AppendNumber(out, c.r);
-        out += ';';
-        AppendNumber(out, c.g);
-        out += ';';
-        AppendNumber(out, c.b);
-      }
+      parameters += background ? "48;2;" : "38;2;";
+      AppendNumber(parameters, c.r);
+      parameters += ';';
+      AppendNumber(parameters, c.g);
+      parameters += ';';
+      AppendNumber(parameters, c.b);
       break;
     case ColourDepth::k256:
-      out += "38;5;";
-      AppendNumber(out, Nearest256(foreground));
-      out += ";48;5;";
-      AppendNumber(out, Nearest256(background));
+      parameters += background ? "48;5;" : "38;5;";
+      AppendNumber(parameters, Nearest256(c));
       break;
     case ColourDepth::k16: {
-      const int fg = Nearest16(foreground), bg = Nearest16(background);
-      AppendNumber(out, fg < 8 ? 30 + fg : 90 + fg - 8);
-      out += ';';
-      AppendNumber(out, bg < 8 ? 40 + bg : 100 + bg - 8);
+      const int n = Nearest16(c);
+      AppendNumber(parameters, (n < 8 ? 30 + n : 90 + n - 8) + (background ? 10 : 0));
       break;
     }
   }
+}
+
+void AppendSgrColours(std::string& out, Rgb foreground, Rgb background, ColourDepth depth) {
+  std::string parameters;
+  AppendSgrColour(parameters, foreground, false, depth);
+  AppendSgrColour(parameters, background, true, depth);
+  out += "\x1b[";
+  out += parameters;
   out += 'm';
 }
 

@@ -27,6 +27,9 @@ uint8_t Nearest256(Rgb c);
 // colours, so the default text palette maps to itself.
 uint8_t Nearest16(Rgb c);
 
+// The SGR parameters that set the foreground (or the background) to `c` at
+// `depth`, after a ';' when `parameters` holds some already.
+void AppendSgrColour(std::string& parameters, Rgb c, bool background, ColourDepth depth);
 // The SGR sequence (CSI ... m) that sets both colours at `depth`.
 void AppendSgrColours(std::string& out, Rgb foreground, Rgb background, ColourDepth depth);
 

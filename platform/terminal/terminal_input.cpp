@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 
 namespace platform {
 
@@ -20,7 +21,17 @@ volatile sig_atomic_t settingsSaved = 0;
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 struct sigaction previousActions[std::size(kSignals)];
 
+const char* volatile leaveSequence = nullptr;
+
 void RestoreSettings() {
+  if (const char* leave = leaveSequence) {
+    for (size_t left = std::strlen(leave); left > 0;) {
+      const ssize_t n = write(STDOUT_FILENO, leave, left);
+      if (n <= 0) break;
+      leave += n;
+      left -= size_t(n);
+    }
+  }
   if (settingsSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
 }
 
@@ -43,6 +54,8 @@ void OnSignal(int signal, siginfo_t* info, void* context) {
 }
 
 }  // namespace
+
+void TerminalInput::SetLeaveSequence(const char* bytes) { leaveSequence = bytes; }
 
 bool TerminalInput::Start() {
   if (started_ || !isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) != getpgrp()) return false;

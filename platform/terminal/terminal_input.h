@@ -27,6 +27,12 @@ class TerminalInput {
   void Stop();
   // Keys come from the terminal (Start succeeded).
   bool active() const { return started_; }
+  // Bytes written to standard output whenever the settings are given back, a
+  // signal's way out included (the terminal host's modes); static text only.
+  static void SetLeaveSequence(const char* bytes);
+  // A key is held (its release is still due) or an Esc waits for what follows:
+  // Poll has work to do later even if no byte comes.
+  bool Waiting() const { return !held_.empty() || decoder_.Pending(); }
 
   // Appends the scan bytes of the keys typed since the last call and of the
   // releases that are due at `nowNs`. A terminal sends no releases: each key is

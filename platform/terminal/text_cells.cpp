@@ -54,16 +54,31 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+bool ShowsNoForeground(char32_t c) { return c == U' ' || c == 0xA0; }
+bool ShowsNoBackground(char32_t c) { return c == 0x2588; }
+
 void SgrState::Set(std::string& out, const TextCell& cell, ColourDepth depth, bool blink) {
   const bool blinks = blink && cell.blink;
-  if (!known_) out += "\x1b[0m";
-  if ((known_ && blinks != blink_) || (!known_ && blinks)) out += blinks ? "\x1b[5m" : "\x1b[25m";
-  if (!known_ || cell.foreground != foreground_ || cell.background != background_)
-    AppendSgrColours(out, cell.foreground, cell.background, depth);
+  parameters_.clear();
+  if (!known_) parameters_ += '0';
+  if (blinks != (known_ && blink_)) {
+    if (!parameters_.empty()) parameters_ += ';';
+    parameters_.append(blinks ? "5" : "25");
+  }
+  if ((!known_ || cell.foreground != foreground_) && !(known_ && ShowsNoForeground(cell.character))) {
+    AppendSgrColour(parameters_, cell.foreground, false, depth);
+    foreground_ = cell.foreground;
+  }
+  if ((!known_ || cell.background != background_) && !(known_ && ShowsNoBackground(cell.character))) {
+    AppendSgrColour(parameters_, cell.background, true, depth);
+    background_ = cell.background;
+  }
   known_ = true;
-  foreground_ = cell.foreground;
-  background_ = cell.background;
   blink_ = blinks;
+  if (parameters_.empty()) return;
+  out += "\x1b[";
+  out += parameters_;
+  out += 'm';
 }
 
 }  // namespace platform

@@ -34,17 +34,23 @@ TextCell Blinked(TextCell cell, uint64_t frame);
 
 void AppendUtf8(std::string& out, char32_t c);
 
+// Characters that show only their background (blanks) or only their foreground.
+bool ShowsNoForeground(char32_t c);
+bool ShowsNoBackground(char32_t c);
+
 // Writes cells with as few SGR sequences as the changes of colour need.
 class SgrState {
  public:
   // Appends the SGR that `cell` needs after what was set before; with `blink`
-  // the terminal's own blink attribute is set for blinking cells.
+  // the terminal's own blink attribute is set for blinking cells. A blank keeps
+  // the foreground that was set, a full block the background: neither shows.
   void Set(std::string& out, const TextCell& cell, ColourDepth depth, bool blink);
   // The terminal's attributes are no longer known (after a reset).
   void Forget() { known_ = false; }
 
  private:
   bool known_ = false;
+  std::string parameters_;
   Rgb foreground_, background_;
   bool blink_ = false;
 };

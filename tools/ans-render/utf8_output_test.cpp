@@ -139,7 +139,7 @@ TEST_F(Utf8Output, StandardOutputAndErrors) {
   ASSERT_EQ(RunTool(std::string(ANS_RENDER) + " " + in.string() + " " + out.string() + " --utf8"), 0);
   ASSERT_EQ(RunTool(std::string(ANS_RENDER) + " " + in.string() + " - --utf8 > " + (work_ / "stdout.txt").string()), 0);
   EXPECT_EQ(ReadFile(work_ / "stdout.txt"), ReadFile(out));
-  EXPECT_NE(ReadFile(out).find("\x1b[38;2;85;255;85;48;2;0;0;0mgreen"), std::string::npos);
+  EXPECT_NE(ReadFile(out).find("\x1b[0;38;2;85;255;85;48;2;0;0;0mgreen"), std::string::npos);
   EXPECT_EQ(RunTool(std::string(ANS_RENDER) + " " + in.string() + " - --utf8 --colours 8 2>/dev/null"), 2);
   EXPECT_EQ(RunTool(std::string(ANS_RENDER) + " " + in.string() + " - --utf8 --colours 2>/dev/null"), 2);
 }
