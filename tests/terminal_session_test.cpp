@@ -147,12 +147,13 @@ TEST(TerminalSession, TheEmulatorShowsTheTextScreenCellForCell) {
   // Too small: the terminal says how large it must be.
   s.pc.host.ScheduleAction(12600, [&] {
     s.Resize(70, 20);
-    std::string row;
-    for (int column = 0; column < 70; ++column) {
-      const char32_t c = s.term.Cell(0, column).character;
-      row += c ? char(c) : ' ';
-    }
-    EXPECT_NE(row.find("at least 80 x 25; this one is 70 x 20"), std::string::npos) << row;
+    std::string rows;
+    for (int row = 0; row < 2; ++row)
+      for (int column = 0; column < 35; ++column) {
+        const char32_t c = s.term.Cell(row, column).character;
+        rows += c ? char(c) : ' ';
+      }
+    EXPECT_EQ(rows, "Korvale2 needs at least 80 x 25    This terminal is 70 x 20           ");
   });
   s.pc.host.ScheduleAction(12800, [&] { s.Resize(80, 25); });
   s.Check(12900, "back to 80 x 25");

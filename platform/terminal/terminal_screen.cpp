@@ -72,8 +72,9 @@ void TerminalScreen::DrawText(const Vga& vga, uint64_t frame, std::string& out) 
 
 void TerminalScreen::DrawTooSmall(std::string& out) {
   out += "\x1b[0m\x1b[?25l\x1b[2J\x1b[H";
-  out += "Korvale2 needs a terminal of at least 80 x 25; this one is " + std::to_string(columns_) + " x " +
-         std::to_string(rows_) + ".";
+  // Short lines: the terminal may be narrow.
+  out +=
+      "Korvale2 needs at least 80 x 25\r\nThis terminal is " + std::to_string(columns_) + " x " + std::to_string(rows_);
   sgr_.Forget();
   cursorShown_ = false;
   valid_ = false;
