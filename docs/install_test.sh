@@ -20,7 +20,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "cmake --install failed"; }
 root=$work/root/usr
-programs="korvale2 korvale2-pack amd-compile amd-dump amd-render ans-render opl2-render korvale2-headless"
+programs="korvale2 korvale2-pack amd-compile amd-dump amd-render ans-render ans-video opl2-render korvale2-headless"
 for program in $programs; do
   [ -x "$root/bin/$program" ] || fail "bin/$program is not installed"
   page=$root/share/man/man1/$program.1

@@ -19,6 +19,7 @@
 #include "platform/machine/pc.h"
 #include "platform/web/web_host.h"
 #include "textscreen/list_menu.h"
+#include "textscreen/terminal_playback.h"
 #include "textscreen/text_canvas.h"
 
 // The entries of Module.page.entries: -1 when the pack is an archive.
@@ -54,6 +55,7 @@ EM_JS(int, KorvalePackNameSize, (), { return lengthBytesUTF8(Module.page.packNam
 EM_JS(void, KorvalePackName, (char* name, int size), { stringToUTF8(Module.page.packName, name, size); });
 EM_JS(int, KorvaleItemSize, (), { return lengthBytesUTF8(Module.page.item || "") + 1; });
 EM_JS(void, KorvaleItem, (char* name, int size), { stringToUTF8(Module.page.item || "", name, size); });
+EM_JS(int, KorvaleBaud, (), { return Module.page.baud | 0; });
 EM_JS(void, KorvaleWarn, (const char* text), { Module.page.warn(UTF8ToString(text)); });
 
 namespace {
@@ -125,6 +127,16 @@ void ShowWarnings(const pack::BuiltPack& built, const std::string& packName) {
   KorvaleWarn((packName + ": left out (not art, text or music): " + names).c_str());
 }
 
+// The speed of ?baud=, when it is one of the modem speeds.
+int32_t OpeningBaud() {
+  const int32_t baud = KorvaleBaud();
+  for (int32_t speed : textscreen::kModemSpeeds)
+    if (baud == speed) return baud;
+  if (baud != textscreen::kAtOnce)
+    KorvaleWarn(("baud=" + std::to_string(baud) + ": not a modem speed (300 ... 115200); art arrives at once").c_str());
+  return textscreen::kAtOnce;
+}
+
 }  // namespace
 
 // A tap on the screen's text cell (0-based): the list entry shown there becomes
@@ -175,6 +187,7 @@ int main() {
   platform::PcInstall install(machine);
   app::ViewerState state;
   gState = &state;
+  state.OpeningBaud = OpeningBaud();
   if (KorvaleEntryCount() < 0) {
     machine.dos.MapMemoryFile(app::kArchiveName, host.TakePack());
   } else {

@@ -149,10 +149,13 @@ function makePage(pack) {
     pack: pack.bytes,
     entries: pack.entries || null,
     packName: pack.name,
+    // ?baud=N: the modem speed that art of a ZIP or of loose files arrives at (0 or none: at once).
+    baud: Number(params.get('baud')) || 0,
     unpacked: null,
     asking: false,
     answered: false,
     item: params.get('item') || '',
+    itemOpen: false,
     keys: [],
     stopWanted: false,
     audio,
@@ -309,18 +312,21 @@ function appendConsole(bytes) {
 function appendConsoleLine(line) { consoleText.textContent += `${line}\n`; }
 
 // Keys: the program gets only the keys it uses, by their place on the keyboard:
-// the arrows, PgUp, PgDn, Home, End, Enter, Esc and F1 to F3, and the letters
-// and digits while its console asks. Every other key, and any key with Ctrl,
+// the arrows, PgUp, PgDn, Home, End, Enter, Esc and F1 to F3, the letters and
+// digits while its console asks, and B, Space, + and - while a piece of a ZIP
+// is open (its modem speed; such a piece gives the window its title). Every other key, and any key with Ctrl,
 // Meta or Alt, is the browser's (reload, back, focus, ...). Alt+Enter is the
 // page's: full screen on and off, as in a DOS box.
 const held = new Set();
 const programKeys = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End',
                              'Enter', 'NumpadEnter', 'Escape', 'F1', 'F2', 'F3']);
+const modemKeys = new Set(['KeyB', 'Space', 'Minus', 'Equal', 'NumpadAdd', 'NumpadSubtract']);
 const typedKey = /^(Key[A-Z]|Digit[0-9]|Numpad[0-9])$/;
 
 function takesKey(event) {
   if (event.ctrlKey || event.metaKey || event.altKey) return false;
-  return programKeys.has(event.code) || (typedKey.test(event.code) && (!current || current.asking));
+  return programKeys.has(event.code) || (typedKey.test(event.code) && (!current || current.asking)) ||
+         (modemKeys.has(event.code) && current && current.itemOpen);
 }
 
 function onKey(event, down) {

@@ -131,6 +131,8 @@ const references = [
   headlessRun('type y\nat 12000 screenshot loose-list.png\nat 12500 tap Esc\n', 'loose', 'loose'),
   headlessRun('type n\nat 12000 tap Down\nat 12300 tap Down\nat 12600 tap Down\nat 13000 screenshot zip-at-top.png\n' +
               'at 13200 tap Enter\nat 15000 screenshot zip-top.png\nat 15500 tap Esc\nat 16000 tap Esc\n', 'scene.zip', 'top'),
+  headlessRun('type y\nat 12000 tap Enter\nat 13000 screenshot loose-item.png\nat 13500 tap Esc\nat 14500 tap Esc\n',
+              'loose', 'loose-item'),
 ];
 for (const reference of references) if (reference.error) await fail(reference.error);
 const zipWarnings = references[1].warnings;
@@ -572,6 +574,26 @@ async function suite(kind) {
   if (!(fallbackPeak > 0.01)) await failIn('no sound through the script processor');
   log(`sound through the script processor: peak ${fallbackPeak.toFixed(3)}`);
   await fallback.close();
+
+  // ?baud=: a piece of a pack of art arrives at modem speed, the title says how
+  // far, and Space shows the rest: the piece as the headless machine shows it
+  // opened at once.
+  const modem = await browser.newPage();
+  await modem.setViewport({width: 1280, height: 800});
+  await modem.goto(`${url}?baud=300`);
+  await (await modem.$('#pack-file')).uploadFile(...Object.keys(looseFiles).map((name) => path.join(work, name)));
+  await waitFor('?baud=: no music question', async () => (await consoleText(modem)) === question, 10000, modem);
+  await tap('y', 50, modem);
+  await waitFor('?baud=: the list differs from the headless picture',
+                async () => (await differingPixels(shot('loose-list.png'), modem)) === 0, 30000, modem);
+  await tap('Enter', 50, modem);
+  await waitFor('?baud=300: the title does not tell a playback at 300 baud',
+                async () => / - 300 baud, \d+ of \d+ bytes, \d+:\d\d left$/.test(await modem.title()), 5000, modem);
+  await tap(' ', 50, modem);
+  await waitFor('Space during a playback did not show the whole piece',
+                async () => (await differingPixels(shot('loose-item.png'), modem)) === 0, 5000, modem);
+  log(`?baud=300: the title told the playback, "${await modem.title()}" after Space, the piece as opened at once`);
+  await modem.close();
 
   // A pack named in the address comes from the page's own site only, also
   // through a redirect, which is not followed.

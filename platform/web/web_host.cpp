@@ -35,6 +35,7 @@ EM_JS(void, KorvaleEnded, (int code), { Module.page.ended(code); });
 EM_JS(void, KorvaleSetTitle, (const char* title), {
   const item = UTF8ToString(title);
   document.title = item ? "Korvale2 - " + item : "Korvale2";
+  Module.page.itemOpen = !!item;
 });
 // While the console waits for a key the page gives the program the letters and digits too.
 EM_JS(void, KorvaleAsking, (int asking), { Module.page.setAsking(asking != 0); });
