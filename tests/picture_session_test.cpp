@@ -1,6 +1,7 @@
 // Pictures of a folder pack in a whole headless run: opened from the list onto the
 // picture screen, fitted, at full size and scrolled, a damaged one with its note,
-// the music playing on, and the text screen, font and palette as they were after.
+// the music playing on (and switched by F2), and the text screen, font and palette
+// as they were after.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -66,6 +67,7 @@ struct Seen {
   bool picture = false;  // the picture mode
   platform::Image screen;
   std::string text;
+  std::array<uint8_t, platform::kTextMemorySize> textMemory{};
   std::array<std::array<uint8_t, 3>, 256> dac{};
   std::array<uint8_t, platform::kFontSize> font{};
   uint8_t modeControl = 0;
@@ -97,6 +99,7 @@ TEST(PictureSession, PicturesOfAFolderPack) {
       s.picture = pc.machine.vga.mode == platform::VideoMode::kVesa640x480;
       s.screen = pc.host.Screenshot();
       s.text = pc.host.TextScreenDump();
+      s.textMemory = pc.machine.vga.textMemory;
       s.dac = pc.machine.vga.dac;
       s.font = pc.machine.vga.font;
       s.modeControl = pc.machine.vga.attribute[0x10];
@@ -119,6 +122,7 @@ TEST(PictureSession, PicturesOfAFolderPack) {
   tap(15900, app::kKeyUp);
   tap(16100, app::kKeyEnter, false);  // BAD.PNG
   look(16800, "bad");
+  tap(16850, app::kKeyF2, false);  // the music switches while the picture shows
   tap(16900, app::kKeyEsc, false);
   tap(17600, app::kKeyDown);
   tap(17800, app::kKeyDown);
@@ -161,6 +165,12 @@ TEST(PictureSession, PicturesOfAFolderPack) {
   EXPECT_EQ(PixelAt(small, 0, 47), (Rgb{0, 0, 0})) << "the GIF's black, above the picture: 640 x 480 at 10 times";
   EXPECT_EQ(PixelAt(small, 200, 240), (Rgb{255, 130, 0}));
   EXPECT_EQ(PixelAt(small, 639, 479), (Rgb{255, 255, 255}));
+
+  const size_t f1Cell = (16 * 80 + 16) * 2, f2Cell = (17 * 80 + 16) * 2;
+  EXPECT_EQ(seen["before big"].text.substr(17 * 81 + 16, 6), "msx.F2");
+  EXPECT_EQ(seen["before big"].textMemory[f1Cell + 1], 0x1B) << "F1's module plays";
+  EXPECT_EQ(seen["before small"].textMemory[f2Cell + 1], 0x1B) << "the panel shows F2's module, chosen meanwhile";
+  EXPECT_EQ(seen["before small"].textMemory[f1Cell + 1], 0x19);
 
   for (const auto& [after, before] : {std::pair{"back", "before big"}, std::pair{"back again", "before small"}}) {
     const Seen& a = seen[after];
