@@ -42,8 +42,7 @@ bool HandleViewKeys(textscreen::KeyStateTable& keys, picture::PictureView& view,
   return toggled || view.left != left || view.top != top;
 }
 
-}  // namespace
-
+// The window title while a picture is open: its name, size and how it is shown.
 std::string PictureTitle(const ForeignPicture& item, const picture::Picture& shown, bool fullSize) {
   std::string title = item.title;
   if (shown.full.pixels.empty()) return title + ": " + shown.note;
@@ -55,6 +54,8 @@ std::string PictureTitle(const ForeignPicture& item, const picture::Picture& sho
   if (!shown.note.empty()) title += " (" + shown.note + ")";
   return title;
 }
+
+}  // namespace
 
 void ShowPictureItem(ViewerState& state, const std::string& name) {
   const auto found = state.ForeignPictures.find(archive::UpperCaseName(name));

@@ -15,7 +15,4 @@ namespace app {
 // switch the music. A name without a picture of the pack opens nothing.
 void ShowPictureItem(ViewerState& state, const std::string& name);
 
-// The window title while a picture is open.
-std::string PictureTitle(const ForeignPicture& item, const picture::Picture& shown, bool fullSize);
-
 }  // namespace app

@@ -39,8 +39,8 @@ void WriteNote(std::vector<uint8_t>& frame, const std::string& note, uint8_t ink
   }
 }
 
-}  // namespace
-
+// The darkest and the brightest entries (by the sum of their components, the
+// lowest index among equals).
 uint8_t DarkestEntry(const Palette& palette) {
   int best = 0;
   for (int i = 1; i < 256; ++i)
@@ -54,6 +54,8 @@ uint8_t BrightestEntry(const Palette& palette) {
     if (Brightness(palette, i) > Brightness(palette, best)) best = i;
   return uint8_t(best);
 }
+
+}  // namespace
 
 const IndexedImage& PictureView::Shown() const {
   return fullSize || picture->fitted.pixels.empty() ? picture->full : picture->fitted;

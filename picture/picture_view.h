@@ -36,9 +36,4 @@ void ShowFrame(PictureScreen& screen, const std::vector<uint8_t>& frame);
 // The palette's 256 colours into the DAC at the next retrace.
 void ShowPalette(const Palette& palette);
 
-// The darkest and the brightest entries (by the sum of their components, the
-// lowest index among equals).
-uint8_t DarkestEntry(const Palette& palette);
-uint8_t BrightestEntry(const Palette& palette);
-
 }  // namespace picture
