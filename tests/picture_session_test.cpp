@@ -67,7 +67,7 @@ struct Seen {
   bool picture = false;  // the picture mode
   platform::Image screen;
   std::string text;
-  std::array<uint8_t, platform::kTextMemorySize> textMemory{};
+  decltype(platform::Vga::textMemory) textMemory{};
   std::array<std::array<uint8_t, 3>, 256> dac{};
   std::array<uint8_t, platform::kFontSize> font{};
   uint8_t modeControl = 0;
