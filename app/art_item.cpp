@@ -20,7 +20,9 @@ namespace {
 
 constexpr int32_t kScreenColumns = 80, kCtrlStep = 40;
 constexpr uint8_t kKeyCtrl = platform::ScanCode(platform::PcKey::kLeftCtrl);
-constexpr const char* kAmigaFontName = "AMIGA.AFN";
+// The Amiga font in ISO-8859-1 order, as the Amiga wrote its text; a pack of
+// our own may have only the alternate font, in code page 437 order.
+constexpr const char* kAmigaFontNames[] = {"AMIGAL1.AFN", "AMIGA.AFN"};
 
 // The columns in view, drawn over the item area.
 void DrawColumns(ViewerState& state) {
@@ -57,10 +59,12 @@ void LoadLook(ViewerState& state, textscreen::ArtImage& image) {
   platform::Vga& vga = platform::Pc().vga;
   std::vector<uint8_t> amiga;
   int32_t size = 0;
-  if (image.amigaFont && state.Archive->LoadEntry(kAmigaFontName, amiga, size) == 0 && size >= platform::kFontSize) {
-    image.font = {16, 256, std::vector<uint8_t>(amiga.begin(), amiga.begin() + platform::kFontSize)};
-    image.hasFont = true;
-  }
+  for (const char* name : kAmigaFontNames)
+    if (image.amigaFont && !image.hasFont && state.Archive->LoadEntry(name, amiga, size) == 0 &&
+        size >= platform::kFontSize) {
+      image.font = {16, 256, std::vector<uint8_t>(amiga.begin(), amiga.begin() + platform::kFontSize)};
+      image.hasFont = true;
+    }
   if (image.hasFont) {
     vga.LoadUserFont(image.font.bits.data(), image.font.height, 0);
     if (image.font.glyphs == 512) {

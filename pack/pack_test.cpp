@@ -246,7 +246,7 @@ TEST_F(PackTest, AFullPackFitsTheArchive) {
   ASSERT_EQ(built.warnings.size(), 1u);
   EXPECT_NE(built.warnings[0].find("from here on left out, a pack holds 1400 files"), std::string::npos);
   OpenedPack opened(built.archive);
-  EXPECT_EQ(opened.archive.entryCount, int32_t(kMaxFiles + 3 + 4 + 6)) << "items, 3 lists, 4 more pages, 6 programs";
+  EXPECT_EQ(opened.archive.entryCount, int32_t(kMaxFiles + 3 + 4 + 7)) << "items, 3 lists, 4 more pages, 7 programs";
 }
 
 TEST(Cp437Names, BothWays) {

@@ -297,8 +297,9 @@ TEST(ArtSession, EveryFormatOfAFolderOpensInItsOwnLook) {
   const Seen& topaz = seen["TOPAZ.ANS"];
   EXPECT_TRUE(topaz.eightDots) << "the record's letter spacing";
   for (const pack::BundledFile& file : pack::BundledFiles())
-    if (std::string(file.name) == "AMIGA.AFN") {
-      EXPECT_EQ(topaz.font, Font16(std::vector<uint8_t>(file.data, file.data + file.size))) << "the Amiga font";
+    if (std::string(file.name) == "AMIGAL1.AFN") {
+      EXPECT_EQ(topaz.font, Font16(std::vector<uint8_t>(file.data, file.data + file.size)))
+          << "the Amiga font, its bytes as ISO-8859-1";
     }
 
   // Sideways: Right held steps a column at a time to the last 80 of 160, Ctrl+Left 40 at a time.

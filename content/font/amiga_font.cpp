@@ -25,11 +25,13 @@ constexpr int kPixelsPerEm = 16;
 constexpr int kBaselineRow = 14;
 
 constexpr const char* kUsage =
-    "usage: afn-from-ttf FONT.ttf OUT.AFN\n"
+    "usage: afn-from-ttf FONT.ttf OUT.AFN [--latin1]\n"
     "Writes the 4096-byte 8 x 16 text-mode font OUT.AFN: the code page 437 codes\n"
     "whose character is in Latin-1 (U+0020-U+007E, U+00A0-U+00FF) rasterised from\n"
     "FONT.ttf at 16 pixels per em without hinting, baseline on row 14; every other\n"
-    "code, and any character FONT.ttf lacks, keeps its standard VGA glyph.\n";
+    "code, and any character FONT.ttf lacks, keeps its standard VGA glyph.\n"
+    "With --latin1 the codes are ISO-8859-1 instead, as the Amiga wrote its text:\n"
+    "code 20h-7Eh and A0h-FFh show that Latin-1 character.\n";
 
 bool IsLatin1(char16_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF); }
 
@@ -68,7 +70,8 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc != 3) {
+  const bool latin1 = argc == 4 && std::strcmp(argv[3], "--latin1") == 0;
+  if (argc != 3 && !latin1) {
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -84,7 +87,7 @@ int main(int argc, char** argv) {
   std::array<uint8_t, 4096> font = platform::fonts::kRomFont;
   int fromTtf = 0;
   for (int code = 0; code < 256; ++code) {
-    const char16_t character = platform::fonts::Cp437ToUnicode(uint8_t(code));
+    const char16_t character = latin1 ? char16_t(code) : platform::fonts::Cp437ToUnicode(uint8_t(code));
     if (IsLatin1(character) && Rasterise(face, character, &font[size_t(code) * kGlyphRows])) ++fromTtf;
   }
   FT_Done_Face(face);

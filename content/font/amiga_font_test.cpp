@@ -12,8 +12,8 @@
 
 namespace {
 
-std::vector<uint8_t> ReadFont() {
-  std::ifstream in(KORVALE_AMIGA_AFN, std::ios::binary);
+std::vector<uint8_t> ReadFont(const char* path = KORVALE_AMIGA_AFN) {
+  std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -72,6 +72,18 @@ TEST(AmigaFont, GlyphShapes) {
     for (int row = 0; row < 16; row += 2)
       EXPECT_EQ(font[size_t(code) * 16 + size_t(row)], font[size_t(code) * 16 + size_t(row) + 1])
           << "code " << int(code) << " row " << row;
+}
+
+// The same design in ISO-8859-1 order: a Latin-1 code shows the glyph that the
+// code page 437 font has for that character; the rest keep the standard glyph.
+TEST(AmigaFont, InLatinOneOrder) {
+  const std::vector<uint8_t> cp437 = ReadFont(), latin1 = ReadFont(KORVALE_AMIGA_L1_AFN);
+  ASSERT_EQ(latin1.size(), 4096u) << KORVALE_AMIGA_L1_AFN;
+  EXPECT_EQ(Glyph(latin1, 0xE9), Glyph(cp437, 0x82)) << "e acute";
+  EXPECT_EQ(Glyph(latin1, 0xBB), Glyph(cp437, 0xAF)) << "right guillemet";
+  EXPECT_EQ(Glyph(latin1, 'K'), Glyph(cp437, 'K'));
+  EXPECT_NE(Glyph(latin1, 0xAF), RomGlyph(0xAF)) << "the macron, which code page 437 lacks, drawn from the design";
+  EXPECT_EQ(Glyph(latin1, 0x90), RomGlyph(0x90)) << "no character there in Latin-1";
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ textscreen::ArtFont Font16(const uint8_t* bits) { return {16, 256, std::vector<u
 void ChooseFont(textscreen::ArtImage& image, const std::vector<uint8_t>& font) {
   if (image.amigaFont)
     for (const pack::BundledFile& file : pack::BundledFiles())
-      if (std::string(file.name) == "AMIGA.AFN" && file.size >= kFontBytes) {
+      if (std::string(file.name) == "AMIGAL1.AFN" && file.size >= kFontBytes) {
         image.font = Font16(file.data);
         image.hasFont = true;
       }

@@ -12,7 +12,7 @@
 namespace tools::ansrender {
 
 // The piece's own font, or for the Amiga font its SAUCE record asks for, the
-// bundled AMIGA.AFN; `font` (256 glyphs of 16 lines), when not empty, beats both.
+// bundled Amiga font in ISO-8859-1 order (AMIGAL1.AFN); `font` (256 glyphs of 16 lines), when not empty, beats both.
 void ChooseFont(textscreen::ArtImage& image, const std::vector<uint8_t>& font);
 
 // The options' rows 0 to rows - 1 (blank below the piece; 0 for the drawn rows)
