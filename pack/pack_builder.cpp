@@ -19,7 +19,7 @@ namespace pack {
 namespace {
 
 // The entries the program loads by name: the pack's own when its top folder has them.
-constexpr const char* kProgramNames[] = {"PANEL2.ANS",   "AMIGA.AFN",    "SLONCE.AGF",  "KORVALE.AMD",
+constexpr const char* kProgramNames[] = {"PANEL2.ANS",   "AMIGA.AFN",    "SLONCE.AGF", "KORVALE.AMD",
                                          "1ST_TIME.AMD", "DNBFORCE.AMD", "AMIGAL1.AFN"};
 constexpr const char* kMainList = "MAIN.AL";
 constexpr const char* kTooLargeName = "TOO.BIG";  // no entry and no extension the viewer opens
