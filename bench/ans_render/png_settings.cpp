@@ -4,6 +4,7 @@
 // It is how the renderer's settings were chosen (platform/headless/png_stream.h).
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,7 @@
 
 namespace {
 
-enum Filter { kNone, kSub, kUp, kPaeth };
+enum Filter { kNone, kSub, kUp, kPaeth, kUpWhenRepeated };
 
 struct Setting {
   const char* name;
@@ -33,13 +34,15 @@ std::vector<uint8_t> Filtered(const std::vector<uint8_t>& packed, size_t stride,
   for (size_t y = 0; y < lines; ++y) {
     const uint8_t* line = &packed[y * stride];
     const uint8_t* above = y > 0 ? line - stride : nullptr;
-    out.push_back(uint8_t(filter));
+    Filter own = filter;
+    if (filter == kUpWhenRepeated) own = above && std::equal(line, line + stride, above) ? kUp : kNone;
+    out.push_back(uint8_t(own));
     for (size_t x = 0; x < stride; ++x) {
       const int a = x > 0 ? line[x - 1] : 0, b = above ? above[x] : 0, c = above && x > 0 ? above[x - 1] : 0;
       int predicted = 0;
-      if (filter == kSub) predicted = a;
-      if (filter == kUp) predicted = b;
-      if (filter == kPaeth) {
+      if (own == kSub) predicted = a;
+      if (own == kUp) predicted = b;
+      if (own == kPaeth) {
         const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
         predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
       }
@@ -117,6 +120,9 @@ int main(int argc, char** argv) {
       {"tuned, sub", 9, true, 4, 8, 258, 384, kSub},
       {"tuned, up", 9, true, 4, 8, 258, 384, kUp},
       {"tuned, paeth", 9, true, 4, 8, 258, 384, kPaeth},
+      {"tuned, up on repeats", 9, true, 4, 8, 258, 384, kUpWhenRepeated},
+      {"level 6, up on repeats", 6, false, 0, 0, 0, 0, kUpWhenRepeated},
+      {"tuned 4/8/258/128, up on repeats", 9, true, 4, 8, 258, 128, kUpWhenRepeated},
   };
   std::printf("%zu pictures, %.1f megapixels at 4 bits a pixel\n%-20s %10s %8s %8s\n", pictures.size(),
               double(pixels) / 1e6, "setting", "bytes", "bits/px", "ms");

@@ -228,12 +228,6 @@ class Progress {
 
 }  // namespace
 
-bool IsBatch(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "-o") == 0) return true;
-  return false;
-}
-
 int RunBatch(int argc, char** argv, const tools::Cli& cli) {
   std::vector<std::string> inputs;
   std::string outputDir, fontPath;

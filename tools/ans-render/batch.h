@@ -7,9 +7,6 @@
 
 namespace tools::ansrender {
 
-// True when the command line names an output folder (-o DIR).
-bool IsBatch(int argc, char** argv);
-
 // Reads the rest of the command line and draws every piece; the exit code: 0
 // when every piece was drawn, 1 when some failed, 2 for a wrong command line.
 int RunBatch(int argc, char** argv, const tools::Cli& cli);

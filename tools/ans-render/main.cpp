@@ -1,8 +1,13 @@
 // ans-render: draws an ANSI file as the viewer would and writes it as a PNG in
 // the look of the VGA text mode (9 x 16 cells, bright backgrounds, its font).
+#include <limits.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,7 +16,6 @@
 #include "platform/machine/vga.h"
 #include "textscreen/art_file.h"
 #include "tools/ans-render/art_piece.h"
-#include "tools/ans-render/batch.h"
 #include "tools/ans-render/piece.h"
 #include "tools/ans-render/utf8_output.h"
 #include "tools/common/cli.h"
@@ -78,10 +82,27 @@ std::vector<platform::TextCell> ScreenCells(tools::ansrender::DrawnPiece& piece)
   return cells;
 }
 
+// -o DIR: the batch program beside this one (in the build) or in the
+// installation's libexec folder takes over with the same command line.
+int RunBatchProgram(char** argv) {
+  char self[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length > 0) {
+    const std::filesystem::path here = std::filesystem::path(std::string(self, size_t(length))).parent_path();
+    for (const std::filesystem::path& program :
+         {here / "ans-render-batch", here / ".." / "libexec" / "korvale2" / "ans-render-batch"})
+      ::execv(program.c_str(), argv);
+  }
+  return kCli.Fail(std::string("cannot start ans-render-batch: ") + std::strerror(errno));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (tools::ansrender::IsBatch(argc, argv)) return tools::ansrender::RunBatch(argc, argv, kCli);
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return kCli.Help();
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "-o") == 0) return RunBatchProgram(argv);
   std::vector<std::string> paths;
   std::string fontPath;
   int rows = 0;

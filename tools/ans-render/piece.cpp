@@ -16,19 +16,31 @@ namespace {
 constexpr int32_t kOwnCanvasRows = 175;  // the viewer's Init(80, 175): 225 rows in all
 constexpr uint8_t kWhite = 15, kDarkGrey = 8;
 
+// What FillRect over the whole canvas leaves, written straight into the cells:
+// a PutChar each would cost more than drawing most pieces.
+void Clear(textscreen::TextCanvas& canvas, uint8_t foreground, uint8_t background) {
+  canvas.SetForeground(foreground);
+  canvas.SetBackground(background);
+  for (size_t i = 0; i + 1 < canvas.cells.size(); i += 2) {
+    canvas.cells[i] = ' ';
+    canvas.cells[i + 1] = canvas.attribute;
+  }
+  canvas.lastUsedRow = canvas.height - 1;
+}
+
 // Draws the piece as the viewer's loaders do, from column 0, row 0; the VGA's
 // blink setting follows what the piece asks for.
 void Draw(const std::vector<uint8_t>& art, PieceKind kind, textscreen::TextCanvas& canvas, platform::Vga& vga) {
   const int32_t size = int32_t(art.size());
   if (kind == PieceKind::Text) {
-    canvas.FillRect(0, 0, 79, canvas.height - 1, kWhite, kDarkGrey);
+    Clear(canvas, kWhite, kDarkGrey);
     canvas.MoveTo(0, 0);
     canvas.lastUsedRow = 0;
     const int32_t shown = textscreen::ContentSize(art.data(), size);
     for (int32_t i = 0; i < shown; ++i) canvas.PutChar(art[size_t(i)]);
     return;
   }
-  canvas.FillRect(0, 0, 79, canvas.height - 1, 0, 0);
+  Clear(canvas, 0, 0);
   canvas.MoveTo(0, 0);
   if (kind == PieceKind::Ansi) {
     textscreen::RenderAnsi(art.data(), size, canvas, 0, 0);
