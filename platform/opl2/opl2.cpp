@@ -588,8 +588,8 @@ void PhaseRun(uint32_t phase, uint32_t increment, uint16_t* positions, int count
 
 }  // namespace
 
-template <int C0, int N, bool kBassDrum>
-[[gnu::always_inline]] inline void Opl2::RunChannels(BlockOutputs& out, int from, int to) const {
+template <int C0, int N>
+[[gnu::always_inline]] inline void Opl2::RunModulators(BlockOutputs& out, uint32_t active, int from, int to) const {
   const int16_t* output = tables_->output;
   int32_t out1[N], out2[N];
   for (int k = 0; k < N; ++k) {
@@ -597,9 +597,9 @@ template <int C0, int N, bool kBassDrum>
     out2[k] = out.voice[C0 + k].out2;
   }
   for (int i = from; i < to; ++i) {
-    int32_t now = 0, late = 0;
 #pragma GCC unroll 9
     for (int k = 0; k < N; ++k) {
+      if (!(active >> (C0 + k) & 1)) continue;
       const int mod = ModulatorSlot(C0 + k);
       const Voice& x = out.voice[C0 + k];
       const int32_t fb = ((out1[k] & x.fb_mask) + (out2[k] & x.fb_mask)) >> x.fb_shift;
@@ -607,17 +607,33 @@ template <int C0, int N, bool kBassDrum>
           output[uint32_t{x.wave[0][(out.phase[mod][i] + static_cast<uint32_t>(fb)) & 0x3FF]} + out.att8[mod][i]];
       out2[k] = out1[k];
       out1[k] = m;
-      const int32_t o = output[uint32_t{x.wave[1][(out.phase[mod + 3][i] + static_cast<uint32_t>(m & x.fm)) & 0x3FF]} +
-                               out.att8[mod + 3][i]];
+      out.mod_out[C0 + k][i] = static_cast<int16_t>(m);
+    }
+  }
+  for (int k = 0; k < N; ++k) {
+    out.voice[C0 + k].out1 = out1[k];
+    out.voice[C0 + k].out2 = out2[k];
+  }
+}
+
+template <int C0, int N, bool kBassDrum>
+[[gnu::always_inline]] inline void Opl2::RunCarriers(BlockOutputs& out, uint32_t active, int from, int to) const {
+  const int16_t* output = tables_->output;
+  for (int i = from; i < to; ++i) {
+    int32_t now = 0, late = 0;
+#pragma GCC unroll 9
+    for (int k = 0; k < N; ++k) {
+      if (!(active >> (C0 + k) & 1)) continue;
+      const int car = CarrierSlot(C0 + k);
+      const Voice& x = out.voice[C0 + k];
+      const int32_t m = out.mod_out[C0 + k][i];
+      const int32_t o =
+          output[uint32_t{x.wave[1][(out.phase[car][i] + static_cast<uint32_t>(m & x.fm)) & 0x3FF]} + out.att8[car][i]];
       now += m & x.heard[0];
       (C0 + k < 6 ? now : late) += (o & x.heard[1]) << kBassDrum;
     }
     out.acc[i] += now;
     if (C0 + N > 6) out.acc[i + 1] += late;
-  }
-  for (int k = 0; k < N; ++k) {
-    out.voice[C0 + k].out1 = out1[k];
-    out.voice[C0 + k].out2 = out2[k];
   }
 }
 
@@ -723,20 +739,14 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
   }
 
   // Channels whose two slots are muted for the whole block add nothing: they are advanced
-  // in one step, by groups of the channels rendered together (0-2, 3-5, 6-8; in rhythm mode
-  // the bass drum alone).
-  uint32_t muted = 0;
-  for (int s = 0; s < kSlots; ++s) muted |= uint32_t{muted_from[s] == 0} << s;
-  const auto group_silent = [muted](int c0, int n) {
-    for (int c = c0; c < c0 + n; ++c) {
-      if (!(muted >> ModulatorSlot(c) & 1) || !(muted >> CarrierSlot(c) & 1)) return false;
-    }
-    return true;
-  };
-  const bool silent[3] = {group_silent(0, 3), group_silent(3, 3), group_silent(6, kRhythm ? 1 : 3)};
-  const auto slot_silent = [&](int s) {
+  // in one step (in rhythm mode the drums are always rendered).
+  uint32_t active = 0;
+  for (int c = 0; c < (kRhythm ? kBassDrumChannel + 1 : kChannels); ++c) {
+    if (muted_from[ModulatorSlot(c)] > 0 || muted_from[CarrierSlot(c)] > 0) active |= 1u << c;
+  }
+  const auto slot_silent = [active](int s) {
     const int c = ChannelOfSlot(s);
-    return silent[c / 3] && !(kRhythm && c > kBassDrumChannel);
+    return !(active >> c & 1) && !(kRhythm && c > kBassDrumChannel);
   };
 
   // The phases as 10-bit waveform positions per sample: they depend on nothing else. A
@@ -758,9 +768,8 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
     op.phase = (phase + static_cast<uint32_t>(count - from) * increment) >> 13;
   }
 
-  // Then the outputs, channel by channel in groups of three whose feedback chains run side
-  // by side. In rhythm mode channel 6 is the bass drum and the slots of channels 7 and 8 are
-  // the four other drums.
+  // Then the outputs. In rhythm mode channel 6 is the bass drum and the slots of channels 7
+  // and 8 are the four other drums.
   for (int c = 0; c < kChannels; ++c) {
     Voice& x = out.voice[c];
     const int mod = ModulatorSlot(c);
@@ -794,21 +803,24 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
       x.heard[0] = x.additive & -static_cast<int32_t>(mod_heard);
       x.heard[1] = -static_cast<int32_t>(muted_from[mod + 3] > from);
     }
-    if (!silent[0]) RunChannels<0, 3, false>(out, from, to);
-    if (!silent[1]) RunChannels<3, 3, false>(out, from, to);
+    // The modulators first, their feedback chains side by side, then the carriers.
     if (kRhythm) {
-      if (!silent[2]) RunChannels<6, 1, true>(out, from, to);
+      RunModulators<0, 7>(out, active, from, to);
+      RunCarriers<0, 6, false>(out, active, from, to);
+      RunCarriers<6, 1, true>(out, active, from, to);
       const bool heard[4] = {muted_from[kHiHatSlot] > from, muted_from[kTomSlot] > from, muted_from[kSnareSlot] > from,
                              muted_from[kCymbalSlot] > from};
       RunDrums(out, heard, from, to);
-    } else if (!silent[2]) {
-      RunChannels<6, 3, false>(out, from, to);
+    } else {
+      RunModulators<0, 9>(out, active, from, to);
+      RunCarriers<0, 9, false>(out, active, from, to);
     }
     from = to;
   }
   for (int c = 0; c < (kRhythm ? kBassDrumChannel + 1 : kChannels); ++c) {
     const int mod = ModulatorSlot(c);
-    if (silent[c / 3]) SilentHistory(out.voice[c], start_phase[mod], op_[mod].increment << 13, out.att8[mod], count);
+    if (!(active >> c & 1))
+      SilentHistory(out.voice[c], start_phase[mod], op_[mod].increment << 13, out.att8[mod], count);
   }
 
   for (int c = 0; c < (kRhythm ? kBassDrumChannel + 1 : kChannels); ++c) {

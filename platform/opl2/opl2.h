@@ -217,13 +217,16 @@ class Opl2 {
     uint16_t phase[kSlots][kMaxBlock];
     uint16_t att8[kSlots][kMaxBlock];
     Voice voice[kChannels];
+    int16_t mod_out[kChannels][kMaxBlock];
     uint8_t noise[kMaxBlock];
     int32_t acc[kMaxBlock + 1];
   };
   // Channels C0 .. C0 + N - 1 over samples from..to-1 into the mix; the bass drum's carrier
   // counts double and its modulator is never heard.
+  template <int C0, int N>
+  void RunModulators(BlockOutputs& out, uint32_t active, int from, int to) const;
   template <int C0, int N, bool kBassDrum>
-  void RunChannels(BlockOutputs& out, int from, int to) const;
+  void RunCarriers(BlockOutputs& out, uint32_t active, int from, int to) const;
   // The feedback history of a modulator muted for a whole block of `count` samples from
   // `phase` (in the top 19 bits), without rendering the block.
   void SilentHistory(Voice& x, uint32_t phase, uint32_t increment, const uint16_t* att8, int count) const;
