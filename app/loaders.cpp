@@ -57,7 +57,7 @@ void LoadAnsiItem(ViewerState& state, const std::string& name, int32_t x, int32_
   }
   // ANSI art may arrive at modem speed; the other formats were never sent so.
   if (state.OpeningBaud != textscreen::kAtOnce && foreign->format == textscreen::ArtFormat::Ansi) {
-    PreparePlayback(state, name, *foreign, buffer.data(), size, x, y);
+    PreparePlayback(state, *foreign, buffer, size, x, y);
     return;
   }
   OpenArtItem(state, *foreign, buffer, size, x, y);

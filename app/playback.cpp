@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
+#include "app/art_item.h"
 #include "app/viewer.h"
 #include "platform/machine/pc.h"
 #include "platform/machine/pc_key.h"
-#include "textscreen/standard_ansi.h"
 
 namespace app {
 
@@ -17,7 +16,7 @@ using platform::PcKey, platform::ScanCode;
 constexpr uint8_t kKeySpace = ScanCode(PcKey::kSpace), kKeyB = ScanCode(PcKey::kB), kKeyMinus = ScanCode(PcKey::kMinus),
                   kKeyEquals = ScanCode(PcKey::kEquals), kKeyPadMinus = ScanCode(PcKey::kKeypadMinus),
                   kKeyPadPlus = ScanCode(PcKey::kKeypadPlus);
-constexpr int32_t kScreenRows = 25;
+constexpr int32_t kScreenColumns = 80;
 constexpr int64_t kTitleEveryNs = 1000000000;
 // The longest a playing view waits for its next byte, so that keys act at once.
 constexpr int64_t kLongestWaitNs = 8000000;
@@ -33,7 +32,7 @@ bool TakeKey(textscreen::KeyStateTable& keys, uint8_t key) {
 // Blinking follows the file while it plays: it may ask for bright backgrounds
 // (ESC[?33h) at any point.
 void FollowBlink(ViewerState& state, bool brightBackgrounds) {
-  const bool blinks = !state.Playback.iceColours && !brightBackgrounds;
+  const bool blinks = !state.Playback.item.iceColours && !brightBackgrounds;
   if (blinks == state.ItemBlinks) return;
   platform::Pc().vga.SetBlink(blinks);
   state.ItemBlinks = blinks;
@@ -41,39 +40,27 @@ void FollowBlink(ViewerState& state, bool brightBackgrounds) {
 
 void ShowProgress(ViewerState& state, int64_t nowNs) {
   const textscreen::TerminalPlayback& playing = *state.Playback.terminal;
-  platform::Pc().host().SetTitle(PlaybackTitle(state.Playback.title, playing.Baud(), playing.Shown(), playing.Total(),
-                                               std::max<int64_t>(playing.EndNs() - nowNs, 0)));
+  platform::Pc().host().SetTitle(PlaybackTitle(state.Playback.item.title, playing.Baud(), playing.Shown(),
+                                               playing.Total(), std::max<int64_t>(playing.EndNs() - nowNs, 0)));
   state.Playback.titleShownNs = nowNs;
 }
 
 // The screen at the end stays as it is unless the piece is taller than it:
-// then the whole piece is drawn as if opened at once, and shown at its bottom,
-// where a piece that scrolled ends.
+// then the whole piece is opened as at once, and shown at its bottom, where a
+// piece that scrolled ends.
 void EndPlayback(ViewerState& state) {
   ItemPlayback& playback = state.Playback;
-  textscreen::TextCanvas& canvas = *state.Canvas;
-  const int32_t x = playback.x, y = playback.y;
-  const std::vector<uint8_t> content = playback.terminal->Content();
   const bool brightBackgrounds = playback.terminal->BrightBackgrounds();
   playback.terminal.reset();
-
-  const size_t first = size_t(y) * size_t(canvas.width) * 2, screenBytes = size_t(kScreenRows * canvas.width) * 2;
-  const std::vector<uint8_t> screen(canvas.cells.begin() + long(first),
-                                    canvas.cells.begin() + long(first + screenBytes));
-  const int32_t cursorX = canvas.cursorX, cursorY = canvas.cursorY;
-  canvas.FillRect(x, y, x + 79, y + state.ItemRows - 1, 0, 0);
-  const textscreen::StandardAnsiResult drawn =
-      textscreen::RenderStandardAnsi(content.data(), int32_t(content.size()), canvas, x, y);
-  if (canvas.lastUsedRow < y + kScreenRows) {
-    std::copy(screen.begin(), screen.end(), canvas.cells.begin() + long(first));
-    canvas.cursorX = cursorX;
-    canvas.cursorY = cursorY;
-    FollowBlink(state, brightBackgrounds);
+  if (state.OpenArt && state.OpenArt->DrawnRows() > playback.rows) {
+    const std::vector<uint8_t> entry = std::move(playback.entry);
+    OpenArtItem(state, playback.item, entry, int32_t(entry.size()), playback.x, playback.y);
+    textscreen::TextCanvas& canvas = *state.Canvas;
+    canvas.scrollY = playback.rows - 1 - std::min(canvas.lastUsedRow, state.LastShownRow);
   } else {
-    canvas.scrollY = kScreenRows - 1 - std::min(canvas.lastUsedRow, state.LastShownRow);
-    FollowBlink(state, drawn.brightBackgrounds);
+    FollowBlink(state, brightBackgrounds);
+    platform::Pc().host().SetTitle(playback.item.title);
   }
-  platform::Pc().host().SetTitle(playback.title);
   ShowItemArea(state);
 }
 
@@ -82,7 +69,8 @@ const ForeignItem* OpenForeignAnsi(const ViewerState& state) {
   const std::string& name = state.Menu->selectedName;
   if (SplitEntryName(name).extension != ".ANS") return nullptr;
   const auto found = state.ForeignItems.find(archive::UpperCaseName(name));
-  return found == state.ForeignItems.end() ? nullptr : &found->second;
+  if (found == state.ForeignItems.end() || found->second.format != textscreen::ArtFormat::Ansi) return nullptr;
+  return &found->second;
 }
 
 }  // namespace
@@ -98,22 +86,24 @@ std::string PlaybackTitle(const std::string& title, int32_t baud, int32_t shown,
   return title + progress;
 }
 
-void PreparePlayback(ViewerState& state, const std::string& name, const ForeignItem& item, const uint8_t* data,
-                     int32_t size, int32_t x, int32_t y) {
+void PreparePlayback(ViewerState& state, const ForeignItem& item, const std::vector<uint8_t>& data, int32_t size,
+                     int32_t x, int32_t y) {
+  OpenArtItem(state, item, data, size, x, y);
+  if (state.OpenArt && state.OpenArt->width > kScreenColumns) return;
   ItemPlayback& playback = state.Playback;
-  playback.terminal = std::make_unique<textscreen::TerminalPlayback>(data, size, *state.Canvas, x, y, kScreenRows,
+  textscreen::TextCanvas& canvas = *state.Canvas;
+  canvas.FillRect(x, y, x + kScreenColumns - 1, y + state.ItemRows - 1, 0, 0);
+  canvas.lastUsedRow = y;
+  playback.rows = platform::Pc().vga.TextRows();
+  playback.terminal = std::make_unique<textscreen::TerminalPlayback>(data.data(), size, canvas, x, y, playback.rows,
                                                                      state.OpeningBaud, 0);
-  playback.name = name;
-  playback.title = item.title;
-  playback.iceColours = item.iceColours;
+  playback.item = item;
+  playback.entry.assign(data.begin(), data.begin() + std::max(size, 0));
   playback.x = x;
   playback.y = y;
   playback.started = false;
-  state.Canvas->lastUsedRow = y;
   state.ItemBlinks = !item.iceColours;
   platform::Pc().vga.SetBlink(state.ItemBlinks);
-  platform::Pc().host().SetTitle(item.title);
-  state.ItemTitled = true;
 }
 
 bool PlaybackPass(ViewerState& state, textscreen::KeyStateTable& keys) {

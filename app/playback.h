@@ -16,11 +16,12 @@
 
 namespace app {
 
-// Starts playing the foreign ANSI item `name` (its bytes in `data`) from (x, y)
-// at state.OpeningBaud: the screen is blank, the clock starts with the view's
-// first pass.
-void PreparePlayback(ViewerState& state, const std::string& name, const ForeignItem& item, const uint8_t* data,
-                     int32_t size, int32_t x, int32_t y);
+// Opens the foreign ANSI item (its bytes in `data`) from (x, y) to play at
+// state.OpeningBaud: with its look (font, palette, blink) as when it is opened
+// at once, on a blank screen of the rows that look shows; the clock starts
+// with the view's first pass. A piece wider than the screen opens at once.
+void PreparePlayback(ViewerState& state, const ForeignItem& item, const std::vector<uint8_t>& data, int32_t size,
+                     int32_t x, int32_t y);
 // One pass of the view that a playback owns (one is playing, or B started
 // one); false when the view's usual pass is due instead.
 bool PlaybackPass(ViewerState& state, textscreen::KeyStateTable& keys);

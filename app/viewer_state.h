@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "archive/resource_archive.h"
 #include "music/music_control.h"
@@ -30,9 +31,10 @@ struct ForeignItem {
 // A foreign ANSI item playing at modem speed on the item's first screen.
 struct ItemPlayback {
   std::unique_ptr<textscreen::TerminalPlayback> terminal;  // null: none plays
-  std::string name, title;
-  bool iceColours = false;
+  ForeignItem item;
+  std::vector<uint8_t> entry;  // the item's bytes, for the whole piece at the end
   int32_t x = 0, y = 0;
+  int32_t rows = 25;     // of the terminal's screen: 50 with 8-line characters
   bool started = false;  // the clock starts with the view's first pass
   int64_t titleShownNs = 0;
 };

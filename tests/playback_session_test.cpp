@@ -30,20 +30,22 @@ constexpr uint8_t kSpace = ScanCode(PcKey::kSpace), kB = ScanCode(PcKey::kB), kP
                   kMinus = ScanCode(PcKey::kMinus);
 constexpr int32_t kTallRows = 60;
 
-// The item's screen (text memory) as the first `shown` bytes of `art` leave it.
-std::string ScreenAfter(const std::string& art, int32_t shown) {
+// The item's screen (text memory) as the first `shown` bytes of `art` leave a
+// terminal of `rows` rows.
+std::string ScreenAfter(const std::string& art, int32_t shown, int32_t rows = 25) {
   textscreen::TextCanvas canvas;
-  canvas.Init(80, 0);
-  canvas.FillRect(0, 0, 79, 24, 0, 0);
-  textscreen::TerminalPlayback playback(reinterpret_cast<const uint8_t*>(art.data()), shown, canvas, 0, 0, 25,
+  canvas.Init(80, rows - 50);
+  canvas.FillRect(0, 0, 79, rows - 1, 0, 0);
+  textscreen::TerminalPlayback playback(reinterpret_cast<const uint8_t*>(art.data()), shown, canvas, 0, 0, rows,
                                         textscreen::kAtOnce, 0);
   playback.Finish();
-  return std::string(canvas.cells.begin(), canvas.cells.begin() + platform::kTextMemorySize);
+  return std::string(canvas.cells.begin(), canvas.cells.end());
 }
 
-std::string TextMemory(platform::HeadlessPc& pc) {
+// The rows shown: 25, or 50 with 8-line characters.
+std::string TextMemory(platform::HeadlessPc& pc, int32_t rows = 25) {
   const auto& memory = pc.machine.vga.textMemory;
-  return std::string(memory.begin(), memory.begin() + platform::kTextMemorySize);  // the 25 rows shown
+  return std::string(memory.begin(), memory.begin() + rows * 160);
 }
 
 // A run on a folder of two pieces (the ansimation, then a tall one) with checks
@@ -199,6 +201,46 @@ TEST_F(PlaybackSession, EscLeavesTallPiecesEndWholeAndBPlays) {
   EXPECT_EQ(scroll["home"], -25);
   EXPECT_EQ(shown["at once"], -1);
   EXPECT_GE(shown["B"], 0);
+}
+
+// A piece whose SAUCE record asks for the 8-line VGA font plays on a terminal
+// of 80 x 50, which scrolls at its 50th row; once it has arrived the whole
+// piece is offered at its bottom, 50 rows to the screen.
+TEST_F(PlaybackSession, AFiftyRowTerminalForThe8LineFont) {
+  std::string sauce = tests::SauceRecord("Fifty", "Vestro", "", "20270102", 1, 0);
+  sauce.replace(sauce.size() - 22, 9, "IBM VGA50");
+  const std::string art = tests::TallPiece(kTallRows);
+  std::filesystem::create_directories("fifty");
+  std::ofstream("fifty/FIFTY.ANS", std::ios::binary) << art + sauce;
+  platform::HeadlessPc pc;
+  app::ViewerState state;
+  std::string error;
+  ASSERT_TRUE(pack::MapPack("fifty", pc.machine.dos, state, "test", error)) << error;
+  state.OpeningBaud = 9600;
+  pc.host.TypeWhenAsked("y");
+  pc.host.ScheduleKey(12000, kEnter);
+  int checks = 0, scrolled = 0;
+  const int32_t fiftyLines = int32_t(tests::TallPiece(50).size());
+  std::vector<std::string> problems;
+  for (int ms = 12200; ms < 14500; ms += 50)
+    pc.host.ScheduleAction(ms, [&, ms] {
+      const textscreen::TerminalPlayback* playing = state.Playback.terminal.get();
+      if (!playing) return;
+      ++checks;
+      if (pc.machine.vga.TextRows() != 50 || state.Playback.rows != 50) problems.push_back("not 50 rows");
+      if (TextMemory(pc, 50) != ScreenAfter(art, playing->Shown(), 50))
+        problems.push_back(std::to_string(ms) + " ms: the screen is not that of the bytes shown");
+      if (playing->Shown() > fiftyLines) ++scrolled;
+    });
+  int32_t scrollY = 0;
+  pc.host.ScheduleAction(14600, [&] { scrollY = state.Canvas->scrollY; });
+  pc.host.ScheduleKey(14700, kEsc);
+  pc.host.ScheduleKey(15700, kEsc);
+  EXPECT_EQ(app::RunProgram(state), 0);
+  for (const std::string& problem : problems) ADD_FAILURE() << problem;
+  EXPECT_GT(checks, 10);
+  EXPECT_GT(scrolled, 0) << "no check came after the 50th row";
+  EXPECT_EQ(scrollY, 49 - (25 + kTallRows - 1)) << "the whole piece, its last row on the 50th";
 }
 
 }  // namespace
