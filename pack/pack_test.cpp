@@ -11,6 +11,7 @@
 #include "pack/bundled.h"
 #include "pack/cp437_names.h"
 #include "pack/map_pack.h"
+#include "pack/zip_tree.h"
 #include "platform/headless/headless_host.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/test_scene_pack.h"
@@ -158,6 +159,42 @@ TEST_F(PackTest, HostileZipEntriesAreSkippedOrRefused) {
   EXPECT_TRUE(Mentions(built.warnings, "BOMB.ANS: says it holds 2147483647 bytes"));
   EXPECT_EQ(built.warnings.size(), 6u);
   EXPECT_FALSE(std::filesystem::exists("../ESCAPE.ANS"));
+}
+
+// A ZIP's folders past the pack's limits are left out with what they hold, as
+// the folder reader leaves them out: nothing of theirs lands in a list above.
+TEST_F(PackTest, ZipFoldersPastTheLimitsAreLeftOut) {
+  std::vector<tests::ZipEntry> many;
+  for (size_t i = 0; i <= kMaxFolders; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "D%03zu/IN%03zu.ANS", i, i);
+    many.push_back({name, "x"});
+  }
+  std::string deep;
+  for (int i = 0; i <= kMaxDepth; ++i) deep += "S/";
+  const struct {
+    const char* zip;
+    std::vector<tests::ZipEntry> entries;
+    size_t items;
+    std::string warning;
+  } cases[] = {
+      {"many.zip", many, kMaxFolders, "many.zip: D100/: left out, too many or too deep folders"},
+      {"deep.zip", {{deep + "DEEP.ANS", "x"}, {"TOP.ANS", "x"}}, 1, "deep.zip: " + deep + ": left out"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zip);
+    ASSERT_TRUE(tests::WriteZip(c.zip, c.entries));
+    BuiltPack built;
+    std::string error;
+    ASSERT_TRUE(BuildPackFrom(c.zip, built, error)) << error;
+    EXPECT_EQ(built.items.size(), c.items);
+    ASSERT_EQ(built.warnings.size(), 1u);
+    EXPECT_EQ(built.warnings[0].rfind(c.warning, 0), 0u) << built.warnings[0];
+    OpenedPack opened(built.archive);
+    const std::string main = opened.Entry("MAIN.AL");
+    EXPECT_EQ(main.find("IN100.ANS"), std::string::npos);
+    EXPECT_EQ(main.find("DEEP.ANS"), std::string::npos);
+  }
 }
 
 TEST_F(PackTest, UnreadablePacksAreClearErrors) {

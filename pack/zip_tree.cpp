@@ -26,21 +26,27 @@ bool SplitEntryName(const std::string& name, std::vector<std::string>& parts) {
 ZipTree::ZipTree(std::string path, PackFolder& root, std::vector<std::string>& warnings)
     : path_(std::move(path)), root_(root), warnings_(warnings) {}
 
-PackFolder& ZipTree::FolderFor(size_t count) {
+PackFolder* ZipTree::FolderFor(size_t count) {
   PackFolder* folder = &root_;
+  std::string path;
   for (size_t i = 0; i < count; ++i) {
+    path += parts_[i] + "/";
     const std::string name = Utf8ToCp437(parts_[i]);
     auto found = std::find_if(folder->folders.begin(), folder->folders.end(),
                               [&name](const PackFolder& sub) { return sub.name == name; });
     if (found == folder->folders.end()) {
-      if (folders_ == kMaxFolders || int(i) >= kMaxDepth) return *folder;
+      if (folders_ == kMaxFolders || int(i) >= kMaxDepth) {
+        if (leftOut_.insert(path).second)
+          warnings_.push_back(path_ + ": " + path + ": left out, too many or too deep folders");
+        return nullptr;
+      }
       ++folders_;
       folder->folders.push_back(PackFolder{name, {}, {}});
       found = folder->folders.end() - 1;
     }
     folder = &*found;
   }
-  return *folder;
+  return folder;
 }
 
 ZipTree::Step ZipTree::Add(const ZipEntry& entry) {
@@ -81,17 +87,18 @@ ZipTree::Step ZipTree::Add(const ZipEntry& entry) {
                         std::to_string(kMaxPackPictureBytes >> 20) + " MiB");
     return Step::kNext;
   }
+  PackFolder* folder = FolderFor(parts_.size() - 1);
+  if (!folder) return Step::kNext;
   ++files_;
-  PackFolder& folder = FolderFor(parts_.size() - 1);
   if (decision == ReadLimits::kTooLarge) {
     file.tooLarge = true;
-    folder.files.push_back(std::move(file));
+    folder->files.push_back(std::move(file));
     return Step::kNext;
   }
   where_ = where;
   size_ = entry.size;
   file_ = std::move(file);
-  folder_ = &folder;
+  folder_ = folder;
   return Step::kUnpack;
 }
 

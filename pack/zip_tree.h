@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,15 @@ class ZipTree {
   void Failed(const std::string& what);
 
  private:
-  PackFolder& FolderFor(size_t count);
+  // The folder of the first `count` parts, made where needed; none when it is
+  // past the limits of folders and depth (warned about once, as the folder reader does).
+  PackFolder* FolderFor(size_t count);
 
   std::string path_;
   PackFolder& root_;
   std::vector<std::string>& warnings_;
   size_t files_ = 0, folders_ = 0;
+  std::set<std::string> leftOut_;  // folders past the limits, by their path in the ZIP
   ReadLimits limits_;
   std::vector<std::string> parts_;
   std::string where_;  // the entry being unpacked, for its warnings
