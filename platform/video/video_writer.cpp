@@ -1,11 +1,16 @@
 #include "platform/video/video_writer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/video/sound_resampler.h"
@@ -53,6 +58,29 @@ std::string AvError(int code) {
   return text;
 }
 
+// The muxers write through these to the temporary file's descriptor, so that the
+// file they write is the one made for them, never another one of that name.
+int WriteToFile(void* opaque, uint8_t* data, int size) {
+  const int fd = *static_cast<int*>(opaque);
+  for (int done = 0; done < size;) {
+    const ssize_t n = ::write(fd, data + done, size_t(size - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return AVERROR(n < 0 ? errno : EIO);
+    done += int(n);
+  }
+  return size;
+}
+
+int64_t SeekInFile(void* opaque, int64_t offset, int whence) {
+  const int fd = *static_cast<int*>(opaque);
+  if (whence == AVSEEK_SIZE) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : AVERROR(errno);
+  }
+  const off_t at = ::lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
+  return at < 0 ? AVERROR(errno) : int64_t(at);
+}
+
 const AVCodec* FindEncoder(const char* name, AVCodecID id) {
   const AVCodec* codec = avcodec_find_encoder_by_name(name);
   return codec ? codec : avcodec_find_encoder(id);
@@ -74,11 +102,18 @@ struct VideoWriter::State {
     avcodec_free_context(&video);
     avcodec_free_context(&audio);
     if (output) {
-      if (output->pb) avio_closep(&output->pb);
+      CloseOutput();
       avformat_free_context(output);
     }
+    if (fd >= 0) ::close(fd);
     if (!tempPath.empty()) std::remove(tempPath.c_str());
   }
+
+  // Makes the temporary file beside `path` (exclusively: never through a link or
+  // into a FIFO) and the muxer's output on it.
+  bool CreateOutput();
+  // Flushes the muxer's output and frees it; false when a write failed.
+  bool CloseOutput();
 
   bool Fail(const std::string& problem) {
     if (error.empty()) error = path + ": " + problem;
@@ -93,6 +128,7 @@ struct VideoWriter::State {
   void Paint(const Image& screen);
 
   std::string path, tempPath, error;
+  int fd = -1;  // the temporary file
   int scale = 1;
   AVFormatContext* output = nullptr;
   AVCodecContext* video = nullptr;
@@ -279,6 +315,32 @@ void VideoWriter::State::Paint(const Image& screen) {
   }
 }
 
+bool VideoWriter::State::CreateOutput() {
+  std::string name = path + ".XXXXXX.part";
+  fd = ::mkstemps(name.data(), 5);
+  if (fd < 0) return Fail(std::string("cannot create a temporary file beside it: ") + std::strerror(errno));
+  tempPath = name;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);  // as a plain create would make it
+  constexpr int kBufferBytes = 1 << 16;
+  auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferBytes));
+  if (!buffer || !(output->pb = avio_alloc_context(buffer, kBufferBytes, 1, &fd, nullptr, WriteToFile, SeekInFile)))
+    throw std::bad_alloc();
+  output->flags |= AVFMT_FLAG_CUSTOM_IO;
+  return true;
+}
+
+bool VideoWriter::State::CloseOutput() {
+  if (!output->pb) return true;
+  avio_flush(output->pb);
+  const int failed = output->pb->error;
+  av_freep(&output->pb->buffer);
+  avio_context_free(&output->pb);
+  if (failed < 0) return Fail("cannot write", failed);
+  return true;
+}
+
 VideoWriter::VideoWriter() = default;
 VideoWriter::~VideoWriter() = default;
 
@@ -296,18 +358,16 @@ bool VideoWriter::Open(const std::string& path, int scale, std::string& error) {
     // The libraries' own reports would mix with the session's transcript; their
     // errors still reach us as results.
     av_log_set_level(AV_LOG_ERROR);
-    // The muxer keeps the name: moving the MP4 index to the front reopens the file.
-    const int allocated = avformat_alloc_output_context2(&s.output, nullptr, format->muxer, (path + ".part").c_str());
+    const int allocated = avformat_alloc_output_context2(&s.output, nullptr, format->muxer, nullptr);
     if (allocated < 0) {
       s.Fail(std::string("no ") + format->muxer + " muxer", allocated);
     } else if (s.OpenVideo(*format) && s.OpenAudio(*format)) {
       s.packet = av_packet_alloc();
       if (!s.packet) throw std::bad_alloc();
-      const int created = avio_open(&s.output->pb, (path + ".part").c_str(), AVIO_FLAG_WRITE);
-      if (created < 0) {
-        s.Fail("cannot create " + path + ".part", created);
-      } else {
-        s.tempPath = path + ".part";
+      if (s.CreateOutput()) {
+        // Moving the MP4 index to the front reads the file again by its name.
+        av_freep(&s.output->url);
+        s.output->url = av_strdup(s.tempPath.c_str());
         AVDictionary* options = nullptr;
         // A shared file starts playing before it is all fetched.
         if (format->videoCodec == AV_CODEC_ID_H264) av_dict_set(&options, "movflags", "+faststart", 0);
@@ -352,8 +412,9 @@ bool VideoWriter::Finish(std::string& error) {
     if (ok && s.Encode(s.video, s.videoStream, nullptr) && s.Encode(s.audio, s.audioStream, nullptr)) {
       const int trailer = av_write_trailer(s.output);
       if (trailer < 0) s.Fail("cannot write", trailer);
-      const int closed = avio_closep(&s.output->pb);
-      if (closed < 0) s.Fail("cannot write", closed);
+      if (s.CloseOutput() && ::fsync(s.fd) != 0) s.Fail(std::string("cannot write: ") + std::strerror(errno));
+      const int fd = std::exchange(s.fd, -1);
+      if (::close(fd) != 0) s.Fail(std::string("cannot write: ") + std::strerror(errno));
     }
   }
   if (s.error.empty() && std::rename(s.tempPath.c_str(), s.path.c_str()) != 0)

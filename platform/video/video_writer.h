@@ -31,7 +31,8 @@ class VideoWriter {
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
-  // Creates the temporary file "PATH.part" and sets up the encoders; `scale`
+  // Creates the temporary file "PATH.XXXXXX.part" beside PATH (a new file of its
+  // own, whatever lies there) and sets up the encoders; `scale`
   // (1 to kMaxVideoScale) repeats every pixel. False with `error` naming PATH.
   bool Open(const std::string& path, int scale, std::string& error);
   // The frame at the next 1/60 s of the timeline, from 0 on.

@@ -2,6 +2,7 @@
 // the headless screenshots of the same moments, the sound against the session's
 // own capture, the choice of the frame showing at each 1/60 s, the other formats.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -233,6 +234,13 @@ class VideoSession : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string File(const std::string& name) const { return (folder_.path() / name).string(); }
+  // The names in the test's folder, those of every run but the video's own left out.
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) names.insert(entry.path().filename());
+    for (const char* each : {"korvale2.dat", "session.keys", "transcript.txt", "errors.txt"}) names.erase(each);
+    return names;
+  }
 
   tests::TestFolder folder_{"video_test"};
 };
@@ -246,7 +254,8 @@ TEST_F(VideoSession, MkvHoldsTheScreenshotsAndTheSoundOfTheSameMoments) {
   std::string script = "type y\nsound session.wav\nvideo session.mkv\nat 7500 tap Esc\n";
   for (int ms : kMomentsMs) script += "at " + std::to_string(ms) + " screenshot " + std::to_string(ms) + ".png\n";
   ASSERT_EQ(Run(script), 0) << File("errors.txt");
-  EXPECT_FALSE(std::filesystem::exists(File("session.mkv.part")));
+  EXPECT_EQ(Names().count("session.mkv"), 1u);
+  for (const std::string& name : Names()) EXPECT_EQ(name.find(".part"), std::string::npos) << name;
 
   std::set<int64_t> wanted;
   for (int ms : kMomentsMs) wanted.insert(ms * platform::kVideoFrameRate / 1000);
@@ -398,13 +407,29 @@ TEST_F(VideoSession, ProblemsNameTheFileAndLeaveNothingBehind) {
   EXPECT_EQ(Run("type \\e\nvideo missing/folder.mkv\n"), 74);
   std::ifstream errors(File("errors.txt"));
   const std::string text((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find("missing/folder.mkv: cannot create missing/folder.mkv.part"), std::string::npos) << text;
+  EXPECT_NE(text.find("missing/folder.mkv: cannot create a temporary file beside it"), std::string::npos) << text;
   EXPECT_EQ(Run("video session.avi\n"), 64);
 
   // A file that cannot get its name at the end: the temporary one goes too.
   std::filesystem::create_directories(File("taken.mkv/inside"));
   EXPECT_EQ(Run("type \\e\nvideo taken.mkv\n"), 74);
-  EXPECT_FALSE(std::filesystem::exists(File("taken.mkv.part")));
+  EXPECT_EQ(Names(), std::set<std::string>{"taken.mkv"});
+}
+
+// The temporary file is one of the video's own: a link or a FIFO of the name
+// "VIDEO.part" beside it is neither written through nor waited on.
+TEST_F(VideoSession, TheTemporaryFileIsANewFile) {
+  std::ofstream(File("victim")) << "VICTIM";
+  std::filesystem::create_symlink("victim", File("linked.mkv.part"));
+  ASSERT_EQ(mkfifo(File("fifo.mkv.part").c_str(), 0600), 0);
+  for (const char* video : {"linked.mkv", "fifo.mkv"}) {
+    SCOPED_TRACE(video);
+    ASSERT_EQ(Run(std::string("type \\e\nvideo ") + video + "\n"), 0) << File("errors.txt");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(File(video))));
+  }
+  std::ifstream victim(File("victim"));
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(victim)), std::istreambuf_iterator<char>()), "VICTIM");
+  EXPECT_EQ(Names(), (std::set<std::string>{"victim", "linked.mkv.part", "fifo.mkv.part", "linked.mkv", "fifo.mkv"}));
 }
 
 }  // namespace
