@@ -6,11 +6,14 @@ usage: side_by_side.py BASE_ANS_RENDER NEW_ANS_RENDER [--rounds N] [--core C] [-
 The pieces are the demo pack's art (drawn by the program's own conventions) and the pieces of
 make_pieces.py (drawn with --standard, as folder items): logos, landscapes, plasmas, info files
 and tall scrollers up to 2000 rows. Every piece is one process of each build, pinned to one core;
-a round runs all pieces with BASE, then all with NEW. The figures are the medians over the rounds.
+a round runs all pieces with BASE, then all with NEW. The figures are the medians over the rounds:
+the wall time each process took, and its CPU time (user and system, which a busy machine does not
+inflate).
 Both builds' pictures are compared pixel for pixel (decoded, whatever their encoding) with
 png_same, from the new build's tree unless --png-same names it.
 """
 import argparse
+import os
 import statistics
 import struct
 import subprocess
@@ -38,16 +41,21 @@ def picture_size(png):
 
 
 def run_all(binary, work, out, core):
-    """Milliseconds per piece, each one process on `core`."""
-    times = []
+    """Per piece, each one process on `core`: wall milliseconds and CPU milliseconds (user and
+    system time of the process, which other work on a busy machine does not inflate)."""
+    wall, cpu = [], []
     for i, (piece, flags) in enumerate(work):
         cmd = ["taskset", "-c", str(core), binary, str(piece), str(out / f"{i:03d}.png")] + flags
         start = time.perf_counter()
-        result = subprocess.run(cmd, capture_output=True, text=True)
-        times.append((time.perf_counter() - start) * 1000)
-        if result.returncode != 0:
-            sys.exit(f"side_by_side: {' '.join(cmd)}: exit code {result.returncode}\n{result.stderr}")
-    return times
+        process = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        _, status, usage = os.wait4(process.pid, 0)
+        wall.append((time.perf_counter() - start) * 1000)
+        cpu.append((usage.ru_utime + usage.ru_stime) * 1000)
+        process.returncode = os.waitstatus_to_exitcode(status)
+        if process.returncode != 0:
+            sys.exit(f"side_by_side: {' '.join(cmd)}: exit code {process.returncode}\n{process.stderr.read().decode()}")
+        process.stderr.close()
+    return wall, cpu
 
 
 def main():
@@ -67,12 +75,16 @@ def main():
             (root / sub).mkdir(parents=True, exist_ok=True)
         work = pieces(root / "pieces")
         rounds = {"base": [], "new": []}
+        cpu_rounds = {"base": [], "new": []}
         for _ in range(args.rounds):
             for key, binary in (("base", args.base), ("new", args.new)):
-                rounds[key].append(run_all(binary, work, root / key, args.core))
+                wall, cpu = run_all(binary, work, root / key, args.core)
+                rounds[key].append(wall)
+                cpu_rounds[key].append(cpu)
 
         per_piece = {k: [statistics.median(r[i] for r in v) for i in range(len(work))] for k, v in rounds.items()}
         total = {k: statistics.median(sum(r) for r in v) for k, v in rounds.items()}
+        cpu_total = {k: statistics.median(sum(r) for r in v) for k, v in cpu_rounds.items()}
         pngs = {k: [root / k / f"{i:03d}.png" for i in range(len(work))] for k in rounds}
         size = {k: sum(p.stat().st_size for p in v) for k, v in pngs.items()}
         pixels = sum(picture_size(p) for p in pngs["base"])
@@ -86,6 +98,8 @@ def main():
         print(f"{'':28} {'base':>12} {'new':>12} {'new/base':>9}")
         print(f"{'total ms':28} {total['base']:12.1f} {total['new']:12.1f} {total['new'] / total['base']:9.3f}")
         print(f"{'ms a piece':28} {total['base'] / len(work):12.2f} {total['new'] / len(work):12.2f}")
+        print(f"{'total CPU ms':28} {cpu_total['base']:12.1f} {cpu_total['new']:12.1f} "
+              f"{cpu_total['new'] / cpu_total['base']:9.3f}")
         name = work[tallest][0].name
         rows = picture_size(pngs["base"][tallest]) // (720 * 16)
         print(f"{'tallest (' + name + ', ' + str(rows) + ' rows) ms':28} {per_piece['base'][tallest]:12.1f} "
