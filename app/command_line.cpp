@@ -91,7 +91,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 
 std::string UsageText() {
   return "usage: korvale2 [--scale=sharp|integer|smooth] [--baud=N] [--terminal] [--no-sound] [PACK]\n"
-         "Shows the art, texts and music of a Korvale2 pack in a window.\n"
+         "Shows the art, texts and music of a Korvale2 pack in a window or a terminal.\n"
          "\n"
          "  PACK             the pack to show: an archive, a folder or a .zip of art;\n"
          "                   without it korvale2.dat in the\n"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "app/program.h"
 #include "app/viewer_state.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/png_writer.h"
 #include "platform/terminal/terminal_picture.h"
 #include "platform/terminal/terminal_screen.h"
 #include "tests/support/terminal_emulator.h"
@@ -122,7 +124,15 @@ TEST(TerminalSession, TheEmulatorShowsTheTextScreenCellForCell) {
   });
   s.Check(6500, "the panel fading in");
   s.Check(8000, "the list");
-  s.pc.host.ScheduleAction(8010, [&] { EXPECT_FALSE(s.term.CursorVisible()); });
+  s.pc.host.ScheduleAction(8010, [&] {
+    EXPECT_FALSE(s.term.CursorVisible());
+    // The README's picture of the terminal host, from the emulator's cells.
+    if (const char* path = std::getenv("KORVALE_TERMINAL_PICTURE")) {
+      std::string error;
+      EXPECT_TRUE(platform::WritePng(path, tests::EmulatorPicture(s.term, 0, 0, kTextRows, kTextColumns), error))
+          << error;
+    }
+  });
   s.Tap(8100, kDown, true);
   s.Tap(8400, kDown, true);
   s.Tap(8700, kEnter);  // ANSI art

@@ -21,7 +21,7 @@ namespace {
 
 // What gives the terminal back: CAN ends any sequence a frame cut short by a
 // signal left open, then the modes go back and the title saved at the start.
-constexpr char kLeave[] = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l\x1b[23;2t";
+constexpr char kLeave[] = "\x18\x1b[0m\x1b[?1049l\x1b[?25h\x1b[?7h\x1b[23;2t";
 constexpr char kEnter[] = "\x1b[22;2t\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
 constexpr int kAnswerWaitMs = 1000;
 constexpr int kHeldKeyPollMs = 20;

@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <cstdio>
+#include <map>
 #include <utility>
 
 #include "platform/machine/compose_frame.h"
@@ -89,6 +90,35 @@ int TerminalEmulator::CursorColumn() const {
 }
 
 std::string TerminalEmulator::TakeReplies() { return std::exchange(replies_, {}); }
+
+platform::Image EmulatorPicture(const TerminalEmulator& term, int top, int left, int rows, int columns) {
+  using namespace platform;
+  std::map<char32_t, uint8_t> codes;
+  for (int code = 255; code >= 0; --code) codes[CellCharacter(uint8_t(code))] = uint8_t(code);
+  Image image;
+  image.width = columns * kCellWidth;
+  image.height = rows * kCellHeight;
+  image.rgba.assign(size_t(image.width) * size_t(image.height) * 4, 0xFF);
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) {
+      const EmulatorCell cell = term.Cell(top + row, left + column);
+      const auto found = codes.find(cell.character == 0 ? U' ' : cell.character);
+      const uint8_t code = found == codes.end() ? uint8_t('?') : found->second;
+      for (int y = 0; y < kCellHeight; ++y)
+        for (int x = 0; x < kCellWidth; ++x) {
+          // The ninth column repeats the eighth for the line-drawing codes.
+          const int dotX = x == 8 ? (code >= 0xC0 && code <= 0xDF ? 7 : -1) : x;
+          const bool dot = dotX >= 0 && (kRomFont[size_t(code) * 16 + size_t(y)] >> (7 - dotX)) & 1;
+          const Rgb c = dot ? cell.foreground : cell.background;
+          uint8_t* p =
+              &image.rgba[(size_t(row * kCellHeight + y) * size_t(image.width) + size_t(column * kCellWidth + x)) * 4];
+          p[0] = c.r;
+          p[1] = c.g;
+          p[2] = c.b;
+        }
+    }
+  return image;
+}
 
 std::string CompareWithTextScreen(const TerminalEmulator& term, int top, int left, const platform::Vga& vga,
                                   uint64_t frame, bool blinkAttribute) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/machine/compose_frame.h"
 #include "platform/machine/vga.h"
 #include "platform/terminal/terminal_colours.h"
 
@@ -49,6 +50,10 @@ class TerminalEmulator {
   bool alternateScreen_ = false;
   std::string replies_;
 };
+
+// The emulator's cells from (`top`, `left`) drawn as the VGA draws text, 9 x 16
+// dots a cell in the built-in code page 437 font, for pictures of what it shows.
+platform::Image EmulatorPicture(const TerminalEmulator& term, int top, int left, int rows, int columns);
 
 // Compares the `kTextRows` x `kTextColumns` cells of `term` from (`top`, `left`)
 // with the text screen of `vga` at `frame`: each cell's character with its
