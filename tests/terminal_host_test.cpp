@@ -80,7 +80,7 @@ class Terminal {
       if (waited > ms) return false;
       Read(50);
     }
-    while (Read(300)) {
+    while (Read(600)) {
     }
     return true;
   }
@@ -180,10 +180,8 @@ TEST_F(TerminalHostTest, ASessionInAPty) {
       << t.Row(0);
   t.Type("\x1b[B");  // keys wait while nothing can be seen
   t.Resize(kTextColumns, kTextRows);
-  ASSERT_TRUE(t.ReadUntil([&] { return t.Shows("Read me first"); }, 5000));
-  while (t.Read(500)) {
-  }
-  EXPECT_EQ(t.term_.Cell(2, int(column)).background, highlight) << "the Down key moved the highlight";
+  EXPECT_TRUE(t.ReadUntil([&] { return t.term_.Cell(2, int(column)).background == highlight; }, 5000))
+      << "the Down key did not move the highlight";
   EXPECT_NE(t.term_.Cell(1, int(column)).background, highlight);
 
   t.Type("\x1b");

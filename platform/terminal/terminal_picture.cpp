@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <regex>
+#include <string>
 
 namespace platform {
 
@@ -94,22 +94,39 @@ void TerminalPicture::Draw(const Image& image, int top, int left, std::string& o
   g_string_free(printed, TRUE);
 }
 
+namespace {
+
+// The parameters of the first reply "CSI ? PARAMETERS FINAL" whose parameters
+// are digits and semicolons; false when none has come.
+bool FindReply(const std::string& answers, const std::string& final, std::string& parameters) {
+  for (size_t at = answers.find("\x1b[?"); at != std::string::npos; at = answers.find("\x1b[?", at + 1)) {
+    const size_t begin = at + 3, end = answers.find_first_not_of("0123456789;", begin);
+    if (end != std::string::npos && answers.compare(end, final.size(), final) == 0) {
+      parameters = answers.substr(begin, end - begin);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool TerminalAnswerComplete(const std::string& answers) {
-  return std::regex_search(answers, std::regex("\x1b\\[\\?[0-9;]*c"));
+  std::string attributes;
+  return FindReply(answers, "c", attributes);
 }
 
 PixelMode PixelModeFromAnswers(const std::string& answers) {
   if (answers.find("\x1b_Gi=31;OK") != std::string::npos) return PixelMode::kKitty;
-  std::smatch attributes;
-  if (std::regex_search(answers, attributes, std::regex("\x1b\\[\\?([0-9;]*)c"))) {
-    const std::string list = ";" + attributes[1].str() + ";";
-    if (list.find(";4;") != std::string::npos) return PixelMode::kSixels;
-  }
+  std::string attributes;
+  if (FindReply(answers, "c", attributes) && (";" + attributes + ";").find(";4;") != std::string::npos)
+    return PixelMode::kSixels;
   return PixelMode::kSymbols;
 }
 
 bool SynchronizedOutputFromAnswers(const std::string& answers) {
-  return std::regex_search(answers, std::regex("\x1b\\[\\?2026;[12]\\$y"));
+  std::string mode;
+  return FindReply(answers, "$y", mode) && (mode == "2026;1" || mode == "2026;2");
 }
 
 }  // namespace platform
