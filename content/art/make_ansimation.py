@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes WELCOME.ANS, the login screen of a made-up BBS as an ansimation: a
+"""Writes ../scene/WELCOME.ANS, the login screen of a made-up BBS as an ansimation: a
 starfield, a block-letter logo that fills in row by row, a scanner bar and a
 spinner redrawn in place, then a blinking prompt. At 2400 baud it plays for
 about half a minute. python3 make_ansimation.py [OUT]"""
+import os
 import random
 import sys
 
@@ -33,7 +34,7 @@ COLOURS = [(1, 34), (0, 36), (1, 36), (1, 37), (1, 36)]
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else "WELCOME.ANS"
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "scene", "WELCOME.ANS")
     art = sgr(0) + ESC + "2J" + at(1, 1)
     # The starfield, dim and bright.
     for _ in range(70):
