@@ -153,6 +153,11 @@ ArtBytes AvatarPiece() {
   return out;
 }
 
+ArtBytes Cut(ArtBytes bytes, size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
 struct Piece {
   std::string name;
   ArtBytes bytes;
@@ -170,6 +175,7 @@ std::vector<Piece> Pieces() {
       {"TALL50.ANS", tests::LogoAnsi(80, 50) + SauceRecord("Tall", 1, 1, 80, 50, 0, "IBM VGA50")},
       {"TOPAZ.ANS", tests::LogoAnsi(80, 10) + SauceRecord("Topaz", 1, 1, 80, 10, 0x02, "Amiga Topaz 2+")},
       {"WIDE.ANS", tests::LogoAnsi(132, 12) + SauceRecord("Wide", 1, 1, 132, 12, 0, "IBM VGA")},
+      {"ZCUT.XB", Cut(XBinPiece(), 11 + 48 + 4096 + 100)},  // damaged: the cells end early
   };
 }
 
@@ -264,7 +270,7 @@ TEST(ArtSession, EveryFormatOfAFolderOpensInItsOwnLook) {
     SCOPED_TRACE(piece.name);
     const textscreen::ArtImage image =
         textscreen::ReadArtFile(piece.name, piece.bytes.data(), int32_t(piece.bytes.size()));
-    EXPECT_EQ(image.note, "");
+    EXPECT_EQ(image.note.empty(), piece.name != "ZCUT.XB");
     ASSERT_TRUE(seen.count(piece.name));
     const Seen& open = seen[piece.name];
     ExpectShows(open, image, 0, piece.name);
@@ -301,6 +307,11 @@ TEST(ArtSession, EveryFormatOfAFolderOpensInItsOwnLook) {
       EXPECT_EQ(topaz.font, Font16(std::vector<uint8_t>(file.data, file.data + file.size)))
           << "the Amiga font, its bytes as ISO-8859-1";
     }
+
+  const std::vector<std::string>& titles = pc.host.Titles();
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "ZCUT.XB  [damaged: the cells end early: the rest is blank]"),
+            titles.end())
+      << "what could be read, and a note";
 
   // Sideways: Right held steps a column at a time to the last 80 of 160, Ctrl+Left 40 at a time.
   const Piece& logo = pieces[2];
