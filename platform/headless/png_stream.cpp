@@ -36,7 +36,7 @@ bool PngStream::Open(const std::string& path, int width, int height, std::span<c
   height_ = height;
   linesWritten_ = 0;
   indexed_ = !palette.empty();
-  depth_ = indexed_ && palette.size() <= 16 ? 4 : 8;
+  depth_ = !indexed_ || palette.size() > 16 ? 8 : palette.size() > 4 ? 4 : palette.size() > 2 ? 2 : 1;
   lineBytes_ = 1 + (indexed_ ? (size_t(width) * size_t(depth_) + 7) / 8 : size_t(width) * 3);
   out_.resize(kChunkBytes);
   if (deflateInit2(&zlib_, compression.level, Z_DEFLATED, 15, 8, compression.strategy) != Z_OK) {
@@ -75,10 +75,22 @@ void PngStream::WriteLines(const uint8_t* lines, int count) {
       std::memcpy(packed, lines + size_t(y) * width * 3, width * 3);
     } else if (depth_ == 8) {
       std::memcpy(packed, lines + size_t(y) * width, width);
-    } else {
+    } else if (depth_ == 4) {
       const uint8_t* source = lines + size_t(y) * width;
       for (size_t x = 0; x + 1 < width; x += 2) packed[x / 2] = uint8_t(source[x] << 4 | (source[x + 1] & 0x0F));
       if (width % 2) packed[width / 2] = uint8_t(source[width - 1] << 4);
+    } else {
+      // 2 or 1 bits: the leftmost pixel in the highest bits of its byte.
+      const uint8_t* source = lines + size_t(y) * width;
+      const int perByte = 8 / depth_, mask = (1 << depth_) - 1;
+      for (size_t at = 0; at < lineBytes_ - 1; ++at) {
+        int byte = 0;
+        for (int i = 0; i < perByte; ++i) {
+          const size_t x = at * size_t(perByte) + size_t(i);
+          byte = byte << depth_ | (x < width ? source[x] & mask : 0);
+        }
+        packed[at] = uint8_t(byte);
+      }
     }
   }
   Deflate(lines_.data(), lines_.size(), Z_NO_FLUSH);

@@ -1,6 +1,7 @@
 // A PNG written a few lines at a time and compressed as they come, so that no
-// whole picture is ever held: palette images (4 bits an index for at most 16
-// colours, else 8) and 8-bit RGB. The file appears whole or not at all.
+// whole picture is ever held: palette images (1, 2 or 4 bits an index for at
+// most 2, 4 or 16 colours, else 8) and 8-bit RGB. The file appears whole or not
+// at all.
 #pragma once
 
 #include <zlib.h>

@@ -48,7 +48,10 @@ struct Case {
 TEST(PngStream, DecodesToThePixelsWrittenForEachKindOfImage) {
   const Case cases[] = {
       {"16 colours, odd width, 4 bits", 9, 5, 16, 2, 4, 3},
-      {"2 colours, 4 bits", 720, 3, 2, 3, 4, 3},
+      {"5 colours, 4 bits", 720, 3, 5, 3, 4, 3},
+      {"4 colours, 2 bits, 3 of a byte's 4 pixels at the end", 11, 3, 4, 2, 2, 3},
+      {"2 colours, 1 bit, 5 of a byte's 8 at the end", 13, 4, 2, 3, 1, 3},
+      {"1 colour, 1 bit", 720, 2, 1, 2, 1, 3},
       {"17 colours, 8 bits", 33, 4, 17, 1, 8, 3},
       {"256 colours", 300, 7, 256, 7, 8, 3},
       {"RGB", 5, 6, 0, 4, 8, 2},

@@ -59,10 +59,10 @@ expect_size("used rows" ${WORK}/art.png "000002d000000030")
 expect_size("asked rows" ${WORK}/rows.png "000002d0000001e0")
 # --standard draws on a canvas of 2000 rows: all 300 rows of the piece.
 expect_size("standard" ${WORK}/standard.png "000002d0000012c0")
-# The text screen's 16 colours make a palette picture of 4 bits a pixel.
+# A palette picture of the colours shown: black and yellow take 1 bit a pixel.
 file(READ ${WORK}/art.png kind OFFSET 24 LIMIT 2 HEX)
-if(NOT kind STREQUAL "0403")
-  message(FATAL_ERROR "art.png: bit depth and colour type ${kind}, expected 04 03")
+if(NOT kind STREQUAL "0103")
+  message(FATAL_ERROR "art.png: bit depth and colour type ${kind}, expected 01 03")
 endif()
 # BinaryText is as wide as it is: 160 cells of 9 dots, 2 rows of 16 lines;
 # forced to ANSI the same 640 bytes are 8 rows of 80 letters.

@@ -1,5 +1,5 @@
 // A piece of any of the scene's formats (read by textscreen/art_file.h) written
-// as a 16-colour PNG in its own font, palette and cells, as wide as it is.
+// as a palette PNG in its own font, palette and cells, as wide as it is.
 #pragma once
 
 #include <cstdint>

@@ -30,7 +30,11 @@ void DrawCellRow(const TextCells& text, int32_t row, uint8_t* lines) {
   const uint8_t* cell = text.cells + size_t(row) * size_t(text.columns) * 2;
   for (int32_t column = 0; column < text.columns; ++column, cell += 2) {
     const uint8_t ch = cell[0], attr = cell[1];
-    const uint8_t fg = attr & (text.twoSets ? 0x07 : 0x0F), bg = text.blink ? (attr >> 4) & 0x07 : attr >> 4;
+    uint8_t fg = attr & (text.twoSets ? 0x07 : 0x0F), bg = text.blink ? (attr >> 4) & 0x07 : attr >> 4;
+    if (text.indices) {
+      fg = text.indices[fg];
+      bg = text.indices[bg];
+    }
     const uint64_t background = bg * kEveryByte, diff = uint64_t(fg ^ bg);
     const bool repeat = text.lineGraphics && ch >= 0xC0 && ch <= 0xDF;
     const size_t code = ch + (text.twoSets && (attr & 0x08) ? 256u : 0u);

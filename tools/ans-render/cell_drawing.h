@@ -21,6 +21,7 @@ struct TextCells {
   // Attribute bit 7 blinks, showing its foreground as the first phase does and
   // a dark background; without blinking it brightens the background.
   bool blink = false;
+  const uint8_t* indices = nullptr;  // 16: the index each text colour is drawn as; none: its own
 
   int32_t DotsPerRow() const { return columns * (nineDots ? 9 : 8); }
 };

@@ -67,22 +67,64 @@ void DrawPiece(const std::vector<uint8_t>& art, const PieceOptions& options, Dra
   piece.rows = options.rows > 0 ? std::min(options.rows, piece.canvas.height) : piece.canvas.lastUsedRow + 1;
 }
 
+namespace {
+
+// The colours that the cells show, each different cell drawn once on its own
+// (a cell's dots depend on nothing but the cell).
+std::array<bool, 16> ShownColours(const TextCells& text) {
+  std::array<bool, 16> shows{};
+  std::vector<bool> drawn(65536);
+  TextCells one = text;
+  one.indices = nullptr;
+  one.columns = 1;
+  one.rows = 1;
+  std::vector<uint8_t> dots(size_t(one.DotsPerRow()) * size_t(text.fontHeight));
+  const size_t cells = size_t(text.columns) * size_t(text.rows);
+  for (size_t i = 0; i < cells; ++i) {
+    const uint8_t* cell = text.cells + i * 2;
+    const size_t key = size_t(cell[0]) << 8 | cell[1];
+    if (drawn[key]) continue;
+    drawn[key] = true;
+    one.cells = cell;
+    DrawCellRow(one, 0, dots.data());
+    for (const uint8_t index : dots) shows[index & 0x0F] = true;
+  }
+  return shows;
+}
+
+}  // namespace
+
 bool WriteCells(const TextCells& text, const std::array<platform::Rgb8, 16>& palette, const PieceOptions& options,
                 const std::string& output, const std::string& thumbnail, std::string& error) {
   const int width = text.DotsPerRow(), height = text.rows * text.fontHeight;
+  std::vector<uint8_t> lines(size_t(width) * size_t(text.fontHeight));
+
+  // The colours the picture shows, and only those in its palette: a piece of
+  // two or four colours (a text, many logos) takes 1 or 2 bits a pixel, which
+  // leaves deflate a half or a quarter of the bytes.
+  const std::array<bool, 16> shows = ShownColours(text);
+  std::array<uint8_t, 16> index{};
+  std::vector<platform::Rgb8> shown;
+  for (size_t i = 0; i < 16; ++i)
+    if (shows[i]) {
+      index[i] = uint8_t(shown.size());
+      shown.push_back(palette[i]);
+    }
+  TextCells drawn = text;
+  drawn.indices = index.data();
+
   platform::PngStream png;
-  if (!png.Open(output, width, height, palette, error)) return false;
+  if (!png.Open(output, width, height, shown, error)) return false;
   png.set_sync_each(options.syncEach);
   const bool small = options.thumbnailWidth > 0;
   Thumbnail copy;
   // A picture narrower than the copy is copied at its own width.
-  if (small && !copy.Open(thumbnail, width, height, std::min(options.thumbnailWidth, width), palette, error))
+  if (small && !copy.Open(thumbnail, width, height, std::min(options.thumbnailWidth, width), shown, error))
     return false;
   copy.set_sync_each(options.syncEach);
 
-  std::vector<uint8_t> lines(size_t(width) * size_t(text.fontHeight));
   for (int32_t row = 0; row < text.rows; ++row) {
-    DrawCellRow(text, row, lines.data());
+    DrawCellRow(drawn, row, lines.data());
     png.WriteLines(lines.data(), text.fontHeight);
     if (small) copy.AddLines(lines.data(), text.fontHeight);
   }

@@ -49,7 +49,8 @@ void DrawPiece(const std::vector<uint8_t>& art, const PieceOptions& options, Dra
 bool WritePiece(const DrawnPiece& piece, const PieceOptions& options, const std::string& output,
                 const std::string& thumbnail, std::string& error);
 
-// The cells to `output` in `palette`, and the options' thumbnail to `thumbnail`.
+// The cells to `output` with the colours of `palette` that they show, and the
+// options' thumbnail to `thumbnail`.
 bool WriteCells(const TextCells& text, const std::array<platform::Rgb8, 16>& palette, const PieceOptions& options,
                 const std::string& output, const std::string& thumbnail, std::string& error);
 
