@@ -48,6 +48,7 @@
 #include <cstring>
 
 #include "platform/opl2/tables.h"
+#include "platform/opl2/wide_carriers.h"
 
 namespace platform::opl2 {
 namespace {
@@ -618,6 +619,29 @@ template <int C0, int N>
 
 template <int C0, int N, bool kBassDrum>
 [[gnu::always_inline]] inline void Opl2::RunCarriers(BlockOutputs& out, uint32_t active, int from, int to) const {
+  if constexpr (kWideCarriersBuilt) {
+    if (WideCarriersSupported()) {
+      WideCarrier carriers[N];
+      int n = 0;
+      for (int k = 0; k < N; ++k) {
+        if (!(active >> (C0 + k) & 1)) continue;
+        const int car = CarrierSlot(C0 + k);
+        const Voice& x = out.voice[C0 + k];
+        const int waveform = static_cast<int>((x.wave[1] - tables_->wave[0]) / 1024);
+        carriers[n++] = {out.phase[car],
+                         out.mod_out[C0 + k],
+                         out.att8[car],
+                         static_cast<int16_t>(x.fm),
+                         WaveMutedBits(waveform),
+                         WaveNegativeBit(waveform),
+                         static_cast<int16_t>(x.heard[0]),
+                         static_cast<int16_t>(x.heard[1]),
+                         C0 + k >= 6};
+      }
+      RunWideCarriers(carriers, n, kBassDrum, *tables_, out.acc, from, to);
+      return;
+    }
+  }
   const int16_t* output = tables_->output;
   for (int i = from; i < to; ++i) {
     int32_t now = 0, late = 0;

@@ -40,9 +40,10 @@ Tables Build() {
     t.log_sin[x] = static_cast<uint16_t>(std::lround(-std::log2(s) * 256.0));
     t.exp[x] = static_cast<uint16_t>(std::lround((std::exp2(x / 256.0) - 1.0) * 1024.0));
   }
+  for (int x = 0; x < 256; ++x) t.magnitude[x] = static_cast<uint16_t>((t.exp[255 - x] + 1024) * 2);
   for (int x = 0; x < kNegativeHalf; ++x) {
     const int a = std::min<int>(x, kMaxAttenuation);
-    const int magnitude = ((t.exp[255 - (a & 255)] + 1024) * 2) >> (a >> 8);
+    const int magnitude = t.magnitude[a & 255] >> (a >> 8);
     t.output[x] = static_cast<int16_t>(magnitude);
     t.output[x | kNegativeHalf] = static_cast<int16_t>(~magnitude);
   }

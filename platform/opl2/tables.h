@@ -14,6 +14,8 @@ struct Tables {
   uint16_t log_sin[256];
   // Exp ROM: fractional part of 2^(x/256), 10 bits.
   uint16_t exp[256];
+  // Operator magnitude before the shift by attenuation bits 8-11, per attenuation bits 0-7.
+  uint16_t magnitude[256];
   // Per waveform and 10-bit phase: log attenuation in bits 0-11, kNegativeHalf for the
   // negative half. Muted parts of a waveform hold an attenuation that gives magnitude 0.
   uint16_t wave[4][1024];

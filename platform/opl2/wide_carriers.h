@@ -1,0 +1,44 @@
+// The carriers of a block, 32 samples at a time in AVX-512 registers, on CPUs that have it.
+// Carriers have no feedback, so their samples are independent; both lookups (log-sin, then
+// exp) are done with in-register permutes over the 256-entry tables instead of loads.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/opl2/tables.h"
+
+namespace platform::opl2 {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+inline constexpr bool kWideCarriersBuilt = true;
+#else
+inline constexpr bool kWideCarriersBuilt = false;
+#endif
+
+// One carrier over a block: per sample its phase position, its modulator's output and 8 x
+// its attenuation; how its waveform reads the position; what reaches the mix.
+struct WideCarrier {
+  const uint16_t* phase;
+  const int16_t* mod;
+  const uint16_t* att8;
+  int16_t fm;             // -1: the modulator's output moves the phase
+  uint16_t muted_bits;    // position bits that mute the waveform (half-sine 200h, quarters 100h)
+  uint16_t negative_bit;  // position bit of the negative half (sine 200h, else 0)
+  int16_t mod_heard;      // -1 while the modulator is heard (additive)
+  int16_t car_heard;      // -1 while the carrier is heard
+  bool late;              // the carrier reaches the mix one sample late
+};
+
+// The muted and negative bits of a waveform 0..3.
+constexpr uint16_t WaveMutedBits(int waveform) { return waveform == 1 ? 0x200 : waveform == 3 ? 0x100 : 0; }
+constexpr uint16_t WaveNegativeBit(int waveform) { return waveform == 0 ? 0x200 : 0; }
+
+// True when this CPU runs RunWideCarriers (checked once).
+bool WideCarriersSupported();
+
+// Adds `n` carriers over samples from..to-1 to `acc` (the late ones to acc[i + 1]), each
+// carrier's output shifted left by `shift`.
+void RunWideCarriers(const WideCarrier* carriers, int n, int shift, const Tables& tables, int32_t* acc, int from,
+                     int to);
+
+}  // namespace platform::opl2
