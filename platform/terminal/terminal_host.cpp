@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -32,15 +33,16 @@ int64_t SteadyNs() {
 }
 
 // The size changed: the handler only wakes the host, which reads the size itself.
-volatile sig_atomic_t sizeChanged = 1;
-int sizeWakeFd = -1;
+// It may run on any of the program's threads.
+std::atomic<bool> sizeChanged{true};
+std::atomic<int> sizeWakeFd{-1};
 struct sigaction previousWinch;
 
 void OnWinch(int) {
-  sizeChanged = 1;
+  sizeChanged = true;
   const char byte = 2;
-  if (sizeWakeFd >= 0) {
-    [[maybe_unused]] const ssize_t n = write(sizeWakeFd, &byte, 1);
+  if (const int fd = sizeWakeFd; fd >= 0) {
+    [[maybe_unused]] const ssize_t n = write(fd, &byte, 1);
   }
 }
 
@@ -119,7 +121,7 @@ bool TerminalHost::Start(const std::string& title, std::string& error) {
                                           SynchronizedOutputFromAnswers(answers));
   writer_->Start();
   sizeWakeFd = wakePipe_[1];
-  sizeChanged = 1;
+  sizeChanged = true;
   struct sigaction action {};
   action.sa_handler = OnWinch;
   sigemptyset(&action.sa_mask);
@@ -176,8 +178,7 @@ void TerminalHost::Shutdown() {
 int64_t TerminalHost::NowNs() { return SteadyNs() - startNs_; }
 
 void TerminalHost::FollowSize() {
-  if (!sizeChanged) return;
-  sizeChanged = 0;
+  if (!sizeChanged.exchange(false)) return;
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
     size.ws_col = kTextColumns;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstring>
 
@@ -21,7 +22,7 @@ volatile sig_atomic_t settingsSaved = 0;
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 struct sigaction previousActions[std::size(kSignals)];
 
-const char* volatile leaveSequence = nullptr;
+std::atomic<const char*> leaveSequence{nullptr};
 
 void RestoreSettings() {
   if (const char* leave = leaveSequence) {
