@@ -30,6 +30,9 @@ ChafaCanvasMode CanvasMode(ColourDepth depth) {
 }  // namespace
 
 TerminalPicture::TerminalPicture(PixelMode mode, ColourDepth depth) : mode_(mode), depth_(depth) {
+  // One thread draws, the one that writes the frames: a picture takes a few
+  // milliseconds, and a pool of threads would only wake more of them.
+  chafa_set_n_threads(1);
   termInfo_ = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
 }
 
