@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "app/art_item.h"
+#include "app/keyboard_handler.h"
 #include "app/viewer.h"
 #include "platform/machine/pc.h"
 #include "platform/machine/pc_key.h"
@@ -16,12 +18,39 @@ using platform::PcKey, platform::ScanCode;
 constexpr uint8_t kKeySpace = ScanCode(PcKey::kSpace), kKeyB = ScanCode(PcKey::kB), kKeyMinus = ScanCode(PcKey::kMinus),
                   kKeyEquals = ScanCode(PcKey::kEquals), kKeyPadMinus = ScanCode(PcKey::kKeypadMinus),
                   kKeyPadPlus = ScanCode(PcKey::kKeypadPlus);
-constexpr int32_t kScreenColumns = 80;
+constexpr int32_t kScreenColumns = 80, kCtrlStep = 40;
+constexpr uint8_t kKeyCtrl = ScanCode(PcKey::kLeftCtrl);
 constexpr int64_t kTitleEveryNs = 1000000000;
 // The longest a playing view waits for its next byte, so that keys act at once.
 constexpr int64_t kLongestWaitNs = 8000000;
 
 void ShowItemArea(ViewerState& state) { state.Canvas->ShowRect(0, 0, 79, state.LastShownRow); }
+
+// The screen in view: a wide terminal's columns in view go to the item area first.
+void ShowPlayback(ViewerState& state) {
+  const ItemPlayback& playback = state.Playback;
+  if (playback.wide) {
+    textscreen::TextCanvas& canvas = *state.Canvas;
+    for (int32_t row = 0; row < playback.rows && playback.y + row < canvas.height; ++row)
+      std::memcpy(&canvas.cells[(size_t(playback.y + row) * size_t(canvas.width) + size_t(playback.x)) * 2],
+                  &playback.wide->cells[(size_t(row) * size_t(playback.wide->width) + size_t(state.ArtColumn)) * 2],
+                  size_t(kScreenColumns) * 2);
+  }
+  ShowItemArea(state);
+}
+
+// Left and Right (by 40 with Ctrl) over a wide terminal while it plays, held
+// keys acting once a view pass (8 ms) as they do over a piece shown whole,
+// however often bytes arrive.
+void ScrollWideSideways(ViewerState& state, const textscreen::KeyStateTable& keys, int64_t nowNs) {
+  if (!state.Playback.wide || nowNs - state.Playback.sidewaysNs < kLongestWaitNs) return;
+  if (keys[kKeyLeft] || keys[kKeyRight]) state.Playback.sidewaysNs = nowNs;
+  const int32_t step = keys[kKeyCtrl] ? kCtrlStep : 1;
+  int32_t column = state.ArtColumn;
+  if (keys[kKeyLeft]) column -= step;
+  if (keys[kKeyRight]) column += step;
+  state.ArtColumn = std::clamp(column, 0, state.Playback.wide->width - kScreenColumns);
+}
 
 bool TakeKey(textscreen::KeyStateTable& keys, uint8_t key) {
   if (!keys[key]) return false;
@@ -52,6 +81,7 @@ void EndPlayback(ViewerState& state) {
   ItemPlayback& playback = state.Playback;
   const bool brightBackgrounds = playback.terminal->BrightBackgrounds();
   playback.terminal.reset();
+  playback.wide.reset();
   if (state.OpenArt && state.OpenArt->DrawnRows() > playback.rows) {
     const std::vector<uint8_t> entry = std::move(playback.entry);
     OpenArtItem(state, playback.item, entry, int32_t(entry.size()), playback.x, playback.y);
@@ -89,14 +119,21 @@ std::string PlaybackTitle(const std::string& title, int32_t baud, int32_t shown,
 void PreparePlayback(ViewerState& state, const ForeignItem& item, const std::vector<uint8_t>& data, int32_t size,
                      int32_t x, int32_t y) {
   OpenArtItem(state, item, data, size, x, y);
-  if (state.OpenArt && state.OpenArt->width > kScreenColumns) return;
   ItemPlayback& playback = state.Playback;
   textscreen::TextCanvas& canvas = *state.Canvas;
   canvas.FillRect(x, y, x + kScreenColumns - 1, y + state.ItemRows - 1, 0, 0);
   canvas.lastUsedRow = y;
   playback.rows = platform::Pc().vga.TextRows();
-  playback.terminal = std::make_unique<textscreen::TerminalPlayback>(data.data(), size, canvas, x, y, playback.rows,
-                                                                     state.OpeningBaud, 0);
+  const int32_t columns = state.OpenArt ? std::max(state.OpenArt->width, kScreenColumns) : kScreenColumns;
+  playback.wide.reset();
+  if (columns > kScreenColumns) {
+    playback.wide = std::make_unique<textscreen::TextCanvas>();
+    playback.wide->Resize(columns, playback.rows);
+  }
+  textscreen::TextCanvas& screen = playback.wide ? *playback.wide : canvas;
+  playback.terminal = std::make_unique<textscreen::TerminalPlayback>(data.data(), size, screen, playback.wide ? 0 : x,
+                                                                     playback.wide ? 0 : y, playback.rows,
+                                                                     state.OpeningBaud, 0, columns);
   playback.item = item;
   playback.entry.assign(data.begin(), data.begin() + std::max(size, 0));
   playback.x = x;
@@ -138,8 +175,9 @@ bool PlaybackPass(ViewerState& state, textscreen::KeyStateTable& keys) {
     state.OpeningBaud = baud;
     speedChanged = true;
   }
+  ScrollWideSideways(state, keys, now);
   FollowBlink(state, playing.BrightBackgrounds());
-  ShowItemArea(state);
+  ShowPlayback(state);
   if (playing.Done()) {
     EndPlayback(state);
     return true;

@@ -3,7 +3,8 @@
 // 10 / baud seconds of the program's clock, while the music plays on.
 //
 // Keys while a piece plays: Space or Enter shows the end at once, B steps
-// round the speeds, + and - go faster and slower, Esc leaves as always; B on
+// round the speeds, + and - go faster and slower, Left and Right move a wide
+// piece's columns in view, Esc leaves as always; B on
 // a piece shown whole plays it again at the next speed. When the playback
 // ends on a piece taller than the screen, the whole piece is offered (at its
 // bottom) with the usual scroll keys.
@@ -19,7 +20,8 @@ namespace app {
 // Opens the foreign ANSI item (its bytes in `data`) from (x, y) to play at
 // state.OpeningBaud: with its look (font, palette, blink) as when it is opened
 // at once, on a blank screen of the rows that look shows; the clock starts
-// with the view's first pass. A piece wider than the screen opens at once.
+// with the view's first pass. A piece wider than the screen plays on a terminal
+// of its own width, whose columns in view Left and Right move.
 void PreparePlayback(ViewerState& state, const ForeignItem& item, const std::vector<uint8_t>& data, int32_t size,
                      int32_t x, int32_t y);
 // One pass of the view that a playback owns (one is playing, or B started

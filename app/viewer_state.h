@@ -34,8 +34,12 @@ struct ItemPlayback {
   ForeignItem item;
   std::vector<uint8_t> entry;  // the item's bytes, for the whole piece at the end
   int32_t x = 0, y = 0;
-  int32_t rows = 25;     // of the terminal's screen: 50 with 8-line characters
-  bool started = false;  // the clock starts with the view's first pass
+  int32_t rows = 25;  // of the terminal's screen: 50 with 8-line characters
+  // A piece wider than the screen plays on a terminal of its own width, whose
+  // columns in view (ArtColumn on) are copied to the item area.
+  std::unique_ptr<textscreen::TextCanvas> wide;
+  int64_t sidewaysNs = INT64_MIN / 2;  // when Left or Right last moved it
+  bool started = false;                // the clock starts with the view's first pass
   int64_t titleShownNs = 0;
 };
 

@@ -243,4 +243,53 @@ TEST_F(PlaybackSession, AFiftyRowTerminalForThe8LineFont) {
   EXPECT_EQ(scrollY, 49 - (25 + kTallRows - 1)) << "the whole piece, its last row on the 50th";
 }
 
+// A piece 160 columns wide (by its SAUCE record) plays on a terminal of 160
+// columns, wrapping there; the screen shows 80 of them, and Right held moves
+// them while it plays, a column a view pass (8 ms) however fast the bytes come;
+// the end keeps the columns in view.
+TEST_F(PlaybackSession, AWidePiecePlaysOnATerminalOfItsWidth) {
+  std::string sauce = tests::SauceRecord("Wide", "Kervo", "", "20270102", 1, 0);
+  sauce[sauce.size() - 32] = char(160);
+  std::string art;
+  for (char row : {'a', 'b', 'c'}) art += std::string(80, row) + std::string(80, char(row - 32));
+  std::filesystem::create_directories("wide");
+  std::ofstream("wide/WIDE.ANS", std::ios::binary) << art + sauce;
+  platform::HeadlessPc pc;
+  app::ViewerState state;
+  std::string error;
+  ASSERT_TRUE(pack::MapPack("wide", pc.machine.dos, state, "test", error)) << error;
+  state.OpeningBaud = 2400;
+  pc.host.TypeWhenAsked("y");
+  pc.host.ScheduleKey(12000, kEnter);
+  std::map<std::string, std::vector<std::string>> rows;
+  bool wide = false;
+  int32_t column = 0;
+  auto note = [&](double ms, const std::string& name) {
+    pc.host.ScheduleAction(ms, [&, name] {
+      for (int row = 0; row < 3; ++row) rows[name].push_back(pc.host.TextRow(row));
+      if (name == "left") wide = state.Playback.wide != nullptr;
+      if (name == "moved") column = state.ArtColumn;
+    });
+  };
+  note(12500, "left");
+  pc.host.ScheduleKey(12600, app::kKeyRight, 39.9, true);  // five view passes
+  note(13000, "moved");
+  note(14500, "end");
+  bool ended = false;
+  pc.host.ScheduleAction(14500, [&] { ended = !state.Playback.terminal; });
+  pc.host.ScheduleKey(14700, kEsc);
+  pc.host.ScheduleKey(15700, kEsc);
+  EXPECT_EQ(app::RunProgram(state), 0);
+
+  EXPECT_TRUE(wide);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(rows["left"][0], std::string(80, 'a'));
+  EXPECT_EQ(column, 5);
+  EXPECT_EQ(rows["moved"][0], std::string(75, 'a') + std::string(5, 'A'));
+  EXPECT_EQ(rows["moved"][1].substr(0, 20), std::string(20, 'b')) << "the second row began at the 161st byte";
+  EXPECT_EQ(rows["end"], std::vector<std::string>({std::string(75, 'a') + std::string(5, 'A'),
+                                                   std::string(75, 'b') + std::string(5, 'B'),
+                                                   std::string(75, 'c') + std::string(5, 'C')}));
+}
+
 }  // namespace

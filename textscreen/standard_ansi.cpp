@@ -344,8 +344,10 @@ StandardAnsiResult RenderStandardAnsi(const uint8_t* data, int32_t size, TextCan
   return interpreter.result;
 }
 
-AnsiTerminal::AnsiTerminal(TextCanvas& canvas, int32_t originX, int32_t originY, int32_t rows)
-    : interpreter_(std::make_unique<StandardAnsiInterpreter>(canvas, originX, originY, std::max(rows, 1))) {}
+AnsiTerminal::AnsiTerminal(TextCanvas& canvas, int32_t originX, int32_t originY, int32_t rows, int32_t columns)
+    : interpreter_(std::make_unique<StandardAnsiInterpreter>(canvas, originX, originY, std::max(rows, 1))) {
+  interpreter_->columns = std::max(columns, 1);
+}
 
 AnsiTerminal::~AnsiTerminal() = default;
 

@@ -30,13 +30,13 @@ StandardAnsiResult RenderStandardAnsi(const uint8_t* data, int32_t size, TextCan
 struct StandardAnsiInterpreter;
 
 // The same conventions on a terminal's screen, fed a byte at a time as a modem
-// brought them: `rows` canvas rows from (originX, originY) are the screen, and
-// the cursor passing its last row (a line feed, the wrap) scrolls it up, the new
-// row blank in the current colours. Feed every byte of the content, SAUCE
-// record excluded.
+// brought them: `rows` canvas rows of `columns` columns from (originX, originY)
+// are the screen, and the cursor passing its last row (a line feed, the wrap)
+// scrolls it up, the new row blank in the current colours. Feed every byte of
+// the content, SAUCE record excluded.
 class AnsiTerminal {
  public:
-  AnsiTerminal(TextCanvas& canvas, int32_t originX, int32_t originY, int32_t rows);
+  AnsiTerminal(TextCanvas& canvas, int32_t originX, int32_t originY, int32_t rows, int32_t columns = 80);
   ~AnsiTerminal();
   AnsiTerminal(const AnsiTerminal&) = delete;
   AnsiTerminal& operator=(const AnsiTerminal&) = delete;

@@ -36,9 +36,9 @@ int64_t TransferNs(int64_t bytes, int32_t baud) {
 }
 
 TerminalPlayback::TerminalPlayback(const uint8_t* data, int32_t size, TextCanvas& canvas, int32_t originX,
-                                   int32_t originY, int32_t rows, int32_t baud, int64_t startNs)
+                                   int32_t originY, int32_t rows, int32_t baud, int64_t startNs, int32_t columns)
     : data_(data, data + std::max(ContentSize(data, size), 0)),
-      terminal_(canvas, originX, originY, rows),
+      terminal_(canvas, originX, originY, rows, columns),
       baud_(std::max(baud, 0)),
       segmentNs_(startNs),
       lastShownNs_(startNs) {}

@@ -34,11 +34,11 @@ int64_t TransferNs(int64_t bytes, int32_t baud);
 class TerminalPlayback {
  public:
   // Plays the content of `size` bytes of `data` (up to the end-of-file mark of a
-  // SAUCE record; the bytes are copied) on a screen of `rows` rows of `canvas`
-  // from (originX, originY), at `baud` from `startNs` on: byte i (from 0) shows
+  // SAUCE record; the bytes are copied) on a screen of `rows` rows and
+  // `columns` columns of `canvas` from (originX, originY), at `baud` from `startNs` on: byte i (from 0) shows
   // at startNs + TransferNs(i + 1, baud). Nothing shows before AdvanceTo.
   TerminalPlayback(const uint8_t* data, int32_t size, TextCanvas& canvas, int32_t originX, int32_t originY,
-                   int32_t rows, int32_t baud, int64_t startNs);
+                   int32_t rows, int32_t baud, int64_t startNs, int32_t columns = 80);
 
   // Feeds every byte whose moment is at or before `nowNs`, honouring the
   // speeds the file asks for on its way (from the moment of the request's last
