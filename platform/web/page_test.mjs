@@ -56,12 +56,13 @@ function makeZip(entries) {
     const packed = entry.deflate ? zlib.deflateRawSync(data) : data;
     const flags = entry.utf8 ? 0x800 : 0;
     const size = entry.saysSize ?? data.length;
+    const crc = (crc32(data) ^ (entry.badCrc ? 1 : 0)) >>> 0;
     const local = Buffer.alloc(30);
     local.writeUInt32LE(0x04034B50, 0);
     local.writeUInt16LE(20, 4);
     local.writeUInt16LE(flags, 6);
     local.writeUInt16LE(entry.deflate ? 8 : 0, 8);
-    local.writeUInt32LE(crc32(data), 14);
+    local.writeUInt32LE(crc, 14);
     local.writeUInt32LE(packed.length, 18);
     local.writeUInt32LE(size, 22);
     local.writeUInt16LE(name.length, 26);
@@ -72,7 +73,7 @@ function makeZip(entries) {
     central.writeUInt16LE(20, 6);
     central.writeUInt16LE(flags, 8);
     central.writeUInt16LE(entry.deflate ? 8 : 0, 10);
-    central.writeUInt32LE(crc32(data), 16);
+    central.writeUInt32LE(crc, 16);
     central.writeUInt32LE(packed.length, 20);
     central.writeUInt32LE(size, 24);
     central.writeUInt16LE(name.length, 28);
@@ -100,6 +101,7 @@ const sceneZip = makeZip([
   {name: 'caf\u00e9.asc', data: 'UTF-8 name\r\n', utf8: true, deflate: true},
   {name: 'BIG.ANS', data: 'x'.repeat(70000), deflate: true},
   {name: 'LIAR.ANS', data: art('Longer than it says', 31), saysSize: 10},
+  {name: 'CRC.ANS', data: art('Damaged', 31), deflate: true, badCrc: true},
   {name: '../ESCAPE.ANS', data: art('Escaped', 31)},
   {name: 'LINK.ANS', data: 'TOP.ANS', link: true},
   {name: '__MACOSX/._TOP.ANS', data: 'mac'},
