@@ -65,6 +65,17 @@ constexpr uint32_t StepNoise(uint32_t r, int steps) {
   return ((r << steps) | in) & 0x7FFFFF;
 }
 
+// A block's noise: the register with 23 older bits below it, bit 0 the newest. The step
+// b[t] = b[t-23] ^ b[t-9] taken twice is b[t] = b[t-46] ^ b[t-18], whose taps are all known
+// for 18 new bits: a sample's steps at once. Bits above 45 are never read.
+constexpr uint64_t NoiseHistory(uint32_t r) {
+  uint64_t h = r;
+  for (int i = 23; i < 46; ++i) h |= ((h >> (i - 23) ^ h >> (i - 14)) & 1) << i;
+  return h;
+}
+constexpr uint64_t StepNoiseHistory(uint64_t h) { return h << 18 | ((h >> 28 ^ h) & 0x3FFFF); }
+static_assert(StepNoiseHistory(NoiseHistory(kNoiseSeed)) % (1u << 23) == StepNoise(StepNoise(kNoiseSeed, 9), 9));
+
 // Tremolo triangle 0..105..0, one step per 64 samples.
 constexpr int TremoloValue(uint32_t pos) {
   const int m = static_cast<int>((pos + 63) / 64 % 210);
@@ -726,15 +737,14 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
   BlockOutputs out;
   // The counters as EndSample() steps them; no lagged registers are pending here.
   const int tremolo_shift = dam_ ? 2 : 4;
+  uint64_t noise = NoiseHistory(noise_);
   for (int i = 0; i < count; ++i) {
     block.env_class[i] = tables_->env_class[EnvelopeClassRow(eg_counter_, eg_odd_)];
     block.tremolo[i] = static_cast<uint8_t>(tremolo_value_ >> tremolo_shift);
     if (i > 0 && block.tremolo[i] != block.tremolo[i - 1]) block.run_end[block.runs++] = i;
-    if (kRhythm) {
-      const uint32_t hh = StepNoise(StepNoise(noise_, 9), 4);
-      out.noise[i] = static_cast<uint8_t>((hh >> 22) | (StepNoise(hh, 3) >> 22 << 1));
-    }
-    noise_ = StepNoise(StepNoise(noise_, 9), 9);
+    // The hi-hat sees bit 22 after 13 steps, the snare after 16.
+    if (kRhythm) out.noise[i] = static_cast<uint8_t>((noise >> 9 & 1) | (noise >> 6 & 1) << 1);
+    noise = StepNoiseHistory(noise);
     if (eg_odd_) {
       eg_counter_ += 1 + eg_carry_;
       eg_carry_ = eg_counter_ >> 18;
@@ -744,6 +754,7 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
     tremolo_pos_ = tremolo_pos_ + 1 == kTremoloPeriod ? 0 : tremolo_pos_ + 1;
     if ((tremolo_pos_ & 63) == 1) tremolo_value_ = static_cast<uint8_t>(TremoloValue(tremolo_pos_));
   }
+  noise_ = static_cast<uint32_t>(noise & 0x7FFFFF);
   block.run_end[block.runs++] = count;
   vib_counter_ = (vib_counter_ + count) & 0x1FFF;
   const auto stopped = [](const Timer& t) { return !t.run && !t.counting && !t.reload; };
