@@ -48,7 +48,7 @@
 #include <cstring>
 
 #include "platform/opl2/tables.h"
-#include "platform/opl2/wide_carriers.h"
+#include "platform/opl2/wide.h"
 
 namespace platform::opl2 {
 namespace {
@@ -582,6 +582,9 @@ namespace {
 // Phase positions: `count` samples of the top 10 bits of a phase kept in the top 19 bits,
 // eight at a time: two vectors of four, whose low halves (little-endian) are packed.
 void PhaseRun(uint32_t phase, uint32_t increment, uint16_t* positions, int count) {
+  if constexpr (kWideBuilt) {
+    if (WideSupported()) return WidePhaseRun(phase, increment, positions, count);
+  }
   using U32x4 = uint32_t __attribute__((vector_size(16)));
   using U16x8 = uint16_t __attribute__((vector_size(16)));
   U32x4 p = phase + increment * U32x4{0, 1, 2, 3};
@@ -630,8 +633,8 @@ template <int C0, int N>
 
 template <int C0, int N, bool kBassDrum>
 [[gnu::always_inline]] inline void Opl2::RunCarriers(BlockOutputs& out, uint32_t active, int from, int to) const {
-  if constexpr (kWideCarriersBuilt) {
-    if (WideCarriersSupported()) {
+  if constexpr (kWideBuilt) {
+    if (WideSupported()) {
       WideCarrier carriers[N];
       int n = 0;
       for (int k = 0; k < N; ++k) {

@@ -1,5 +1,5 @@
-// AVX-512 carriers; compiled for that instruction set only here, chosen at run time.
-#include "platform/opl2/wide_carriers.h"
+// The AVX-512 parts; compiled for that instruction set only here, chosen at run time.
+#include "platform/opl2/wide.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // GCC 12's widening and extracting intrinsics pass an undefined vector as their unused
@@ -90,9 +90,23 @@ KORVALE_WIDE void Run(const WideCarrier* carriers, int n, int shift, const Table
 
 }  // namespace
 
-bool WideCarriersSupported() {
+bool WideSupported() {
   static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   return supported;
+}
+
+KORVALE_WIDE void WidePhaseRun(uint32_t phase, uint32_t increment, uint16_t* positions, int count) {
+  const __m512i step = _mm512_set1_epi32(static_cast<int>(increment * 16));
+  __m512i p =
+      _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(phase)),
+                       _mm512_mullo_epi32(_mm512_set1_epi32(static_cast<int>(increment)),
+                                          _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15)));
+  for (int i = 0; i < count; i += 16) {
+    const int left = count - i;
+    const __mmask16 k = left >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
+    _mm512_mask_cvtepi32_storeu_epi16(positions + i, k, _mm512_srli_epi32(p, 22));
+    p = _mm512_add_epi32(p, step);
+  }
 }
 
 void RunWideCarriers(const WideCarrier* carriers, int n, int shift, const Tables& tables, int32_t* acc, int from,

@@ -1,4 +1,4 @@
-// The carriers of a block, 32 samples at a time in AVX-512 registers, on CPUs that have it.
+// Parts of the block path in AVX-512 registers, 32 samples at a time, on CPUs that have it.
 // Carriers have no feedback, so their samples are independent; both lookups (log-sin, then
 // exp) are done with in-register permutes over the 256-entry tables instead of loads.
 #pragma once
@@ -10,9 +10,9 @@
 namespace platform::opl2 {
 
 #if defined(__x86_64__) && defined(__GNUC__)
-inline constexpr bool kWideCarriersBuilt = true;
+inline constexpr bool kWideBuilt = true;
 #else
-inline constexpr bool kWideCarriersBuilt = false;
+inline constexpr bool kWideBuilt = false;
 #endif
 
 // One carrier over a block: per sample its phase position, its modulator's output and 8 x
@@ -33,8 +33,11 @@ struct WideCarrier {
 constexpr uint16_t WaveMutedBits(int waveform) { return waveform == 1 ? 0x200 : waveform == 3 ? 0x100 : 0; }
 constexpr uint16_t WaveNegativeBit(int waveform) { return waveform == 0 ? 0x200 : 0; }
 
-// True when this CPU runs RunWideCarriers (checked once).
-bool WideCarriersSupported();
+// True when this CPU runs the functions below (checked once).
+bool WideSupported();
+
+// `count` positions (the top 10 bits) of a phase kept in the top 19 bits.
+void WidePhaseRun(uint32_t phase, uint32_t increment, uint16_t* positions, int count);
 
 // Adds `n` carriers over samples from..to-1 to `acc` (the late ones to acc[i + 1]), each
 // carrier's output shifted left by `shift`.
