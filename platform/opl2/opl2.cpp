@@ -496,11 +496,12 @@ int16_t Opl2::Sample() {
 
 namespace {
 
-// std::fill_n, four values per store.
+// std::fill_n, eight values per store.
 void Fill(uint16_t* p, int n, uint16_t v) {
-  const uint64_t pattern = v * 0x0001000100010001ull;
+  using U16x8 = uint16_t __attribute__((vector_size(16)));
+  const U16x8 pattern = U16x8{} + v;
   int i = 0;
-  for (; i + 4 <= n; i += 4) std::memcpy(p + i, &pattern, sizeof pattern);
+  for (; i + 8 <= n; i += 8) std::memcpy(p + i, &pattern, sizeof pattern);
   for (; i < n; ++i) p[i] = v;
 }
 
