@@ -110,6 +110,21 @@ TEST(ReadPicture, EachKindWithItsColours) {
     }
   }
 
+  // More than 256 colours: quantised, every pixel within a step of its own.
+  RgbPixels many = FilledRgb(64, 8, 0, 0, 0);
+  for (uint32_t y = 0; y < 8; ++y)
+    for (uint32_t x = 0; x < 64; ++x) many.Set(x, y, uint8_t(x * 4), uint8_t(y * 32), 100);
+  const std::vector<uint8_t> manyPng = EncodePng(many);
+  Picture quantised;
+  ASSERT_TRUE(ReadPicture(manyPng.data(), manyPng.size(), quantised)) << quantised.note;
+  for (uint32_t y = 0; y < 8; ++y)
+    for (uint32_t x = 0; x < 64; ++x) {
+      const std::array<uint8_t, 3> got = PixelColour(quantised, quantised.full, x, y);
+      EXPECT_LE(std::abs(got[0] - int(x)) + std::abs(got[1] - int(y * 8)) + std::abs(got[2] - 25), 1) << x << ", " << y;
+    }
+  EXPECT_EQ(PixelColour(quantised, quantised.fitted, 639, 79), PixelColour(quantised, quantised.full, 63, 7))
+      << "enlarged 10 times in the same colours";
+
   for (bool progressive : {false, true}) {
     const std::vector<uint8_t> bytes = EncodeJpeg(Blocks(), progressive);
     Picture shown;
