@@ -42,7 +42,7 @@ void ShowTitle(ViewerState& state) {
   if (image.width > kScreenColumns)
     title += (title.empty() ? "" : "  ") + std::string("columns ") + std::to_string(state.ArtColumn + 1) + "-" +
              std::to_string(state.ArtColumn + kScreenColumns) + " of " + std::to_string(image.width) + " (Left, Right)";
-  if (!image.note.empty()) title += (title.empty() ? "" : "  ") + std::string("[damaged: ") + image.note + "]";
+  if (!image.note.empty()) title += std::string(title.empty() ? "" : "  ") + "[" + image.note + "]";
   platform::Pc().host().SetTitle(title);
   state.ItemTitled = true;
 }

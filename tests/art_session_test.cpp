@@ -309,7 +309,7 @@ TEST(ArtSession, EveryFormatOfAFolderOpensInItsOwnLook) {
     }
 
   const std::vector<std::string>& titles = pc.host.Titles();
-  EXPECT_NE(std::find(titles.begin(), titles.end(), "ZCUT.XB  [damaged: the cells end early: the rest is blank]"),
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "ZCUT.XB  [the cells end early: the rest is blank]"),
             titles.end())
       << "what could be read, and a note";
 

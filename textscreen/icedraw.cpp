@@ -67,7 +67,7 @@ ArtImage ReadIceDraw(const uint8_t* data, int32_t size) {
 
   const int32_t rows = int32_t((cells.size() / 2 + size_t(width) - 1) / size_t(width));
   image.Blank(width, rows);
-  std::memcpy(image.cells.data(), cells.data(), cells.size());
+  if (!cells.empty()) std::memcpy(image.cells.data(), cells.data(), cells.size());
   while (image.height > 0 && BlankRow(image, image.height - 1)) --image.height;
   image.cells.resize(size_t(image.width) * size_t(image.height) * 2);
 
