@@ -309,8 +309,7 @@ TEST(ArtSession, EveryFormatOfAFolderOpensInItsOwnLook) {
     }
 
   const std::vector<std::string>& titles = pc.host.Titles();
-  EXPECT_NE(std::find(titles.begin(), titles.end(), "ZCUT.XB  [the cells end early: the rest is blank]"),
-            titles.end())
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "ZCUT.XB  [the cells end early: the rest is blank]"), titles.end())
       << "what could be read, and a note";
 
   // Sideways: Right held steps a column at a time to the last 80 of 160, Ctrl+Left 40 at a time.
