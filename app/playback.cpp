@@ -193,6 +193,10 @@ bool FinishPlayback(ViewerState& state) {
   return true;
 }
 
-void StopPlayback(ViewerState& state) { state.Playback.terminal.reset(); }
+void StopPlayback(ViewerState& state) {
+  state.Playback.terminal.reset();
+  state.Playback.wide.reset();
+  state.Playback.entry.clear();
+}
 
 }  // namespace app
