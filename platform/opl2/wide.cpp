@@ -3,8 +3,10 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // GCC 12's widening and extracting intrinsics pass an undefined vector as their unused
-// merge source, which it then reports as uninitialized.
+// merge source, which it then reports as uninitialized. Clang has no such warning.
+#ifndef __clang__
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 
 namespace platform::opl2 {
