@@ -41,9 +41,18 @@ bool ReadSauce(const uint8_t* data, int32_t size, Sauce& sauce) {
   sauce.fontName = Field(record + 106, 22);
 
   int32_t blockStart = size - kRecordSize;
-  const int32_t commentStart = blockStart - kCommentIdSize - lines * kCommentLine;
-  if (lines > 0 && commentStart >= 0 && std::memcmp(data + commentStart, "COMNT", kCommentIdSize) == 0) {
-    for (int32_t i = 0; i < lines; ++i)
+  auto commentsAt = [&](int32_t count) {
+    const int32_t start = blockStart - kCommentIdSize - count * kCommentLine;
+    return count > 0 && start >= 0 && std::memcmp(data + start, "COMNT", kCommentIdSize) == 0;
+  };
+  // A record whose count of lines is off still has its block where whole lines
+  // put it: the nearest one is taken, so that no comment is taken for art.
+  int32_t found = commentsAt(lines) ? lines : 0;
+  for (int32_t count = 1; count <= 255 && found == 0; ++count)
+    if (commentsAt(count)) found = count;
+  if (found > 0) {
+    const int32_t commentStart = blockStart - kCommentIdSize - found * kCommentLine;
+    for (int32_t i = 0; i < found; ++i)
       sauce.comments.push_back(Field(data + commentStart + kCommentIdSize + i * kCommentLine, kCommentLine));
     blockStart = commentStart;
   }
@@ -57,9 +66,9 @@ bool ReadSauce(const uint8_t* data, int32_t size, Sauce& sauce) {
 int32_t ContentSize(const uint8_t* data, int32_t size) {
   if (size <= 0) return 0;
   Sauce sauce;
-  if (ReadSauce(data, size, sauce)) return sauce.contentSize;
-  const void* mark = std::memchr(data, kEndOfFile, size_t(size));
-  return mark ? int32_t(static_cast<const uint8_t*>(mark) - data) : size;
+  const int32_t end = ReadSauce(data, size, sauce) ? sauce.contentSize : size;
+  const void* mark = std::memchr(data, kEndOfFile, size_t(end));
+  return mark ? int32_t(static_cast<const uint8_t*>(mark) - data) : end;
 }
 
 }  // namespace textscreen

@@ -24,12 +24,14 @@ struct Sauce {
 };
 
 // True when the last 128 bytes are a SAUCE record ("SAUCE" then "00"); a
-// damaged id means no record. A COMNT block counts only when its id is where
-// the record says it is.
+// damaged id means no record. A COMNT block counts where the record says it is,
+// else where the nearest whole number of lines before the record puts its id;
+// a damaged id makes it content. `contentSize` ends before the blocks and their
+// 1Ah: binary formats, whose cells may hold 1Ah, end there.
 bool ReadSauce(const uint8_t* data, int32_t size, Sauce& sauce);
 
-// How many bytes of the file are its content: up to the 1Ah before a SAUCE
-// record (and its COMNT block), or up to the first 1Ah when there is none.
+// How many bytes of a text or ANSI file are its content: up to its first 1Ah,
+// and never into its SAUCE record or COMNT block.
 int32_t ContentSize(const uint8_t* data, int32_t size);
 
 }  // namespace textscreen

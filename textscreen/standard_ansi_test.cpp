@@ -151,12 +151,13 @@ TEST(RenderStandardAnsi, SauceAndCommentsAreNeverDrawn) {
     const TextCanvas canvas = Render(file);
     EXPECT_EQ(canvas.lastUsedRow, 1) << comments;
     EXPECT_EQ(canvas.cells[(80 + 1) * 2], 0) << comments;  // nothing after the "C"
-    // A 1Ah inside the content does not end it when a SAUCE record follows.
+    // The first 1Ah ends the content, also when a SAUCE record follows.
     const TextCanvas inner = Render(
         "A\x1a"
         "B\x1a" +
         SauceBlock("Piece", 1, 0, comments));
-    EXPECT_EQ(inner.cells[2], 'B') << comments;
+    EXPECT_EQ(inner.cells[0], 'A') << comments;
+    EXPECT_EQ(inner.cells[2], 0) << comments;
   }
 }
 
@@ -226,6 +227,37 @@ TEST(ReadSauce, DamagedRecords) {
     } else {
       // Without a record the content runs to the first 1Ah (none here).
       EXPECT_EQ(ContentSize(data, int32_t(c.file.size())), int32_t(c.file.size())) << c.name;
+    }
+  }
+}
+
+// Text and ANSI end at their first 1Ah, whether a SAUCE record follows or not,
+// and a COMNT block whose count of lines is off is still no part of the art.
+TEST(ContentSize, TheFirstEndOfFileMarkEndsTheArt) {
+  auto withCount = [](std::string file, int lines) {
+    file[file.size() - 128 + 104] = char(lines);
+    return file;
+  };
+  const struct {
+    std::string name, file;
+    int32_t content, comments;
+  } cases[] = {
+      {"no record", "before\x1a" "after", 6, -1},
+      {"no record, no mark", "before", 6, -1},
+      {"a mark before the record's", "before\x1a" "after\x1a" + SauceBlock("T", 1, 0), 6, 0},
+      {"the record's own mark", "art\x1a" + SauceBlock("T", 1, 0, 2), 3, 2},
+      {"one comment line counted as two", withCount("art\x1a" + SauceBlock("T", 1, 0, 1), 2), 3, 1},
+      {"two counted as none", withCount("art\x1a" + SauceBlock("T", 1, 0, 2), 0), 3, 2},
+      {"no mark, the count off", withCount("art" + SauceBlock("T", 1, 0, 1), 3), 3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto* data = reinterpret_cast<const uint8_t*>(c.file.data());
+    EXPECT_EQ(ContentSize(data, int32_t(c.file.size())), c.content);
+    Sauce sauce;
+    EXPECT_EQ(ReadSauce(data, int32_t(c.file.size()), sauce), c.comments >= 0);
+    if (c.comments >= 0) {
+      EXPECT_EQ(int32_t(sauce.comments.size()), c.comments);
     }
   }
 }

@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   textscreen::Sauce sauce;
   const bool found = textscreen::ReadSauce(data, int32_t(size), sauce);
   const int32_t content = textscreen::ContentSize(data, int32_t(size));
-  if (content < 0 || content > int32_t(size) || (found && content != sauce.contentSize)) std::abort();
+  if (content < 0 || content > int32_t(size) || (found && content > sauce.contentSize)) std::abort();
   return 0;
 }
