@@ -19,7 +19,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: amd-render IN.AMD OUT.wav [--seconds N] [--loops N] [--opl-log FILE]\n"
+    "usage: amd-render IN.AMD OUT.wav [--seconds N] [--loops N] [--opl-log FILE] [--force]\n"
     "Plays the module as the viewer does (the player owns the timer, so tempo effects\n"
     "change the tick rate) through the software OPL2, and writes 16-bit mono WAV at\n"
     "49716 Hz, as fast as it can.\n"
@@ -31,6 +31,8 @@ constexpr const char* kUsage =
     "  --opl-log FILE  write every register write as a line \"tick register value\"\n"
     "                  (tick: timer interrupts since the start, decimal; register and\n"
     "                  value in hex)\n"
+    "  --force         play a file that is not laid out as a module all the same, as\n"
+    "                  the viewer plays it; what is wrong with it becomes a warning\n"
     "  --help          show this text\n";
 constexpr tools::Cli kCli{"amd-render", kUsage};
 
@@ -57,9 +59,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> paths;
   std::string logPath;
   double seconds = 0, loops = 0;
+  bool force = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") return kCli.Help();
+    if (arg == "--force") {
+      force = true;
+      continue;
+    }
     if (arg == "--seconds" || arg == "--loops" || arg == "--opl-log") {
       if (i + 1 == argc) return kCli.Usage(arg + " needs a value");
       const std::string value = argv[++i];
@@ -82,8 +89,10 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> module;
   std::string error;
   if (!tools::ReadFileBytes(paths[0], tools::kEntryLimit, module, error)) return kCli.Fail(error);
-  if (std::string problem = tools::CheckModule(module); !problem.empty())
-    return kCli.Fail(paths[0] + ": not a music module: " + problem);
+  if (std::string problem = tools::CheckModule(module); !problem.empty()) {
+    if (!force) return kCli.Fail(paths[0] + ": not a music module: " + problem + " (--force plays it all the same)");
+    kCli.Warn(paths[0] + ": not a music module: " + problem + "; played as the viewer plays it (--force)");
+  }
   if (std::string problem = tools::CheckOutput(paths[1], {paths[0]}); !problem.empty()) return kCli.Fail(problem);
   if (!logPath.empty()) {
     if (tools::SameFile(logPath, paths[1]))

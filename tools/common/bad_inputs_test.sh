@@ -212,6 +212,21 @@ kill -TERM "$pid"; wait "$pid"; rc=$?
 [ "$rc" -eq 143 ] && [ "$(cat out.wav)" = OLD ] && ! compgen -G '.out.wav.*' >/dev/null ||
   { echo "FAIL: interrupted render: exit $rc, out.wav $(head -c 8 out.wav | od -c | head -1), $(ls -a)"; failures=$((failures + 1)); }
 
+# --force: a module the check refuses is played or dumped as the viewer takes it,
+# the check's message a warning.
+for forced in "render|forced.wav|played as the viewer plays it" "dump|forced.amds|dumped as the viewer reads it"; do
+  IFS='|' read -r tool output said <<<"$forced"
+  cases=$((cases + 1))
+  rm -rf "$work/case" && cp -a "$fixture" "$work/case" && cd "$work/case" || exit 1
+  if [ "$tool" = render ]; then "$render" tracknumber.amd "$output" --seconds 1 --force; else "$dump" tracknumber.amd "$output" --force; fi \
+    >"$work/out" 2>&1
+  rc=$?
+  message="tracknumber.amd: not a music module: track 1 of 2 has the number 576 (0 to 575); $said (--force)"
+  [ "$rc" -eq 0 ] && [ -s "$output" ] && grep -qF -- "$message" "$work/out" ||
+    { echo "FAIL: $tool --force: exit $rc, $(ls "$output" 2>&1)"; cat "$work/out"; failures=$((failures + 1)); }
+done
+cd "$work" || exit 1
+
 # Names and paths reach the terminal escaped: C1 bytes (9Bh is a CSI, raw or in
 # UTF-8), newlines, NUL; valid UTF-8 stays as it is.
 says() {  # says NAME MESSAGE COMMAND...: what the command prints holds MESSAGE
