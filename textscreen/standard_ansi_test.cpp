@@ -242,9 +242,9 @@ TEST(ContentSize, TheFirstEndOfFileMarkEndsTheArt) {
     std::string name, file;
     int32_t content, comments;
   } cases[] = {
-      {"no record", "before\x1a" "after", 6, -1},
+      {"no record", std::string("before\x1a") + "after", 6, -1},
       {"no record, no mark", "before", 6, -1},
-      {"a mark before the record's", "before\x1a" "after\x1a" + SauceBlock("T", 1, 0), 6, 0},
+      {"a mark before the record's", std::string("before\x1a") + "after\x1a" + SauceBlock("T", 1, 0), 6, 0},
       {"the record's own mark", "art\x1a" + SauceBlock("T", 1, 0, 2), 3, 2},
       {"one comment line counted as two", withCount("art\x1a" + SauceBlock("T", 1, 0, 1), 2), 3, 1},
       {"two counted as none", withCount("art\x1a" + SauceBlock("T", 1, 0, 2), 0), 3, 2},
