@@ -168,6 +168,8 @@ int main(int argc, char** argv) {
     const auto found = textscreen::ArtFormatOf(paths[0], art.data(), int32_t(art.size()));
     if (found && *found != textscreen::ArtFormat::Ansi) format = found;
   }
+  // A pack item's ANSI art in the width, font and cells its SAUCE record asks for.
+  if (standard && !format && !utf8) format = textscreen::ArtFormat::Ansi;
   if (format && !utf8) {
     textscreen::ArtImage image = textscreen::ReadArt(*format, art.data(), int32_t(art.size()));
     if (!image.note.empty()) std::fprintf(stderr, "ans-render: %s: %s\n", paths[0].c_str(), image.note.c_str());
