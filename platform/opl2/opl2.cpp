@@ -618,7 +618,7 @@ template <int C0, int N>
       if (!(active >> (C0 + k) & 1)) continue;
       const int mod = ModulatorSlot(C0 + k);
       const Voice& x = out.voice[C0 + k];
-      const int32_t fb = ((out1[k] & x.fb_mask) + (out2[k] & x.fb_mask)) >> x.fb_shift;
+      const int32_t fb = (out1[k] + out2[k]) * x.fb_scale >> 9;
       const int32_t m =
           output[uint32_t{x.wave[0][(out.phase[mod][i] + static_cast<uint32_t>(fb)) & 0x3FF]} + out.att8[mod][i]];
       out2[k] = out1[k];
@@ -715,7 +715,7 @@ void Opl2::SilentHistory(Voice& x, uint32_t phase, uint32_t increment, const uin
     const uint32_t position = ((phase + static_cast<uint32_t>(n) * increment) >> 22) + static_cast<uint32_t>(fb);
     return int32_t{output[x.wave[0][position & 0x3FF] + att8[n]]};
   };
-  const auto fixed = [&](int n) { return !x.fb_mask || at(n, 0) == at(n, -1); };
+  const auto fixed = [&](int n) { return !x.fb_scale || at(n, 0) == at(n, -1); };
   int start = 0;
   for (int n = count - 1; n >= 3; --n) {
     if (fixed(n) && fixed(n - 1)) {
@@ -726,7 +726,7 @@ void Opl2::SilentHistory(Voice& x, uint32_t phase, uint32_t increment, const uin
     }
   }
   for (int n = start; n < count; ++n) {
-    const int32_t fb = ((x.out1 & x.fb_mask) + (x.out2 & x.fb_mask)) >> x.fb_shift;
+    const int32_t fb = (x.out1 + x.out2) * x.fb_scale >> 9;
     x.out2 = x.out1;
     x.out1 = at(n, fb);
   }
@@ -816,8 +816,7 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
     x.wave[1] = op_[mod + 3].wave;
     x.out1 = op_[mod].out1;
     x.out2 = op_[mod].out2;
-    x.fb_shift = 9 - chan_[c].feedback;
-    x.fb_mask = -static_cast<int32_t>(chan_[c].feedback != 0);
+    x.fb_scale = chan_[c].feedback ? 1 << chan_[c].feedback : 0;
     x.additive = -static_cast<int32_t>(chan_[c].additive);
     x.fm = ~x.additive;
   }

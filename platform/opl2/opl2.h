@@ -207,8 +207,7 @@ class Opl2 {
   struct Voice {
     const uint16_t* wave[2];
     int32_t out1, out2;
-    int32_t fb_shift;  // 9 - feedback
-    int32_t fb_mask;   // -1 with feedback, 0 without
+    int32_t fb_scale;  // 2^feedback, 0 without: the feedback is the last two outputs x fb_scale >> 9
     int32_t additive;
     int32_t fm;        // ~additive: the modulator's output goes into the carrier's phase
     int32_t heard[2];  // -1 while the operator is heard in the mix
