@@ -9,24 +9,11 @@
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 set -u
 korvale2=$(realpath "$1") headless=$(realpath "$2") demo=$(realpath "$3")
-for tool in Xvfb xdotool import compare convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-work=$(mktemp -d)
-source "$(dirname "$0")/../scripts/xvfb.sh"
-start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
-xvfb=$XVFB_PID
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/support/window_test.sh"
+need_tools Xvfb xdotool import compare convert
+start_window_test
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 cp "$demo/korvale2.dat" "$work/"
-fail() { echo "FAIL: $*"; exit 1; }
 
 # The colours of the panel screen, from the headless rendering of it.
 printf 'type n\nat 9000 screenshot panel.png\nat 9500 tap Esc\n' >"$work/panel.keys"

@@ -6,18 +6,10 @@
 # Xvfb or xdotool.
 set -u
 korvale2=$(realpath "$1")
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-work=$(mktemp -d)
-source "$(dirname "$0")/../scripts/xvfb.sh"
-start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
-xvfb=$XVFB_PID
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/support/window_test.sh"
+need_tools Xvfb xdotool
+start_window_test
 export SDL_AUDIODRIVER=dummy
-# The display drivers SDL loads and unloads keep memory that LeakSanitizer cannot
-# even name; leaks of our own code are the headless tests' business.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 failures=0
 
 # answer KEY EXPECTED_EXIT PATTERN [ENV...]: starts the program, types KEY into its window.

@@ -7,36 +7,10 @@
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 set -u
 korvale2=$(realpath "$1") headless=$(realpath "$2")
-for tool in Xvfb xdotool import compare convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
-work=$(mktemp -d)
-source "$(dirname "$0")/../scripts/xvfb.sh"
-start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
-xvfb=$XVFB_PID
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/support/window_test.sh"
+need_tools Xvfb xdotool import compare convert
+start_window_test
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/out" ] && { echo "--- stdout"; cat "$work/out"; }
-  [ -f "$work/err" ] && { echo "--- stderr"; cat "$work/err"; }
-  exit 1
-}
-key() {
-  for name in "$@"; do
-    xdotool keydown "$name" sleep 0.05 keyup "$name"
-    sleep 0.4
-  done
-}
 
 # Some 2400 bytes of coloured rows (no blinking, so that any two moments of the
 # end state look the same): ten seconds at 2400 baud.
@@ -67,11 +41,7 @@ import -window "$window" "$work/window.png" || fail "cannot capture the window"
 key Escape
 sleep 0.5
 key Escape
-for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after Esc in the list"
-wait "$pid"
-code=$?
-pid=""
+wait_for_exit
 [ "$code" -eq 0 ] || fail "exit code $code"
 
 # The end state on the headless machine.
@@ -86,11 +56,8 @@ at 11000 tap Esc
 EOF
 (cd "$work" && "$headless" same.keys scene >/dev/null 2>&1) || fail "the headless run failed"
 
-for shot in window playing; do
-  convert "$work/$shot.png" -crop 720x400+120+160 +repage "$work/${shot}720.png"
-done
-differing=$(compare -metric AE -fuzz 10% "$work/window720.png" "$work/headless.png" "$work/diff.png" 2>&1 >/dev/null)
-playing=$(compare -metric AE -fuzz 10% "$work/playing720.png" "$work/headless.png" "$work/diff2.png" 2>&1 >/dev/null)
+playing=$(screen_difference playing)
+differing=$(screen_difference window)
 echo "after Space, pixels differing from the headless end state: $differing of 288000; while playing: $playing"
 [ "${playing%%.*}" -gt 1000 ] 2>/dev/null || fail "while playing the screen was already the end ($playing pixels differ)"
 [ "${differing%%.*}" -lt 100 ] 2>/dev/null || {

@@ -8,43 +8,14 @@
 # Exits 77 (skipped) without Xvfb, xdotool or ImageMagick.
 set -u
 korvale2=$(realpath "$1") headless=$(realpath "$2") demo=$(realpath "$3")
-for tool in Xvfb xdotool import compare convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/support/window_test.sh"
+need_tools Xvfb xdotool import compare convert
 [ -f "$demo/korvale2.dat" ] || { echo "FAIL: $demo/korvale2.dat is missing (build the demo_pack target)"; exit 1; }
 
-work=$(mktemp -d)
-source "$(dirname "$0")/../scripts/xvfb.sh"
-start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
-xvfb=$XVFB_PID
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_window_test
 export SDL_AUDIODRIVER=dummy
-# The display drivers SDL loads keep memory that LeakSanitizer cannot name.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 cp "$demo/korvale2.dat" "$work/"
 
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/out" ] && { echo "--- stdout"; cat "$work/out"; }
-  [ -f "$work/err" ] && { echo "--- stderr"; cat "$work/err"; }
-  exit 1
-}
-
-# Each key is held for 50 ms, long enough for the viewer's polling to see it and
-# shorter than the list's 110 ms pause, so that the list moves by one entry. One
-# xdotool process sends both events: starting a second one takes too long.
-key() {
-  for name in "$@"; do
-    xdotool keydown "$name" sleep 0.05 keyup "$name"
-    sleep 0.4
-  done
-}
 hold() { xdotool keydown "$1" sleep "$2" keyup "$1"; sleep 0.4; }
 
 # Whole-pixel scaling: the 720 x 400 screen sits unscaled in the middle of the
@@ -89,12 +60,7 @@ hold Down 0.2
 key Escape
 sleep 0.5
 key Escape
-code=0
-for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after Esc in the list"
-wait "$pid"
-code=$?
-pid=""
+wait_for_exit
 [ "$code" -eq 0 ] || fail "exit code $code"
 grep -q "^Arts: Kervo, Pulmak, Vestro & Ornik  Msx: Ornik  Code: Ru_Tosko$" "$work/out" || fail "no credits line"
 
@@ -120,8 +86,7 @@ at 18000 tap Esc
 EOF
 (cd "$work" && "$headless" same.keys >/dev/null 2>&1) || fail "the headless run failed"
 
-convert "$work/window.png" -crop 720x400+120+160 +repage "$work/window720.png"
-differing=$(compare -metric AE -fuzz 10% "$work/window720.png" "$work/headless.png" "$work/diff.png" 2>&1 >/dev/null)
+differing=$(screen_difference window)
 echo "pixels differing from the headless rendering: $differing of 288000"
 [ "${differing%%.*}" -lt 100 ] 2>/dev/null || {
   cp "$work/window720.png" "$work/headless.png" "$work/diff.png" "${KORVALE_WINDOW_TEST_KEEP:-/tmp}/" 2>/dev/null

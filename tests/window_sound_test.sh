@@ -9,35 +9,17 @@
 # sound server with that sink (./test starts one, see scripts/sound_server.sh).
 set -u
 korvale2=$(realpath "$1") headless=$(realpath "$2") demo=$(realpath "$3")
-for tool in Xvfb xdotool import parecord pactl python3; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+source "$(dirname "$0")/support/window_test.sh"
+need_tools Xvfb xdotool import parecord pactl python3
 pactl list short sinks 2>/dev/null | grep -q "^[0-9]*[[:space:]]korvale[[:space:]]" ||
   { echo "SKIP: no sound server with the sink korvale"; exit 77; }
 [ -f "$demo/korvale2.dat" ] || { echo "FAIL: $demo/korvale2.dat is missing (build the demo_pack target)"; exit 1; }
 
-work=$(mktemp -d)
-source "$(dirname "$0")/../scripts/xvfb.sh"
-start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
-xvfb=$XVFB_PID
-pid="" recorder=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$recorder" ] && kill "$recorder" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_window_test
+recorder=""
+trap '[ -n "$recorder" ] && kill "$recorder" 2>/dev/null; stop_window_test' EXIT
 export SDL_AUDIODRIVER=pulseaudio
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 cp "$demo/korvale2.dat" "$work/"
-
-fail() {
-  echo "FAIL: $*"
-  [ -f "$work/out" ] && { echo "--- stdout"; cat "$work/out"; }
-  [ -f "$work/err" ] && { echo "--- stderr"; cat "$work/err"; }
-  exit 1
-}
 
 parecord --raw --device=korvale.monitor --format=s16le --rate=48000 --channels=1 >"$work/window.raw" 2>"$work/rec.err" &
 recorder=$!
@@ -54,10 +36,8 @@ kill "$recorder"
 wait "$recorder" 2>/dev/null
 recorder=""
 xdotool key Escape
-for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the program did not end after Esc in the list"
-wait "$pid" || fail "exit code $?"
-pid=""
+wait_for_exit
+[ "$code" -eq 0 ] || fail "exit code $code"
 grep -q "no sound device" "$work/err" && fail "the program found no sound device"
 
 printf 'type y\nsound headless.wav\nat 16000 tap Esc\n' >"$work/same.keys"
