@@ -1,7 +1,6 @@
 // Decoding 640 x 480 pictures: our decoder into frame memory against giflib into a
 // buffer, on the same files in one run; prints the time ratio ours / giflib per picture.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/time_reporter.h"
 #include "picture/gif_decoder.h"
 #include "picture/picture_screen.h"
 #include "platform/headless/headless_host.h"
@@ -100,30 +100,6 @@ void BM_Giflib(benchmark::State& state, const std::string& name) {
   }
 }
 
-// Keeps the time per iteration of every run (the mean, when runs are repeated), to
-// print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  // Colours only on a terminal.
-  RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-        nsPerIteration_[run.run_name.str()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() const {
-    for (const auto& [name, gif] : Pictures()) {
-      auto ours = nsPerIteration_.find("ours/" + name), peer = nsPerIteration_.find("giflib/" + name);
-      if (ours == nsPerIteration_.end() || peer == nsPerIteration_.end()) continue;
-      std::printf("%-6s ours / giflib = %.3f\n", name.c_str(), ours->second / peer->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> nsPerIteration_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,9 +113,11 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  bench::TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  for (const auto& [name, gif] : Pictures())
+    if (auto ratio = reporter.Ratio("ours/" + name, "giflib/" + name))
+      std::printf("%-6s ours / giflib = %.3f\n", name.c_str(), *ratio);
   benchmark::Shutdown();
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/time_reporter.h"
 #include "picture/jpeg_picture.h"
 #include "picture/png_picture.h"
 #include "picture/read_picture.h"
@@ -65,26 +66,6 @@ void BM_Whole(benchmark::State& state, const std::string& kind) {
   }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-        nsPerIteration_[run.run_name.str()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatios() const {
-    for (const auto& [kind, file] : Files()) {
-      auto whole = nsPerIteration_.find("whole/" + kind), decode = nsPerIteration_.find("decode/" + kind);
-      if (whole == nsPerIteration_.end() || decode == nsPerIteration_.end()) continue;
-      std::printf("%-4s whole / decoding = %.3f\n", kind.c_str(), whole->second / decode->second);
-    }
-  }
-
- private:
-  std::map<std::string, double> nsPerIteration_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,8 +75,10 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  bench::TimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  for (const auto& [kind, file] : Files())
+    if (auto ratio = reporter.Ratio("whole/" + kind, "decode/" + kind))
+      std::printf("%-4s whole / decoding = %.3f\n", kind.c_str(), *ratio);
   return 0;
 }
