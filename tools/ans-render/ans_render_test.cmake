@@ -1,6 +1,5 @@
 # ans-render on good and bad input: exit codes and the messages that name the problem.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/tool_test.cmake)
 string(ASCII 27 esc)
 string(ASCII 13 cr)
 file(WRITE ${WORK}/art.ans "${esc}[1;33mHi${cr}\n${cr}\nthird row")
@@ -9,16 +8,6 @@ string(REPEAT "x${cr}\n" 300 tall)
 file(WRITE ${WORK}/tall.ans "${tall}${esc}[1;5HX")
 string(REPEAT "0123456789abcdef" 256 glyphs)
 file(WRITE ${WORK}/font.afn "${glyphs}")
-
-function(expect name code pattern)
-  execute_process(COMMAND ${TOOL} ${ARGN} RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out)
-  if(NOT rc EQUAL code)
-    message(FATAL_ERROR "${name}: exit code ${rc}, expected ${code}\n${err}")
-  endif()
-  if(NOT "${err}${out}" MATCHES "${pattern}")
-    message(FATAL_ERROR "${name}: output does not match '${pattern}':\n${err}${out}")
-  endif()
-endfunction()
 
 # The scene's other formats: 320 BinaryText cells (two rows of 160 without a
 # record), an XBin of 3 x 2 in 8-line characters, a PCBoard file with a bad

@@ -1,19 +1,8 @@
 # ans-video on good and bad input: exit codes and the messages that name the problem.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/tool_test.cmake)
 string(ASCII 27 esc)
 file(WRITE ${WORK}/art.ans "${esc}[2J${esc}[1;33mHello${esc}[5;1H${esc}[5;31mblink")
 file(WRITE ${WORK}/song.amd "not a module")
-
-function(expect name code pattern)
-  execute_process(COMMAND ${TOOL} ${ARGN} RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out)
-  if(NOT rc EQUAL code)
-    message(FATAL_ERROR "${name}: exit code ${rc}, expected ${code}\n${err}")
-  endif()
-  if(NOT "${err}${out}" MATCHES "${pattern}")
-    message(FATAL_ERROR "${name}: output does not match '${pattern}':\n${err}${out}")
-  endif()
-endfunction()
 
 expect("help" 0 "usage: ans-video" --help)
 expect("record" 0 "" ${WORK}/art.ans ${WORK}/art.mkv --baud 9600 --hold 0.5)
