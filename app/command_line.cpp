@@ -20,19 +20,6 @@ bool ParseScaling(const std::string& name, platform::Scaling& out) {
 
 }  // namespace
 
-bool ParseBaud(const std::string& text, int32_t& baud) {
-  if (text == "0") {
-    baud = textscreen::kAtOnce;
-    return true;
-  }
-  for (int32_t speed : textscreen::kModemSpeeds)
-    if (text == std::to_string(speed)) {
-      baud = speed;
-      return true;
-    }
-  return false;
-}
-
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
   out = CommandLine{};
   bool optionsEnded = false, packGiven = false;
@@ -76,7 +63,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         return false;
       }
       const std::string value = arg == "--baud" ? args[++i] : arg.substr(7);
-      if (!ParseBaud(value, out.baud)) {
+      if (!textscreen::ParseBaud(value, out.baud)) {
         error = "unknown speed \"" + value +
                 "\": use 300, 1200, 2400, 9600, 14400, 19200, 28800, 38400, 57600, 115200 or 0 (at once)";
         return false;

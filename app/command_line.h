@@ -20,10 +20,6 @@ struct CommandLine {
   bool sound = true;      // false: no sound device is opened
 };
 
-// One of the modem speeds (300, 1200, 2400, 9600, 14400, 19200, 28800, 38400,
-// 57600, 115200) or 0 for at once; false for anything else.
-bool ParseBaud(const std::string& text, int32_t& baud);
-
 // Parses the arguments after the program's name. False with `error` set for an
 // unknown option, a bad value or a second pack.
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error);

@@ -28,6 +28,19 @@ int32_t SlowerSpeed(int32_t baud) {
   return slower;
 }
 
+bool ParseBaud(const std::string& text, int32_t& baud) {
+  if (text == "0") {
+    baud = kAtOnce;
+    return true;
+  }
+  for (int32_t speed : kModemSpeeds)
+    if (text == std::to_string(speed)) {
+      baud = speed;
+      return true;
+    }
+  return false;
+}
+
 int32_t NextSpeedRound(int32_t baud) { return baud == kAtOnce ? kModemSpeeds.front() : FasterSpeed(baud); }
 
 int64_t TransferNs(int64_t bytes, int32_t baud) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "textscreen/standard_ansi.h"
@@ -26,6 +27,9 @@ constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 // the slowest stays). A speed that a file asked for lies between them.
 int32_t FasterSpeed(int32_t baud);
 int32_t SlowerSpeed(int32_t baud);
+// A speed on a command line: one of the modem speeds or 0 for at once; false for
+// anything else.
+bool ParseBaud(const std::string& text, int32_t& baud);
 // One step of a key that goes round all speeds: at once, 300, ..., 115200, at once.
 int32_t NextSpeedRound(int32_t baud);
 // The time `bytes` take at `baud` (0 at once), in nanoseconds, rounded up.

@@ -36,19 +36,6 @@ constexpr tools::Cli kCli{"ans-video", kUsage};
 constexpr tools::InputLimit kArtLimit{size_t(64) << 20, "not an ANSI file"};
 constexpr int32_t kScreenRows = 25;
 
-bool ParseBaud(const std::string& text, int32_t& baud) {
-  if (text == "0") {
-    baud = textscreen::kAtOnce;
-    return true;
-  }
-  for (int32_t speed : textscreen::kModemSpeeds)
-    if (text == std::to_string(speed)) {
-      baud = speed;
-      return true;
-    }
-  return false;
-}
-
 bool ParseHold(const std::string& text, double& seconds) {
   char* end = nullptr;
   seconds = std::strtod(text.c_str(), &end);
@@ -71,7 +58,7 @@ int main(int argc, char** argv) {
       const std::string value = argv[++i];
       if (arg == "--music") {
         musicPath = value;
-      } else if (arg == "--baud" && !ParseBaud(value, baud)) {
+      } else if (arg == "--baud" && !textscreen::ParseBaud(value, baud)) {
         return kCli.Usage("--baud takes 300, 1200, 2400, 9600, 14400, 19200, 28800, 38400, 57600, 115200 or 0, not \"" +
                           value + "\"");
       } else if (arg == "--hold" && !ParseHold(value, holdS)) {
