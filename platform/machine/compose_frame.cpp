@@ -193,4 +193,10 @@ uint64_t FrameAt(const Vga& vga, int64_t ns) { return uint64_t(double(ns) * vga.
 
 int64_t FrameStartNs(const Vga& vga, uint64_t frame) { return int64_t(double(frame) * 1e9 / vga.FrameHz()); }
 
+int MsUntilFrame(const Vga& vga, uint64_t frame, int64_t nowNs) {
+  if (frame == kNoChangingFrame) return -1;
+  const int64_t ns = FrameStartNs(vga, frame) - nowNs;
+  return int(std::clamp<int64_t>((ns + 999999) / 1000000, 1, 1 << 30));
+}
+
 }  // namespace platform

@@ -46,5 +46,8 @@ uint8_t VisiblePhases(const Vga& vga, uint64_t frame);
 // The display's frame clock: the frame shown at `ns`, and the time a frame starts.
 uint64_t FrameAt(const Vga& vga, int64_t ns);
 int64_t FrameStartNs(const Vga& vga, uint64_t frame);
+// A host's wait: the milliseconds from `nowNs` to the start of `frame`, rounded up
+// and at least 1; -1 for kNoChangingFrame (no frame to wait for).
+int MsUntilFrame(const Vga& vga, uint64_t frame, int64_t nowNs);
 
 }  // namespace platform

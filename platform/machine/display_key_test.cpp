@@ -110,5 +110,17 @@ TEST(DisplayPhases, ACursorOffTheScreenShowsNothing) {
   EXPECT_EQ(VisiblePhases(vga, 0), VisiblePhases(vga, 8));
 }
 
+// A host that wakes before the frame starts would only wait again: the wait is
+// rounded up, and never 0 (a busy loop) even for a frame already begun.
+TEST(DisplayPhases, MsUntilFrameRoundsUp) {
+  Vga vga;
+  const int64_t start = FrameStartNs(vga, 100);
+  EXPECT_EQ(MsUntilFrame(vga, 100, start - 1000000), 1);
+  EXPECT_EQ(MsUntilFrame(vga, 100, start - 1000001), 2);
+  EXPECT_EQ(MsUntilFrame(vga, 100, start), 1);
+  EXPECT_EQ(MsUntilFrame(vga, 100, start + 5000000), 1);
+  EXPECT_EQ(MsUntilFrame(vga, kNoChangingFrame, start), -1);
+}
+
 }  // namespace
 }  // namespace platform

@@ -217,9 +217,7 @@ int SdlHost::MsUntilDisplayMayChange(bool nextFrameAtLatest) {
   const uint64_t frame = FrameAt(machine_.vga, now);
   const bool pending = nextFrameAtLatest || shown_ != DisplayKey(machine_.vga, frame);
   const uint64_t next = pending ? frame + 1 : NextChangingFrame(machine_.vga, frame);
-  if (next == kNoChangingFrame) return -1;
-  const int64_t ns = FrameStartNs(machine_.vga, next) - now;
-  return int(std::clamp<int64_t>((ns + 999999) / 1000000, 1, 1 << 30));
+  return MsUntilFrame(machine_.vga, next, now);
 }
 
 void SdlHost::WaitForKey() { Idle(); }

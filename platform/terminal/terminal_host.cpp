@@ -283,9 +283,7 @@ int TerminalHost::MsUntilDisplayMayChange() {
   const uint64_t frame = FrameAt(machine_.vga, now);
   const bool pending = afterInput || !title_.empty() || (screen_->Fits() && shown_ != DisplayKey(machine_.vga, frame));
   const uint64_t next = pending ? frame + 1 : NextChangingFrame(machine_.vga, frame);
-  if (next == kNoChangingFrame) return -1;
-  const int64_t ns = FrameStartNs(machine_.vga, next) - now;
-  return int(std::clamp<int64_t>((ns + 999999) / 1000000, 1, 1 << 30));
+  return MsUntilFrame(machine_.vga, next, now);
 }
 
 void TerminalHost::WaitForKey() { Idle(); }
