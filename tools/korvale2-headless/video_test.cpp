@@ -234,6 +234,18 @@ class VideoSession : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string File(const std::string& name) const { return (folder_.path() / name).string(); }
+  // The video's frame at `ms`, which must be the run's screenshot `ms`.png there
+  // (letterboxed); empty when either is missing.
+  Image FrameLikeScreenshot(const Decoded& video, int ms) const {
+    const Decoded shot = Decode(File(std::to_string(ms) + ".png"), {0});
+    const int64_t frame = ms * platform::kVideoFrameRate / 1000;
+    if (shot.frames.count(0) != 1 || video.frames.count(frame) != 1) {
+      ADD_FAILURE() << "no screenshot, or no frame " << frame << " in the video";
+      return {};
+    }
+    EXPECT_EQ(FirstDifference(video.frames.at(frame), Letterboxed(shot.frames.at(0))), "");
+    return video.frames.at(frame);
+  }
   // The names in the test's folder, those of every run but the video's own left out.
   std::set<std::string> Names() const {
     std::set<std::string> names;
@@ -267,11 +279,7 @@ TEST_F(VideoSession, MkvHoldsTheScreenshotsAndTheSoundOfTheSameMoments) {
   EXPECT_EQ(av_q2d(video.frameRate), 60.0);
   for (int ms : kMomentsMs) {
     SCOPED_TRACE(std::to_string(ms) + " ms");
-    const Decoded shot = Decode(File(std::to_string(ms) + ".png"), {0});
-    ASSERT_EQ(shot.frames.count(0), 1u);
-    const int64_t frame = ms * platform::kVideoFrameRate / 1000;
-    ASSERT_EQ(video.frames.count(frame), 1u);
-    EXPECT_EQ(FirstDifference(video.frames.at(frame), Letterboxed(shot.frames.at(0))), "");
+    FrameLikeScreenshot(video, ms);
   }
 
   // The sound: the session's capture resampled in one piece is what the writer
@@ -368,12 +376,7 @@ TEST_F(VideoSession, APlaybackIsRecordedFrameForFrame) {
   for (const std::vector<int>* moments : {&playingMs, &blinkMs})
     for (int ms : *moments) {
       SCOPED_TRACE(std::to_string(ms) + " ms");
-      const Decoded shot = Decode(File(std::to_string(ms) + ".png"), {0});
-      ASSERT_EQ(shot.frames.count(0), 1u);
-      const int64_t frame = ms * platform::kVideoFrameRate / 1000;
-      ASSERT_EQ(video.frames.count(frame), 1u);
-      EXPECT_EQ(FirstDifference(video.frames.at(frame), Letterboxed(shot.frames.at(0))), "");
-      frames[ms] = video.frames.at(frame);
+      frames[ms] = FrameLikeScreenshot(video, ms);
     }
   for (size_t i = 1; i < playingMs.size(); ++i)
     EXPECT_NE(FirstDifference(frames[playingMs[i - 1]], frames[playingMs[i]]), "") << playingMs[i] << " ms: it goes on";
