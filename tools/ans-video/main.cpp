@@ -2,6 +2,7 @@
 // the chip's music: the terminal's 80 x 25 screen, scrolling at the bottom, a
 // byte every 10 / baud seconds, then the end state held for a while.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,33 +47,24 @@ bool ParseHold(const std::string& text, double& seconds) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> paths;
-  std::string musicPath;
+  std::optional<std::string> music, baudText, holdText, scaleText;
+  if (const std::optional<int> exit = kCli.ReadArguments(
+          argc, argv, paths, {},
+          {{"--baud", &baudText}, {"--music", &music}, {"--hold", &holdText}, {"--scale", &scaleText}}))
+    return *exit;
+  const std::string musicPath = music.value_or("");
   int32_t baud = 2400;
+  if (baudText && !textscreen::ParseBaud(*baudText, baud))
+    return kCli.Usage("--baud takes 300, 1200, 2400, 9600, 14400, 19200, 28800, 38400, 57600, 115200 or 0, not \"" +
+                      *baudText + "\"");
   double holdS = 3;
+  if (holdText && !ParseHold(*holdText, holdS))
+    return kCli.Usage("--hold takes seconds from 0 to 600, not \"" + *holdText + "\"");
   int scale = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") return kCli.Help();
-    if (arg == "--baud" || arg == "--music" || arg == "--hold" || arg == "--scale") {
-      if (i + 1 >= argc) return kCli.Usage(arg + " needs a value");
-      const std::string value = argv[++i];
-      if (arg == "--music") {
-        musicPath = value;
-      } else if (arg == "--baud" && !textscreen::ParseBaud(value, baud)) {
-        return kCli.Usage("--baud takes 300, 1200, 2400, 9600, 14400, 19200, 28800, 38400, 57600, 115200 or 0, not \"" +
-                          value + "\"");
-      } else if (arg == "--hold" && !ParseHold(value, holdS)) {
-        return kCli.Usage("--hold takes seconds from 0 to 600, not \"" + value + "\"");
-      } else if (arg == "--scale") {
-        if (value.size() != 1 || value[0] < '1' || value[0] > char('0' + platform::kMaxVideoScale))
-          return kCli.Usage("--scale takes a whole number from 1 to 4, not \"" + value + "\"");
-        scale = value[0] - '0';
-      }
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return kCli.Usage("unknown option " + arg);
-    } else {
-      paths.push_back(arg);
-    }
+  if (scaleText) {
+    if (scaleText->size() != 1 || (*scaleText)[0] < '1' || (*scaleText)[0] > char('0' + platform::kMaxVideoScale))
+      return kCli.Usage("--scale takes a whole number from 1 to 4, not \"" + *scaleText + "\"");
+    scale = (*scaleText)[0] - '0';
   }
   if (paths.size() != 2) return kCli.Usage("expected an ANSI file and a video file");
   if (!platform::KnownVideoFormat(paths[1]))

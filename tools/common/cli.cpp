@@ -10,7 +10,7 @@
 namespace tools {
 
 std::optional<int> Cli::ReadArguments(int argc, char** argv, std::vector<std::string>& paths,
-                                      std::initializer_list<Flag> flags) const {
+                                      std::initializer_list<Flag> flags, std::initializer_list<Valued> valued) const {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") return Help();
@@ -18,8 +18,17 @@ std::optional<int> Cli::ReadArguments(int argc, char** argv, std::vector<std::st
       const Flag* flag = nullptr;
       for (const Flag& f : flags)
         if (arg == f.name) flag = &f;
-      if (!flag) return Usage("unknown option " + arg);
-      *flag->given = true;
+      const Valued* option = nullptr;
+      for (const Valued& v : valued)
+        if (arg == v.name) option = &v;
+      if (flag) {
+        *flag->given = true;
+      } else if (option) {
+        if (i + 1 == argc) return Usage(arg + " needs a value");
+        *option->value = argv[++i];
+      } else {
+        return Usage("unknown option " + arg);
+      }
     } else {
       paths.push_back(arg);
     }

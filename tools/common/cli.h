@@ -17,11 +17,18 @@ class Cli {
     const char* name;
     bool* given;
   };
+  // An option with a value in the next argument, such as "--baud 2400", and where to
+  // keep the value (the last one, when given more than once).
+  struct Valued {
+    const char* name;
+    std::optional<std::string>* value;
+  };
   // The command line in order: --help (or -h) prints the usage, any other "-..." that is
-  // not one of `flags` is refused, the rest are `paths` ("-" among them). The exit code
-  // when the tool should stop there; none when it goes on.
+  // not one of `flags` or `valued` is refused, the rest are `paths` ("-" among them).
+  // The exit code when the tool should stop there; none when it goes on.
   std::optional<int> ReadArguments(int argc, char** argv, std::vector<std::string>& paths,
-                                   std::initializer_list<Flag> flags = {}) const;
+                                   std::initializer_list<Flag> flags = {},
+                                   std::initializer_list<Valued> valued = {}) const;
   // A wrong command line: the problem and the usage text; exit code 2.
   int Usage(const std::string& problem) const;
   // A failure while working (a file named in `problem`); exit code 1.
