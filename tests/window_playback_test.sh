@@ -20,13 +20,7 @@ for row in $(seq 1 22); do
     "$(printf '%*s' 90 '' | tr ' ' '#')"
 done >"$work/scene/ROWS.ANS"
 
-(cd "$work" && exec "$korvale2" --scale=integer --baud 2400 scene >"$work/out" 2>"$work/err") &
-pid=$!
-wait_for_question "$work/out" || fail "no window"
-window=$WINDOW
-key y
-wait_for_colour "$window" 218 183 AA00AA 90 || fail "the panel did not appear"
-sleep 0.5
+start_in_list --baud 2400 scene
 key Return
 sleep 1.5
 title=$(xdotool getwindowname "$window")

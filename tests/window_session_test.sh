@@ -20,15 +20,7 @@ hold() { xdotool keydown "$1" sleep "$2" keyup "$1"; sleep 0.4; }
 
 # Whole-pixel scaling: the 720 x 400 screen sits unscaled in the middle of the
 # 960 x 720 window, so that its capture is the screen pixel for pixel.
-(cd "$work" && exec "$korvale2" --scale=integer >"$work/out" 2>"$work/err") &
-pid=$!
-wait_for_question "$work/out" || fail "no window"
-window=$WINDOW
-key y
-# The intro (picture, fades, the panel from white) is over when the list's
-# highlight has its own magenta; a sanitizer build takes longer.
-wait_for_colour "$window" 218 183 AA00AA 90 || fail "the panel did not appear"
-sleep 0.5
+start_in_list
 
 # To the texts list; a text scrolled; the same text in the alternate font; F2.
 key Down Down Down Return

@@ -50,6 +50,20 @@ key() {
   done
 }
 
+# start_in_list ARGS...: starts the program in the work folder with
+# --scale=integer and ARGS, answers the music question with Y and waits until the
+# intro (picture, fades, the panel from white) is over: the list's highlight has
+# its own magenta, however long a sanitizer build takes. Sets `pid` and `window`.
+start_in_list() {
+  (cd "$work" && exec "$korvale2" --scale=integer "$@" >"$work/out" 2>"$work/err") &
+  pid=$!
+  wait_for_question "$work/out" || fail "no window"
+  window=$WINDOW
+  key y
+  wait_for_colour "$window" 218 183 AA00AA 90 || fail "the panel did not appear"
+  sleep 0.5
+}
+
 # wait_for_exit: waits (up to 60 s) for the program to end after Esc in the
 # list, and sets `code`; fails the test when it does not end.
 wait_for_exit() {
