@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,33 +58,18 @@ void ShowProgress(double done) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> paths;
-  std::string logPath;
-  double seconds = 0, loops = 0;
+  std::optional<std::string> logText, secondsText, loopsText;
   bool force = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") return kCli.Help();
-    if (arg == "--force") {
-      force = true;
-      continue;
-    }
-    if (arg == "--seconds" || arg == "--loops" || arg == "--opl-log") {
-      if (i + 1 == argc) return kCli.Usage(arg + " needs a value");
-      const std::string value = argv[++i];
-      if (arg == "--opl-log") {
-        logPath = value;
-      } else if (arg == "--seconds") {
-        if (!ParsePositive(value, seconds, kMaxSeconds))
-          return kCli.Usage("--seconds needs a positive number of at most 43195, not '" + value + "'");
-      } else if (!ParsePositive(value, loops, kMaxLoops) || loops != int(loops)) {
-        return kCli.Usage("--loops needs a whole number from 1 to 1000, not '" + value + "'");
-      }
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return kCli.Usage("unknown option " + arg);
-    } else {
-      paths.push_back(arg);
-    }
-  }
+  if (const std::optional<int> exit =
+          kCli.ReadArguments(argc, argv, paths, {{"--force", &force}},
+                             {{"--seconds", &secondsText}, {"--loops", &loopsText}, {"--opl-log", &logText}}))
+    return *exit;
+  const std::string logPath = logText.value_or("");
+  double seconds = 0, loops = 0;
+  if (secondsText && !ParsePositive(*secondsText, seconds, kMaxSeconds))
+    return kCli.Usage("--seconds needs a positive number of at most 43195, not '" + *secondsText + "'");
+  if (loopsText && (!ParsePositive(*loopsText, loops, kMaxLoops) || loops != int(loops)))
+    return kCli.Usage("--loops needs a whole number from 1 to 1000, not '" + *loopsText + "'");
   if (paths.size() != 2) return kCli.Usage("expected a module file and an output file");
 
   std::vector<uint8_t> module;
