@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/opl2/opl2.h"
+#include "platform/opl2/wide.h"
 
 namespace {
 
@@ -36,7 +37,11 @@ void KeyOn(platform::opl2::Opl2& chip, int channel, uint16_t fnum, int block) {
   chip.Write(static_cast<uint8_t>(0xB0 + channel), static_cast<uint8_t>(0x20 | (block << 2) | (fnum >> 8)));
 }
 
+// Each figure names the path it measured: the default one, unless KORVALE_OPL2_SCALAR=1.
 void SetRealTimeCounter(benchmark::State& state) {
+  bool wide = false;
+  if constexpr (platform::opl2::kWideBuilt) wide = platform::opl2::WideSupported();
+  state.SetLabel(wide ? "AVX-512" : "scalar");
   const double samples = static_cast<double>(state.iterations()) * kBlock;
   state.counters["x_real_time"] =
       benchmark::Counter(samples / platform::opl2::kSampleRateHz, benchmark::Counter::kIsRate);

@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "platform/opl2/wide.h"
 
 namespace platform::opl2 {
 namespace {
@@ -765,6 +768,19 @@ TEST(Opl2Dac, KeepsTenSignificantBits) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ToDacFormat(c.in), c.out) << "input " << c.in;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Paths
+
+// These tests run a second time with KORVALE_OPL2_SCALAR=1; that run must really be on the
+// scalar path, or the path the page and other CPUs use goes unchecked.
+TEST(Opl2Path, ScalarPathWhenAsked) {
+  const char* scalar = std::getenv("KORVALE_OPL2_SCALAR");
+  if (!scalar || std::string(scalar) != "1") return;
+  if constexpr (kWideBuilt) {
+    EXPECT_FALSE(WideSupported());
   }
 }
 

@@ -9,6 +9,9 @@
 #endif
 #include <immintrin.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace platform::opl2 {
 namespace {
 
@@ -92,8 +95,14 @@ KORVALE_WIDE void Run(const WideCarrier* carriers, int n, int shift, const Table
 
 }  // namespace
 
+// KORVALE_OPL2_SCALAR=1 keeps this CPU on the scalar path, which CPUs without AVX-512 and the
+// web page run, so the tests can check both paths against the die on one machine.
 bool WideSupported() {
-  static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  static const bool supported = [] {
+    const char* scalar = std::getenv("KORVALE_OPL2_SCALAR");
+    if (scalar && std::strcmp(scalar, "1") == 0) return false;
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  }();
   return supported;
 }
 

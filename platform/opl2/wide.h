@@ -33,7 +33,7 @@ struct WideCarrier {
 constexpr uint16_t WaveMutedBits(int waveform) { return waveform == 1 ? 0x200 : waveform == 3 ? 0x100 : 0; }
 constexpr uint16_t WaveNegativeBit(int waveform) { return waveform == 0 ? 0x200 : 0; }
 
-// True when this CPU runs the functions below (checked once).
+// True when this CPU runs the functions below and KORVALE_OPL2_SCALAR=1 is not set (checked once).
 bool WideSupported();
 
 // `count` positions (the top 10 bits) of a phase kept in the top 19 bits.
