@@ -2,7 +2,7 @@
 # cmake --install into a folder: the program, the tools, the demo pack, the
 # documents and a man page each. Then the installed program, started with no
 # pack in an empty folder, finds the installed pack through XDG_DATA_DIRS (in a
-# window under Xvfb; that part is skipped without Xvfb and xdotool).
+# window under Xvfb; that part is skipped without Xvfb, xdotool and ImageMagick).
 # usage: install_test.sh BUILD_DIR
 set -u
 build=$(realpath "$1")
@@ -37,17 +37,28 @@ done
 cmp -s "$root/share/korvale2/korvale2.dat" "$build/demo/korvale2.dat" || fail "the installed pack is not the demo pack"
 
 # start XDG_DATA_DIRS: the installed program with no pack in an empty folder,
-# answered n; "running" while it still runs after the intro began, else its exit.
+# answered n; "running" once the list's highlight has its own magenta (the intro
+# from a pack it found is over), else its exit. No fixed wait: a loaded machine
+# or a sanitizer build takes its time for either.
 start() {
   mkdir -p "$work/empty"
   (cd "$work/empty" && exec env -u SDL_AUDIODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/nohome" \
     XDG_DATA_DIRS="$1" "$root/bin/korvale2" >"$work/out" 2>"$work/err") &
   pid=$!
   wait_for_question "$work/out" || { echo "no window"; return; }
+  local window=$WINDOW shown=""
   xdotool key n
-  sleep 2
-  if kill -0 "$pid" 2>/dev/null; then
+  for _ in $(seq 450); do
+    kill -0 "$pid" 2>/dev/null || break
+    window_colour_is "$window" 131 41 AA00AA && { shown=1; break; }
+    sleep 0.2
+  done
+  if [ -n "$shown" ]; then
     echo running
+    kill "$pid"
+    wait "$pid" 2>/dev/null
+  elif kill -0 "$pid" 2>/dev/null; then
+    echo "still running, no list shown"
     kill "$pid"
     wait "$pid" 2>/dev/null
   else
@@ -57,7 +68,7 @@ start() {
   pid=""
 }
 
-if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v import >/dev/null; then
   source "$(dirname "$0")/../scripts/xvfb.sh"
   start_xvfb || { echo "FAIL: Xvfb did not start"; exit 1; }
   xvfb=$XVFB_PID
@@ -70,7 +81,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
       fail "without an installed pack: $got: $(cat "$work/err")"
   fi
 else
-  echo "the lookup in a window is skipped: no Xvfb or xdotool"
+  echo "the lookup in a window is skipped: no Xvfb, xdotool or ImageMagick"
 fi
 
 echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"

@@ -29,12 +29,19 @@ off_palette() {
   wait_for_question "$work/out" || fail "no window"
   window=$WINDOW
   xdotool key n
-  sleep 10  # the intro: picture, fades, panel
+  # The intro (picture, fades, the panel from white) is over when the list's
+  # highlight has its own magenta, in the middle of it for linear scaling too;
+  # a loaded machine or a sanitizer build takes longer.
+  wait_for_colour "$window" 245 42 AA00AA 90 || fail "$1: the panel did not appear"
+  sleep 0.5
   import -window "$window" "$work/$1.png" || fail "cannot capture the window"
   if [ "$1" = sharp ]; then
     # Full screen with no window manager: the window itself must cover the display.
     xdotool key alt+Return
-    sleep 1
+    for _ in $(seq 300); do
+      xdotool getwindowgeometry "$window" | grep -q "Geometry: 1024x768" && break
+      sleep 0.1
+    done
     xdotool getwindowgeometry "$window" | grep -q "Geometry: 1024x768" ||
       fail "full screen without a window manager: $(xdotool getwindowgeometry "$window")"
   fi

@@ -30,6 +30,10 @@ namespace {
 using platform::kTextColumns;
 using platform::kTextRows;
 
+// How long a screen is waited for, in ms: only a program that never gets there
+// takes this long; a loaded machine or a sanitizer build may take many seconds.
+constexpr int kPatience = 60000;
+
 class Terminal {
  public:
   Terminal(int columns, int rows) : term_(rows, columns) {
@@ -156,11 +160,15 @@ class TerminalHostTest : public ::testing::Test {
 TEST_F(TerminalHostTest, ASessionInAPty) {
   const platform::Vga list = HeadlessList();
   Terminal t(kTextColumns, kTextRows);
-  ASSERT_TRUE(t.ReadUntil([&] { return t.Shows("Czy chcesz slyszec Adlib-muze?"); }, 10000)) << t.Row(2);
+  ASSERT_TRUE(t.ReadUntil([&] { return t.Shows("Czy chcesz slyszec Adlib-muze?"); }, kPatience)) << t.Row(2);
   EXPECT_TRUE(t.term_.AlternateScreen());
   EXPECT_TRUE(t.term_.CursorVisible());
   t.Type("n");
-  ASSERT_TRUE(t.ReadUntil([&] { return t.Shows("Read me first"); }, 20000));
+  // The list's name comes while the panel still fades in: the screen is waited
+  // for until it is the headless one, however slowly the fade goes.
+  EXPECT_TRUE(t.ReadUntil(
+      [&] { return t.Shows("Read me first") && tests::CompareWithTextScreen(t.term_, 0, 0, list, 0).empty(); },
+      kPatience));
   EXPECT_FALSE(t.term_.CursorVisible());
   EXPECT_EQ(tests::CompareWithTextScreen(t.term_, 0, 0, list, 0), "");
   const size_t column = t.Row(1).find("Read me first");
@@ -168,7 +176,13 @@ TEST_F(TerminalHostTest, ASessionInAPty) {
   const platform::Rgb highlight = t.term_.Cell(1, int(column)).background;
 
   t.Resize(100, 31);
-  ASSERT_TRUE(t.ReadUntil([&] { return t.Row(4).find("Read me first") == column + 10; }, 5000)) << t.Row(4);
+  ASSERT_TRUE(t.ReadUntil(
+      [&] {
+        return t.Row(4).find("Read me first") == column + 10 &&
+               tests::CompareWithTextScreen(t.term_, 3, 10, list, 0).empty();
+      },
+      kPatience))
+      << t.Row(4);
   EXPECT_EQ(tests::CompareWithTextScreen(t.term_, 3, 10, list, 0), "");
   t.Resize(60, 20);
   ASSERT_TRUE(t.ReadUntil(
@@ -176,11 +190,11 @@ TEST_F(TerminalHostTest, ASessionInAPty) {
         return t.Row(0).starts_with("Korvale2 needs at least 80 x 25") &&
                t.Row(1).starts_with("This terminal is 60 x 20");
       },
-      5000))
+      kPatience))
       << t.Row(0);
   t.Type("\x1b[B");  // keys wait while nothing can be seen
   t.Resize(kTextColumns, kTextRows);
-  EXPECT_TRUE(t.ReadUntil([&] { return t.term_.Cell(2, int(column)).background == highlight; }, 5000))
+  EXPECT_TRUE(t.ReadUntil([&] { return t.term_.Cell(2, int(column)).background == highlight; }, kPatience))
       << "the Down key did not move the highlight";
   EXPECT_NE(t.term_.Cell(1, int(column)).background, highlight);
 
@@ -195,7 +209,7 @@ TEST_F(TerminalHostTest, ASessionInAPty) {
 
 TEST_F(TerminalHostTest, SigtermGivesTheTerminalBack) {
   Terminal t(kTextColumns, kTextRows);
-  ASSERT_TRUE(t.ReadUntil([&] { return t.Shows("Czy chcesz slyszec Adlib-muze?"); }, 10000));
+  ASSERT_TRUE(t.ReadUntil([&] { return t.Shows("Czy chcesz slyszec Adlib-muze?"); }, kPatience));
   EXPECT_TRUE(t.term_.AlternateScreen());
   EXPECT_FALSE(t.SettingsAsBefore()) << "the program reads single keys";
   t.Signal(SIGTERM);

@@ -56,14 +56,15 @@ def session(name, act, want_code, want_text):
                     break
         return text in output
 
-    if not read_until(b"Adlib-muze", 10):
+    # Waits of up to a minute: a loaded machine or a sanitizer build is slow to start.
+    if not read_until(b"Adlib-muze", 60):
         fail("%s: no question: %r" % (name, output))
         process.kill()
     else:
         time.sleep(0.3)
         act(master, process)
         try:
-            code = process.wait(10)
+            code = process.wait(60)
         except subprocess.TimeoutExpired:
             process.kill()
             code = None

@@ -21,7 +21,7 @@ answer() {
   if ! wait_for_question "$work/out"; then echo "FAIL: no window"; kill $pid; failures=$((failures + 1)); return; fi
   xdotool key "$key"
   local code=0
-  for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 600); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done  # 60 s: a loaded machine
   if kill -0 $pid 2>/dev/null; then kill $pid; echo "FAIL: $key did not end the program"; failures=$((failures + 1)); return; fi
   wait $pid; code=$?
   if [ "$code" -ne "$expected" ] || ! grep -q "$pattern" "$work/out"; then

@@ -1,6 +1,8 @@
 #include "platform/headless/output_file.h"
 
 #include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +76,24 @@ void Unregister(int slot) {
   if (slot >= 0) slotUsed[slot] = false;
 }
 
+// Holds the cleanup signals back while a temporary file exists that is not yet
+// registered, so that an interruption just then cannot leave it behind.
+class CleanupSignalsHeld {
+ public:
+  CleanupSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kCleanupSignals) sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~CleanupSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  CleanupSignalsHeld(const CleanupSignalsHeld&) = delete;
+  CleanupSignalsHeld& operator=(const CleanupSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 }  // namespace
 
 std::string CheckOutputPath(const std::string& path) {
@@ -100,13 +120,17 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
   // A hidden name of at most 200 bytes of the final one plus the random part.
   const std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 200);
   std::string name = dir + "." + base + ".XXXXXX";
-  const int fd = ::mkstemp(name.data());
+  int fd = -1;
+  {
+    const CleanupSignalsHeld held;
+    fd = ::mkstemp(name.data());
+    if (fd >= 0) slot_ = Register(name);
+  }
   if (fd < 0) {
     error = path + ": cannot create a temporary file beside it: " + std::strerror(errno);
     return false;
   }
   temporary_ = name;
-  slot_ = Register(temporary_);
   failedErrno_ = 0;
   if (::fchmod(fd, FinalMode(path)) != 0 || !(file_ = ::fdopen(fd, "wb"))) {
     error = path + ": cannot create: " + std::strerror(errno);

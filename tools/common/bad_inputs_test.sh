@@ -194,7 +194,7 @@ refused "headless sound over a link" 74 "link.wav: is a symbolic link" "$headles
 refused "headless video over a link" 74 "link.mkv: is a symbolic link" "$headless" video.keys
 refused "headless, a device as the script" 64 "/dev/zero: more than 16777216 bytes" "$headless" /dev/zero
 refused "headless, a FIFO as the pack" 2 "fifo.dat: cannot open: is not a regular file" \
-  timeout 20 "$headless" yes.keys fifo.dat
+  timeout 60 "$headless" yes.keys fifo.dat
 refused "headless, the text and the sound in one file" 74 "./s.out: named for both the text at 0 ms and the sound" \
   "$headless" twice.keys
 refused "headless sound on a full disk" 74 "full/old.bin: cannot write: $full_reason" "$headless" fullsound.keys
@@ -206,7 +206,8 @@ rm -rf "$work/case" && cp -a "$fixture" "$work/case" && cd "$work/case" || exit 
 printf 'OLD' > out.wav
 "$render" song.amd out.wav --seconds 40000 2>/dev/null &
 pid=$!
-for _ in $(seq 100); do compgen -G '.out.wav.*' >/dev/null && break; sleep 0.05; done
+# (up to a minute for the file to appear: a loaded machine or a sanitizer build is slow to start)
+for _ in $(seq 1200); do compgen -G '.out.wav.*' >/dev/null && break; sleep 0.05; done
 compgen -G '.out.wav.*' >/dev/null || echo "note: the render made no temporary file in time"
 kill -TERM "$pid"; wait "$pid"; rc=$?
 [ "$rc" -eq 143 ] && [ "$(cat out.wav)" = OLD ] && ! compgen -G '.out.wav.*' >/dev/null ||
