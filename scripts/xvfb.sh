@@ -3,12 +3,14 @@
 # start_xvfb: starts Xvfb on a display number that it picks itself and tells once
 # it takes clients (-displayfd), so that window tests running side by side never
 # meet on one display nor start before it is up. Exports DISPLAY and sets
-# XVFB_PID. Returns 1 when it does not come up.
+# XVFB_PID. Returns 1 when it does not come up. -noreset: by default the server
+# resets when its last client leaves, and a program that connects meanwhile (a
+# test's next run, on a loaded machine) finds no display.
 start_xvfb() {
   local fifo number=""
   fifo=$(mktemp -u)
   mkfifo "$fifo" || return 1
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   read -r -t 20 number <"$fifo"
   rm -f "$fifo"

@@ -9,9 +9,11 @@ korvale2 = os.path.realpath(sys.argv[1])
 if not shutil.which("Xvfb"):
     print("SKIP: Xvfb is not installed")
     sys.exit(77)
-# Xvfb picks a free display and names it once it takes clients.
+# Xvfb picks a free display and names it once it takes clients; -noreset keeps it
+# from resetting between the sessions, when a program starting then finds none.
 ready_read, ready_write = os.pipe()
-xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(ready_write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(ready_write), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                         "-noreset"],
                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=[ready_write])
 os.close(ready_write)
 with os.fdopen(ready_read) as ready:
