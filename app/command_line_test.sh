@@ -35,5 +35,10 @@ run 1 some.dat
 [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^korvale2: cannot open a window" "$work/err" ||
   fail "without a display stderr is not our one line: $(cat "$work/err")"
 
+# A display named but not there: said so, not "not set".
+(cd "$work" && exec env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:12345 "$korvale2" some.dat >"$work/out" 2>"$work/err")
+grep -q "^korvale2: cannot open a window: the display that DISPLAY or WAYLAND_DISPLAY names cannot be reached$" \
+  "$work/err" || fail "an unreachable display is not named as such: $(cat "$work/err")"
+
 echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -57,7 +57,9 @@ bool SdlHost::Start(const std::string& title, std::string& error) {
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-    error = "cannot open a window: no display (DISPLAY or WAYLAND_DISPLAY is not set)";
+    const bool named = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
+    error = named ? "cannot open a window: the display that DISPLAY or WAYLAND_DISPLAY names cannot be reached"
+                  : "cannot open a window: no display (DISPLAY or WAYLAND_DISPLAY is not set)";
     Shutdown();
     return false;
   }
