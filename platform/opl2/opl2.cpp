@@ -253,6 +253,18 @@ inline bool Opl2::StepTimer(Timer& t, bool tick) {
   return t.reload;
 }
 
+// The envelope counter steps every second sample and keeps its carry past a wrap.
+inline void Opl2::StepEnvelopeAndTremolo() {
+  if (eg_odd_) {
+    eg_counter_ += 1 + eg_carry_;
+    eg_carry_ = eg_counter_ >> 18;
+    eg_counter_ &= 0x3FFFF;
+  }
+  eg_odd_ = !eg_odd_;
+  tremolo_pos_ = tremolo_pos_ + 1 == kTremoloPeriod ? 0 : tremolo_pos_ + 1;
+  if ((tremolo_pos_ & 63) == 1) tremolo_value_ = static_cast<uint8_t>(TremoloValue(tremolo_pos_));
+}
+
 inline void Opl2::StepTimers() {
   prescaler_ = (prescaler_ + 1) & 15;
   // A start loads the preset through the overflow's reload path, so it pulses as well.
@@ -454,14 +466,7 @@ void Opl2::BeginSample() {
   }
   lag_pending_ = 0;
   vib_counter_ = (vib_counter_ + 1) & 0x1FFF;
-  if (eg_odd_) {
-    eg_counter_ += 1 + eg_carry_;
-    eg_carry_ = eg_counter_ >> 18;
-    eg_counter_ &= 0x3FFFF;
-  }
-  eg_odd_ = !eg_odd_;
-  tremolo_pos_ = tremolo_pos_ + 1 == kTremoloPeriod ? 0 : tremolo_pos_ + 1;
-  if ((tremolo_pos_ & 63) == 1) tremolo_value_ = static_cast<uint8_t>(TremoloValue(tremolo_pos_));
+  StepEnvelopeAndTremolo();
   StepTimers();
 }
 
@@ -749,14 +754,7 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
     // The hi-hat sees bit 22 after 13 steps, the snare after 16.
     if (kRhythm) out.noise[i] = static_cast<uint8_t>((noise >> 9 & 1) | (noise >> 6 & 1) << 1);
     noise = StepNoiseHistory(noise);
-    if (eg_odd_) {
-      eg_counter_ += 1 + eg_carry_;
-      eg_carry_ = eg_counter_ >> 18;
-      eg_counter_ &= 0x3FFFF;
-    }
-    eg_odd_ = !eg_odd_;
-    tremolo_pos_ = tremolo_pos_ + 1 == kTremoloPeriod ? 0 : tremolo_pos_ + 1;
-    if ((tremolo_pos_ & 63) == 1) tremolo_value_ = static_cast<uint8_t>(TremoloValue(tremolo_pos_));
+    StepEnvelopeAndTremolo();
   }
   noise_ = static_cast<uint32_t>(noise & 0x7FFFFF);
   block.run_end[block.runs++] = count;

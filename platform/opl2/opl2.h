@@ -176,6 +176,8 @@ class Opl2 {
   // A timer at the end of a sample, with `tick` on its prescaler's ticks; true on overflow.
   static bool StepTimer(Timer& t, bool tick);
   void StepTimers();
+  // The envelope counter and the tremolo position, one sample on.
+  void StepEnvelopeAndTremolo();
   // Before a sample: the increments follow the vibrato, written operators are refreshed.
   void BeginSample();
   // After a sample: noise, lagged channel registers, counters, timers.
