@@ -57,8 +57,9 @@ off_palette() {
   awk -v off="$off" 'BEGIN { printf "%.1f", 100 * off / (960 * 720) }'
 }
 
-sharp=$(off_palette sharp)
-smooth=$(off_palette smooth)
+# A failure inside $(...) ends only that subshell: its report is the captured text.
+sharp=$(off_palette sharp) || { echo "$sharp"; exit 1; }
+smooth=$(off_palette smooth) || { echo "$smooth"; exit 1; }
 echo "window pixels outside the screen's colours: sharp $sharp % ($(cat "$work/sharp.colours") colours)," \
   "smooth $smooth % ($(cat "$work/smooth.colours") colours)"
 awk -v s="$sharp" 'BEGIN { exit !(s <= 6.0) }' || fail "sharp scaling blends $sharp % of the window"
