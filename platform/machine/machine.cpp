@@ -37,11 +37,7 @@ thread_local bool inTimerInterrupt = false;
 
 }  // namespace
 
-Machine::Machine() {
-  RestoreBiosVectors();
-  periodDivisor_ = 65536;
-  unitsToTick_ = int64_t(periodDivisor_) * kSampleRateHz;
-}
+Machine::Machine() { RestoreBiosVectors(); }
 
 InterruptHandler Machine::GetVector(uint8_t n) {
   std::lock_guard guard(lock_);
@@ -106,15 +102,11 @@ void Machine::OutPort(uint16_t port, uint8_t value) {
   ForgetStatusRead();
   switch (port) {
     case kPicCommand:
-      if (value == kEndOfInterrupt) endOfInterrupts_.fetch_add(1, std::memory_order_relaxed);
+      pic_.WriteCommand(value);
       break;
     case kPitCounter0: {
       std::lock_guard guard(lock_);
-      if (!pitExpectsHigh_)
-        pitDivisor_ = uint16_t((pitDivisor_ & 0xFF00) | value);
-      else
-        pitDivisor_ = uint16_t((pitDivisor_ & 0x00FF) | value << 8);
-      pitExpectsHigh_ = !pitExpectsHigh_;
+      pit_.WriteCounter0(value);
       break;
     }
     case kSystemControl:
@@ -203,16 +195,13 @@ void Machine::RenderAudio(int16_t* samples, size_t count) {
   std::lock_guard guard(lock_);
   size_t done = DrainInterruptSamples(samples, count);
   while (done < count) {
-    int64_t due = std::max<int64_t>(0, (unitsToTick_ + kPitClockHz - 1) / kPitClockHz);
-    size_t n = size_t(std::min<int64_t>(int64_t(count - done), due));
+    size_t n = size_t(std::min<int64_t>(int64_t(count - done), pit_.SamplesToTick()));
     if (samples && n) GenerateSound(samples + done, n);
     done += n;
     samplesRendered_.fetch_add(n, std::memory_order_relaxed);
-    unitsToTick_ -= int64_t(n) * kPitClockHz;
-    if (unitsToTick_ <= 0) {
-      // A new divisor counts from the tick after it was written.
-      periodDivisor_ = pitDivisor_ ? pitDivisor_ : 65536;
-      unitsToTick_ += int64_t(periodDivisor_) * kSampleRateHz;
+    pit_.Pass(int64_t(n));
+    if (pit_.TickDue()) {
+      pit_.StartPeriod();
       interruptSynthesis_ = samples != nullptr;
       inTimerInterrupt = true;
       busUnits_ = 0;
@@ -220,7 +209,7 @@ void Machine::RenderAudio(int16_t* samples, size_t count) {
       inTimerInterrupt = false;
       const size_t made = interruptCount_ - interruptHead_;
       samplesRendered_.fetch_add(made, std::memory_order_relaxed);
-      unitsToTick_ -= int64_t(made) * kPitClockHz;
+      pit_.Pass(int64_t(made));
       done += DrainInterruptSamples(samples ? samples + done : nullptr, count - done);
     }
   }
@@ -240,17 +229,17 @@ void Machine::GenerateSound(int16_t* samples, size_t count) {
 
 uint64_t Machine::SamplesToNextTimerTick() const {
   std::lock_guard guard(lock_);
-  return uint64_t(std::max<int64_t>(0, (unitsToTick_ + kPitClockHz - 1) / kPitClockHz));
+  return uint64_t(pit_.SamplesToTick());
 }
 
 uint32_t Machine::TimerPeriodDivisor() const {
   std::lock_guard guard(lock_);
-  return periodDivisor_;
+  return pit_.periodDivisor;
 }
 
 uint16_t Machine::PitDivisor() const {
   std::lock_guard guard(lock_);
-  return pitDivisor_;
+  return pit_.divisor;
 }
 
 size_t Machine::DrainInterruptSamples(int16_t* samples, size_t room) {

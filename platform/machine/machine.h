@@ -3,8 +3,8 @@
 // It knows nothing of windows, sound cards or tests; a Host connects it to them.
 //
 // Port map (see ports.h for the names)
-//   20h        8259: end of interrupt (recorded)
-//   40h        8253 counter 0: divisor, low byte then high byte; 0 means 65536
+//   20h        8259: end of interrupt (pic.h)
+//   40h        8253 counter 0 (pit.h)
 //   60h, 61h   keyboard controller (keyboard.h)
 //   388h/389h  OPL2 address/status and data
 //   3C0h, 3C8h, 3C9h, 3DAh  VGA (vga.h)
@@ -32,15 +32,14 @@
 #include "platform/machine/dos_files.h"
 #include "platform/machine/host.h"
 #include "platform/machine/keyboard.h"
+#include "platform/machine/pic.h"
+#include "platform/machine/pit.h"
 #include "platform/machine/vga.h"
 #include "platform/opl2/opl2.h"
 
 namespace platform {
 
 using InterruptHandler = void (*)();
-
-constexpr uint32_t kPitClockHz = 1193180;
-constexpr int kSampleRateHz = opl2::kSampleRateHz;
 
 class Machine {
  public:
@@ -92,7 +91,7 @@ class Machine {
   // The divisor that the running timer period uses (0 = 65536), for tests.
   uint32_t TimerPeriodDivisor() const;
   uint16_t PitDivisor() const;
-  uint64_t EndOfInterruptCount() const { return endOfInterrupts_; }
+  uint64_t EndOfInterruptCount() const { return pic_.endOfInterrupts; }
   // Samples rendered so far; inside the timer interrupt, the first sample its writes reach.
   uint64_t SamplesRendered() const { return samplesRendered_; }
   uint64_t BiosTimerTicks() const { return biosTicks_; }
@@ -131,14 +130,11 @@ class Machine {
   mutable std::recursive_mutex lock_;
 
   // The timer interrupt's path, under lock_.
-  uint16_t pitDivisor_ = 0;
-  bool pitExpectsHigh_ = false;
-  uint32_t periodDivisor_ = 0;  // latched at each tick
-  int64_t unitsToTick_ = 0;     // time to the next tick, in 1 / (kPitClockHz * kSampleRateHz) s
+  Pit pit_;
+  Pic pic_;  // atomic: the keyboard interrupt's end of interrupt comes from the main thread
   std::atomic<uint64_t> biosTicks_{0};
   std::atomic<uint64_t> samplesRendered_{0};
-  std::atomic<uint64_t> endOfInterrupts_{0};  // the keyboard interrupt's come from the main thread
-  std::atomic<bool> oplStarted_{false};       // the chip has been written (see GenerateSound)
+  std::atomic<bool> oplStarted_{false};  // the chip has been written (see GenerateSound)
 
   // Chip time spent inside the timer interrupt, and the samples made meanwhile.
   bool interruptSynthesis_ = false;
