@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <numbers>
 #include <optional>
@@ -21,6 +19,7 @@
 #include "music/module_player.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/ports.h"
+#include "tests/support/test_archive.h"
 #include "tests/support/test_entries.h"
 #include "tests/support/test_folder.h"
 
@@ -45,12 +44,10 @@ std::vector<archive::PackEntry> PanelEntries() {
           {"MAIN.AL", Bytes("Pierwszy\"ONE.ANS\r\nDrugi\"TWO.ASC\r\nTrzeci\"THREE.AL")}};
 }
 
-// Each test runs the program in a folder of its own, with or without an archive.
+// Each test runs the program in a folder of its own, where no archive is on disk:
+// it opens the one mapped in memory, or finds none.
 class ProgramTest : public ::testing::Test {
  protected:
-  void WriteArchive(const std::vector<uint8_t>& bytes) {
-    std::ofstream("korvale2.dat", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
   int Run() { return RunProgram(state_); }
   const std::string& Transcript() { return pc_.machine.console.Transcript(); }
 
@@ -68,7 +65,7 @@ TEST_F(ProgramTest, EveryAnswerOfTheMusicQuestion) {
                {"\r", true, "\r"}, {"\n", true, "\n"}, {"n", false, "N"}, {"N", false, "N"}};
   for (const Case& c : cases) {
     platform::HeadlessPc pc;
-    WriteArchive(archive::BuildArchive({}));
+    tests::MapArchive(pc, {});
     pc.host.TypeWhenAsked(c.typed);
     QuitFromTheList(pc);
     ViewerState state;
@@ -82,7 +79,7 @@ TEST_F(ProgramTest, EveryAnswerOfTheMusicQuestion) {
 }
 
 TEST_F(ProgramTest, AWrongAnswerComplainsAndAsksAgain) {
-  WriteArchive(archive::BuildArchive({}));
+  tests::MapArchive(pc_, {});
   pc_.host.TypeWhenAsked("x");
   pc_.host.TypeWhenAsked("q");  // only continues, and is discarded
   pc_.host.TypeWhenAsked("n");
@@ -96,7 +93,7 @@ TEST_F(ProgramTest, AWrongAnswerComplainsAndAsksAgain) {
 }
 
 TEST_F(ProgramTest, AKeyWithoutACharacterIsAWrongAnswer) {
-  WriteArchive(archive::BuildArchive({}));
+  tests::MapArchive(pc_, {});
   pc_.host.ScheduleKey(5, 0x3B);   // F1, after the prompt
   pc_.host.ScheduleKey(20, 0x31);  // N, only continues
   pc_.host.ScheduleKey(40, 0x15);  // Y
@@ -107,7 +104,7 @@ TEST_F(ProgramTest, AKeyWithoutACharacterIsAWrongAnswer) {
 }
 
 TEST_F(ProgramTest, KeysTypedBeforeThePromptAreDiscarded) {
-  WriteArchive(archive::BuildArchive({}));
+  tests::MapArchive(pc_, {});
   pc_.host.ScheduleKey(0, 0x31);  // N, waiting before the question is written
   pc_.host.TypeWhenAsked("y");
   QuitFromTheList(pc_);
@@ -130,7 +127,7 @@ TEST_F(ProgramTest, WindowsWarningOnlyFromVersion4) {
       "Nacisnij ENTER by kontynuowac...\r\n";
   for (uint8_t major : {0, 3, 4, 5}) {
     platform::HeadlessPc pc;
-    WriteArchive(archive::BuildArchive({}));
+    tests::MapArchive(pc, {});
     pc.machine.set_windows_major(major);
     if (major >= 4) pc.host.TypeWhenAsked("ok\r");  // the line the warning waits for
     pc.host.TypeWhenAsked("n");
@@ -154,7 +151,7 @@ TEST_F(ProgramTest, WindowsWarningOnlyFromVersion4) {
 }
 
 TEST_F(ProgramTest, ConsoleColours) {
-  WriteArchive(archive::BuildArchive({}));
+  tests::MapArchive(pc_, {});
   pc_.host.TypeWhenAsked("n");
   std::string beforeIntro;
   std::array<uint8_t, 4> attributes{};
@@ -174,7 +171,7 @@ TEST_F(ProgramTest, ConsoleColours) {
 }
 
 TEST_F(ProgramTest, TheViewerStartsWithPanelListAndIndicator) {
-  WriteArchive(archive::BuildArchive(PanelEntries()));
+  tests::MapArchive(pc_, PanelEntries());
   pc_.host.TypeWhenAsked("n");
   std::string screen;
   platform::InterruptHandler keyboardVector = nullptr;
@@ -207,7 +204,7 @@ TEST_F(ProgramTest, TheViewerStartsWithPanelListAndIndicator) {
 }
 
 TEST_F(ProgramTest, MissingPanelAndListLeaveTheirMessages) {
-  WriteArchive(archive::BuildArchive({}));
+  tests::MapArchive(pc_, {});
   pc_.host.TypeWhenAsked("n");
   std::string row0, row2;
   pc_.host.ScheduleAction(kViewerReadyMs - 1, [&] {
@@ -250,7 +247,7 @@ std::array<uint8_t, 3> Shifted(std::array<uint8_t, 3> base, int offset) {
 constexpr std::array<uint8_t, 3> kBlue = {0, 0, 42}, kGrey = {42, 42, 42};
 
 TEST_F(ProgramTest, ThePanelFadesInFromWhiteOneStepPerFrame) {
-  WriteArchive(archive::BuildArchive(PanelEntries()));
+  tests::MapArchive(pc_, PanelEntries());
   pc_.host.TypeWhenAsked("n");
   std::vector<FrameSample> samples;
   SampleEveryFrame(pc_, 1000, kViewerReadyMs, samples);
@@ -283,7 +280,7 @@ TEST(OutroPaletteOffset, FallsAlongAQuarterSine) {
 }
 
 TEST_F(ProgramTest, TheOutroSplitsAndFadesThenShowsOneWhiteFrame) {
-  WriteArchive(archive::BuildArchive(PanelEntries()));
+  tests::MapArchive(pc_, PanelEntries());
   pc_.host.TypeWhenAsked("n");
   std::vector<FrameSample> samples;
   SampleEveryFrame(pc_, kViewerReadyMs - 100, kViewerReadyMs + 3000, samples);
@@ -363,9 +360,8 @@ TEST_F(ProgramTest, EveryFatalSiteHasItsOwnLine) {
       {"memory runs out", good, 0, 0, true, 203, "Runtime error 203 at 0001:00CB.", "out of memory"},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove("korvale2.dat");
-    if (c.archive) WriteArchive(*c.archive);
     platform::HeadlessPc pc;
+    if (c.archive) pc.machine.dos.MapMemoryFile(kArchiveName, *c.archive);
     pc.host.TypeWhenAsked("n");
     if (c.failRead) pc.machine.dos.FailRead(c.failRead);
     if (c.failSeek) pc.machine.dos.FailSeek(c.failSeek);
@@ -392,7 +388,7 @@ std::vector<archive::PackEntry> EntriesWithMusic() {
 }
 
 TEST_F(ProgramTest, AFatalErrorInTheViewerTakesTheHandlersOffFirst) {
-  WriteArchive(archive::BuildArchive(EntriesWithMusic()));
+  tests::MapArchive(pc_, EntriesWithMusic());
   pc_.host.TypeWhenAsked("y");
   platform::InterruptHandler timerInViewer = nullptr;
   pc_.host.ScheduleAction(kViewerReadyMs, [&] {
@@ -411,7 +407,7 @@ TEST_F(ProgramTest, AFatalErrorInTheViewerTakesTheHandlersOffFirst) {
 }
 
 TEST_F(ProgramTest, AHostThatEndsTheRunGetsTheHandlersBackToo) {
-  WriteArchive(archive::BuildArchive(EntriesWithMusic()));
+  tests::MapArchive(pc_, EntriesWithMusic());
   pc_.host.TypeWhenAsked("y");
   pc_.host.set_time_limit_ms(kViewerReadyMs + 1000);
   EXPECT_THROW(Run(), platform::HeadlessTimeout);

@@ -1,14 +1,10 @@
 // The viewer's music: modules from the archive on the timer, and the indicator.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "app/music_panel.h"
-#include "archive/archive_writer.h"
 #include "music/music_control.h"
 #include "platform/machine/ports.h"
-#include "tests/support/test_folder.h"
+#include "tests/support/test_archive.h"
 #include "tests/support/test_module.h"
 
 namespace app {
@@ -21,17 +17,11 @@ class MusicControlTest : public ::testing::Test, public PlayerFixture {
  protected:
   void SetUp() override {
     module_ = OnePattern({{0, Ev(1, 4, 1) + Skip(63)}}, {{1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}}).Bytes();
-    const std::vector<uint8_t> bytes =
-        archive::BuildArchive({{"KORVALE.AMD", module_}, {"1ST_TIME.AMD", module_}, {"DNBFORCE.AMD", module_}});
-    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-    archive_.Open(path_);
+    archive_.Open(MapArchive(pc, {{"KORVALE.AMD", module_}, {"1ST_TIME.AMD", module_}, {"DNBFORCE.AMD", module_}}));
     canvas_.Init(80, 175);
     bios_ = pc.machine.GetVector(platform::kTimerVector);
   }
-  void TearDown() override {
-    archive_.Close();
-    std::filesystem::remove(path_);
-  }
+  void TearDown() override { archive_.Close(); }
   // What the F-keys do in the viewer.
   void FKey(MusicState& state, int n) {
     static const char* const names[] = {"KORVALE.AMD", "1ST_TIME.AMD", "DNBFORCE.AMD"};
@@ -43,7 +33,6 @@ class MusicControlTest : public ::testing::Test, public PlayerFixture {
   uint8_t PanelAttribute(int row) { return pc.machine.vga.textMemory[(row * 80 + 16) * 2 + 1]; }
 
   std::vector<uint8_t> module_;
-  std::string path_ = tests::TestFilePath("music_control") + ".dat";
   archive::ResourceArchive archive_;
   textscreen::TextCanvas canvas_;
   platform::InterruptHandler bios_ = nullptr;

@@ -5,20 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/keyboard_handler.h"
 #include "app/music_panel.h"
-#include "archive/archive_writer.h"
 #include "formats/module_source.h"
 #include "music/module_player.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/ports.h"
+#include "tests/support/test_archive.h"
 #include "tests/support/test_entries.h"
-#include "tests/support/test_folder.h"
 
 namespace app {
 namespace {
@@ -142,25 +140,17 @@ std::vector<archive::PackEntry> ViewerEntries() {
   };
 }
 
-// Each test runs in a folder of its own, where its sessions write their archive.
-class ViewerTest : public ::testing::Test {
- protected:
-  tests::TestFolder folder_{"viewer_test"};
-};
-
 // The viewer as the intro leaves it, on a machine of its own: panel text on
 // row 0, the list drawn, the indicator, the handler installed. Keys and checks
 // are scheduled at virtual times; Run() returns when the viewer does.
 struct Session {
   explicit Session(const std::vector<archive::PackEntry>& entries = ViewerEntries(), bool music = false) {
     Keyboard() = KeyboardState{};
-    const std::vector<uint8_t> bytes = archive::BuildArchive(entries);
-    std::ofstream("test.dat", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     state.MusicWanted = music;
     state.Canvas = std::make_unique<textscreen::TextCanvas>();
     state.Canvas->Init(80, 175);
     state.Archive = std::make_unique<archive::ResourceArchive>();
-    state.Archive->Open("test.dat");
+    state.Archive->Open(tests::MapArchive(pc, entries));
     state.Menu = std::make_unique<textscreen::ListMenu>();
     state.Menu->Init(5, 1, 21, 14);
     state.Canvas->WriteString("PANEL");
@@ -209,7 +199,7 @@ struct Session {
   ViewerState state;
 };
 
-TEST_F(ViewerTest, AnAnsItemScrollsIntoViewAndEscScrollsBack) {
+TEST(ViewerTest, AnAnsItemScrollsIntoViewAndEscScrollsBack) {
   Session s;
   int32_t midway = 1, arrived = 1, back = 1;
   std::string top, bottom, panelAgain;
@@ -239,7 +229,7 @@ TEST_F(ViewerTest, AnAnsItemScrollsIntoViewAndEscScrollsBack) {
   EXPECT_LT(s.NowMs(), 900 + 200);
 }
 
-TEST_F(ViewerTest, TheScrollKeysInAView) {
+TEST(ViewerTest, TheScrollKeysInAView) {
   Session s;
   struct Probe {
     const char* name;
@@ -272,7 +262,7 @@ TEST_F(ViewerTest, TheScrollKeysInAView) {
   EXPECT_GE(afterDown, -36);
 }
 
-TEST_F(ViewerTest, EnterInAViewReloadsTheItemAndScrollsBackToItsTop) {
+TEST(ViewerTest, EnterInAViewReloadsTheItemAndScrollsBackToItsTop) {
   Session s;
   s.OpenAt(100, 1);
   s.Key(300, kKeyEnd, 20);
@@ -290,7 +280,7 @@ TEST_F(ViewerTest, EnterInAViewReloadsTheItemAndScrollsBackToItsTop) {
   EXPECT_EQ(s.CanvasRow(25).substr(0, 6), "Line 0");
 }
 
-TEST_F(ViewerTest, WhatEachEntryOpens) {
+TEST(ViewerTest, WhatEachEntryOpens) {
   struct Case {
     const char* name;
     int16_t index;
@@ -323,7 +313,7 @@ TEST_F(ViewerTest, WhatEachEntryOpens) {
   }
 }
 
-TEST_F(ViewerTest, ListEntriesReplaceTheMenu) {
+TEST(ViewerTest, ListEntriesReplaceTheMenu) {
   Session s;
   std::string subRow, messageRow;
   int16_t countAfterMissing = 0;
@@ -343,7 +333,7 @@ TEST_F(ViewerTest, ListEntriesReplaceTheMenu) {
   EXPECT_EQ(s.ScrollY(), 0);
 }
 
-TEST_F(ViewerTest, AnAmcEntryShowsItsTextInTheAlternateFont) {
+TEST(ViewerTest, AnAmcEntryShowsItsTextInTheAlternateFont) {
   Session s;
   bool altFontInView = false, romFontWhileLeaving = false, romFontForAsc = false;
   std::string row;
@@ -364,7 +354,7 @@ TEST_F(ViewerTest, AnAmcEntryShowsItsTextInTheAlternateFont) {
   EXPECT_TRUE(romFontForAsc);
 }
 
-TEST_F(ViewerTest, AMissingOrShortFontEntry) {
+TEST(ViewerTest, AMissingOrShortFontEntry) {
   for (size_t fontSize : {size_t(0), size_t(100), size_t(4096 + 50)}) {
     std::vector<archive::PackEntry> entries = ViewerEntries();
     std::erase_if(entries, [](const archive::PackEntry& e) { return e.name == "AMIGA.AFN"; });
@@ -382,7 +372,7 @@ TEST_F(ViewerTest, AMissingOrShortFontEntry) {
   }
 }
 
-TEST_F(ViewerTest, EscHeldInAViewEndsTheProgramAtTheFirstRepeat) {
+TEST(ViewerTest, EscHeldInAViewEndsTheProgramAtTheFirstRepeat) {
   Session s;
   s.OpenAt(100, 1);
   // Pressed at 300 ms; the keyboard repeats its make code from 800 ms on, 30 times a second.
@@ -396,7 +386,7 @@ TEST_F(ViewerTest, EscHeldInAViewEndsTheProgramAtTheFirstRepeat) {
   EXPECT_LT(s.NowMs(), 800 + 160);
 }
 
-TEST_F(ViewerTest, AnEscTapDuringAWaitIsStillSeen) {
+TEST(ViewerTest, AnEscTapDuringAWaitIsStillSeen) {
   Session s;
   s.OpenAt(100, 1);
   s.Key(120, kKeyEsc, 1);  // pressed and released while the item scrolls in
@@ -408,7 +398,7 @@ TEST_F(ViewerTest, AnEscTapDuringAWaitIsStillSeen) {
   EXPECT_LT(s.NowMs(), 700);
 }
 
-TEST_F(ViewerTest, TheEnterThatStartedTheViewerIsNotTaken) {
+TEST(ViewerTest, TheEnterThatStartedTheViewerIsNotTaken) {
   Session s;
   Keyboard().KeyStateTable[kKeyEnter] = 1;  // still down from the question
   s.pc.host.ScheduleScanBytes(300, {kKeyEnter | 0x80});
@@ -427,7 +417,7 @@ std::string Indicator(Session& s) {
   return marks;
 }
 
-TEST_F(ViewerTest, WithMusicDeclinedTheFKeysStillMoveTheIndicator) {
+TEST(ViewerTest, WithMusicDeclinedTheFKeysStillMoveTheIndicator) {
   Session s;
   std::string afterF2, inView, backInList;
   s.Key(100, kKeyF2);
@@ -446,7 +436,7 @@ TEST_F(ViewerTest, WithMusicDeclinedTheFKeysStillMoveTheIndicator) {
   EXPECT_NE(s.pc.machine.GetVector(platform::kTimerVector), &music::TimerInterruptEntry);
 }
 
-TEST_F(ViewerTest, MusicKeysAndModuleEntries) {
+TEST(ViewerTest, MusicKeysAndModuleEntries) {
   NoteLog log;
   std::string indicatorAfterEntry;
   int32_t scrollAfterF1 = 0;

@@ -5,13 +5,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "archive/archive_writer.h"
 #include "platform/headless/headless_host.h"
-#include "platform/machine/fatal.h"
+#include "tests/support/expect_runtime_error.h"
+#include "tests/support/test_archive.h"
 #include "tests/support/test_entries.h"
 #include "tests/support/test_folder.h"
 
@@ -19,41 +19,26 @@ namespace archive {
 namespace {
 
 using tests::Bytes;
+using tests::ExpectRuntimeError;
 
+// The archive's bytes, made to order, reach the reader as the file `kName`.
 class ResourceArchiveTest : public ::testing::Test {
  protected:
-  std::string Write(const std::vector<uint8_t>& bytes) {
-    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return path_;
-  }
-  // Expects Open or LoadEntry to end the program with `code`, naming `reason`.
-  template <typename F>
-  void ExpectRuntimeError(F&& f, int code, const std::string& reason) {
-    try {
-      f();
-      ADD_FAILURE() << "no runtime error";
-    } catch (const platform::RuntimeError& e) {
-      EXPECT_EQ(e.code(), code);
-      EXPECT_NE(e.reason().find(reason), std::string::npos) << e.reason();
-      EXPECT_EQ(e.ConsoleLine().rfind("Runtime error " + std::to_string(code) + " at ", 0), 0u) << e.ConsoleLine();
-    }
-  }
-  void TearDown() override { std::filesystem::remove(path_); }
+  void Write(std::vector<uint8_t> bytes) { pc_.machine.dos.MapMemoryFile(kName, std::move(bytes)); }
 
+  static constexpr const char* kName = "korvale2.dat";
   platform::HeadlessPc pc_;
-  std::string path_ = tests::TestFilePath("archive") + ".dat";
   ResourceArchive archive_;
 };
 
 TEST_F(ResourceArchiveTest, FindsEntriesByName) {
-  Write(BuildArchive({{"MAIN.AL", Bytes("list")},
-                      {"panel2.ans", Bytes("panel")},
-                      {"\x80\xE9.ASC", Bytes("high")},
-                      {"TRAIL ", Bytes("trailing")},
-                      {"DUP", Bytes("first")},
-                      {"DUP", Bytes("second")},
-                      {"EMPTY", {}}}));
-  archive_.Open(path_);
+  archive_.Open(tests::MapArchive(pc_, {{"MAIN.AL", Bytes("list")},
+                                        {"panel2.ans", Bytes("panel")},
+                                        {"\x80\xE9.ASC", Bytes("high")},
+                                        {"TRAIL ", Bytes("trailing")},
+                                        {"DUP", Bytes("first")},
+                                        {"DUP", Bytes("second")},
+                                        {"EMPTY", {}}}));
   EXPECT_EQ(archive_.entryCount, 7);
   struct Case {
     const char* requested;
@@ -93,7 +78,7 @@ TEST_F(ResourceArchiveTest, CountZeroOrNegativeHasNoEntries) {
     bytes.push_back('x');
     Write(bytes);
     ResourceArchive archive;
-    archive.Open(path_);
+    archive.Open(kName);
     EXPECT_EQ(archive.entryCount, count);
     EXPECT_EQ(archive.dataStart, 10) << count;
     std::vector<uint8_t> buffer;
@@ -107,13 +92,14 @@ TEST_F(ResourceArchiveTest, CountZeroOrNegativeHasNoEntries) {
 TEST_F(ResourceArchiveTest, DataAreaStartsAfterTheDirectory) {
   std::vector<uint8_t> bytes = BuildArchive({{"A", Bytes("12")}, {"BB", Bytes("345")}});
   Write(bytes);
-  archive_.Open(path_);
+  archive_.Open(kName);
   EXPECT_EQ(archive_.dataStart, int32_t(bytes.size() - 5));
   EXPECT_EQ(archive_.directory[1].name, "BB");
   EXPECT_EQ(archive_.directory[1].offset, 2);
   EXPECT_EQ(archive_.directory[1].size, 3);
 }
 
+// The open failures are the host's: a path on disk.
 TEST_F(ResourceArchiveTest, MissingFileIsRuntimeError2) {
   ExpectRuntimeError([&] { archive_.Open(::testing::TempDir() + "no-such-archive.dat"); }, 2, "no-such-archive.dat");
 }
@@ -121,7 +107,7 @@ TEST_F(ResourceArchiveTest, MissingFileIsRuntimeError2) {
 // A folder or a FIFO by the archive's name is refused at once (a FIFO without a
 // writer would block the open or the first read forever), naming the host path.
 TEST_F(ResourceArchiveTest, FolderOrFifoIsRuntimeError2) {
-  const std::string folder = path_ + ".d", fifo = path_ + ".fifo";
+  const std::string path = tests::TestFilePath("archive"), folder = path + ".d", fifo = path + ".fifo";
   std::filesystem::create_directory(folder);
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const struct {
@@ -174,7 +160,7 @@ TEST_F(ResourceArchiveTest, BadDirectoriesAreRuntimeError100) {
     SCOPED_TRACE(c.what);
     Write(c.bytes);
     ResourceArchive archive;
-    ExpectRuntimeError([&] { archive.Open(path_); }, 100, c.reason);
+    ExpectRuntimeError([&] { archive.Open(kName); }, 100, c.reason);
     archive.Close();  // the failed Open leaves the file open, as the program's end would
   }
 }
@@ -183,15 +169,14 @@ TEST_F(ResourceArchiveTest, ShortEntryIsRuntimeError100) {
   std::vector<uint8_t> bytes = BuildArchive({{"MAIN.AL", Bytes("abcdef")}});
   bytes.resize(bytes.size() - 2);
   Write(bytes);
-  archive_.Open(path_);
+  archive_.Open(kName);
   std::vector<uint8_t> buffer;
   int32_t size = 0;
   ExpectRuntimeError([&] { archive_.LoadEntry("MAIN.AL", buffer, size); }, 100, "MAIN.AL");
 }
 
 TEST_F(ResourceArchiveTest, FailingSeekOrReadIsRuntimeError100) {
-  Write(BuildArchive({{"MAIN.AL", Bytes("abcdef")}}));
-  archive_.Open(path_);
+  archive_.Open(tests::MapArchive(pc_, {{"MAIN.AL", Bytes("abcdef")}}));
   std::vector<uint8_t> buffer;
   int32_t size = 0;
   pc_.machine.dos.FailSeek(1);

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,7 +12,7 @@
 #include "picture/palette.h"
 #include "picture/picture_screen.h"
 #include "platform/headless/headless_host.h"
-#include "tests/support/test_folder.h"
+#include "tests/support/test_archive.h"
 
 namespace picture {
 namespace {
@@ -63,16 +61,9 @@ class IntroPictureTest : public ::testing::Test {
     ProgramPictureScreen = PictureScreen{};
     PicturePalette = {};
   }
-  void TearDown() override {
-    archive_.Close();
-    std::filesystem::remove(path_);
-  }
+  void TearDown() override { archive_.Close(); }
 
-  void OpenArchive(const std::vector<archive::PackEntry>& entries) {
-    const std::vector<uint8_t> bytes = archive::BuildArchive(entries);
-    std::ofstream(path_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-    archive_.Open(path_);
-  }
+  void OpenArchive(const std::vector<archive::PackEntry>& entries) { archive_.Open(tests::MapArchive(pc_, entries)); }
 
   // Both operations, with the DAC looked at just after each retrace, 0.1 ms into
   // every frame from the one in which the colours went black; the result is the
@@ -107,7 +98,6 @@ class IntroPictureTest : public ::testing::Test {
   }
 
   platform::HeadlessPc pc_;
-  std::string path_ = tests::TestFilePath("intro_picture") + ".dat";
   archive::ResourceArchive archive_;
   std::vector<Dac> shown_;
   std::vector<uint8_t> drawn_;

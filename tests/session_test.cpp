@@ -27,6 +27,7 @@
 #include "pack/map_pack.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/ports.h"
+#include "tests/support/test_archive.h"
 #include "tests/support/test_entries.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/test_scene_pack.h"
@@ -109,7 +110,7 @@ std::vector<archive::PackEntry> SessionEntries() {
   };
 }
 
-// Runs in a folder of its own with the session's archive.
+// Runs in a folder of its own, for the packs on disk: the demo pack, the scene folders.
 class SessionTest : public ::testing::Test {
  protected:
   tests::TestFolder folder_{"session_test"};
@@ -133,9 +134,8 @@ constexpr uint8_t kEnter = app::kKeyEnter, kEsc = app::kKeyEsc, kDown = app::kKe
                   kF2 = app::kKeyF2;
 
 TEST_F(SessionTest, AWholeRunWithMusic) {
-  const std::vector<uint8_t> bytes = archive::BuildArchive(SessionEntries());
-  std::ofstream("korvale2.dat", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   Script s;
+  tests::MapArchive(s.pc, SessionEntries());
   NoteLog log;
   log.Listen(s.pc);
   s.pc.host.TypeWhenAsked("y");

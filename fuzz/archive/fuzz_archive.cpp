@@ -1,17 +1,16 @@
-// Fuzz entry point: the resource archive's reader on arbitrary files.
+// Fuzz entry point: the resource archive's reader on arbitrary bytes.
 #include <cstdint>
 
 #include "archive/resource_archive.h"
-#include "fuzz/fuzz_file.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/fatal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::HeadlessPc pc;
-  const std::string path = WriteFuzzFile("fuzz_archive", data, size);
+  pc.machine.dos.MapMemoryFile("korvale2.dat", std::vector<uint8_t>(data, data + size));
   archive::ResourceArchive archive;
   try {
-    archive.Open(path);
+    archive.Open("korvale2.dat");
     std::vector<uint8_t> buffer;
     int32_t entrySize = 0;
     for (const archive::ArchiveEntry& entry : std::vector<archive::ArchiveEntry>(archive.directory))
