@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "textscreen/ansi_colours.h"
+
 namespace textscreen {
 
 namespace {
@@ -14,9 +16,6 @@ constexpr uint8_t kEndOfFile = 26;
 constexpr int kMaxDigits = 7;
 constexpr int kMaxParams = 32;
 constexpr int kMaxSaved = 32;
-
-// ANSI colour number (+ 8 for bold) to PC text colour.
-constexpr std::array<uint8_t, 16> kAnsiColourMap = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 struct SavedPosition {
   uint8_t column, row;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "textscreen/ansi_colours.h"
 #include "textscreen/sauce.h"
 
 namespace textscreen {
@@ -23,9 +24,6 @@ constexpr uint8_t kEscape = 0x1B, kEndOfFile = 0x1A, kMusicEnd = 0x0E;
 constexpr uint8_t kBell = 0x07, kBackspace = 0x08, kTab = 0x09, kLineFeed = 0x0A, kFormFeed = 0x0C,
                   kCarriageReturn = 0x0D;
 constexpr int kBrightBackgroundMode = 33;
-
-// ANSI colour number (+ 8 for bold) to PC text colour.
-constexpr std::array<uint8_t, 16> kAnsiColourMap = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
 // ESC[Ps1;Ps2*r: output speeds by Ps2; 0 (or none) is no limit.
 constexpr std::array<int32_t, 12> kSpeedRequests = {0,    300,   600,   1200,  2400,  4800,

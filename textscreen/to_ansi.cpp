@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "textscreen/ansi_colours.h"
+
 namespace textscreen {
 
 void AppendAttribute(std::vector<uint8_t>& out, uint8_t attribute) {
-  // PC colour bits are blue, green, red; ANSI's are red, green, blue.
-  auto ansi = [](int pc) { return char('0' + ((pc & 1) << 2 | (pc & 2) | (pc & 4) >> 2)); };
+  auto ansi = [](int pc) { return char('0' + kAnsiColourMap[pc]); };
   std::string sgr = "\x1b[0;";
   if (attribute & 0x08) sgr += "1;";
   if (attribute & 0x80) sgr += "5;";
