@@ -11,6 +11,7 @@
 #include "archive/resource_archive.h"
 #include "pack/cp437_names.h"
 #include "pack/pack_readers.h"
+#include "platform/machine/printable.h"
 
 namespace pack {
 
@@ -31,18 +32,6 @@ bool LooksLikeZip(const std::string& path) {
   ::close(fd);
   return read && magic[0] == 'P' && magic[1] == 'K' &&
          ((magic[2] == 3 && magic[3] == 4) || (magic[2] == 5 && magic[3] == 6));
-}
-
-// Names from a pack go to the terminal: no control character of theirs (C0,
-// DEL, or C1 written in UTF-8) may steer it.
-std::string Printable(std::string text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const uint8_t c = uint8_t(text[i]);
-    if (c < 0x20 || c == 0x7F) text[i] = '?';
-    if (c == 0xC2 && i + 1 < text.size() && uint8_t(text[i + 1]) >= 0x80 && uint8_t(text[i + 1]) <= 0x9F)
-      text.replace(i, 2, "?");
-  }
-  return text;
 }
 
 }  // namespace
@@ -73,16 +62,17 @@ bool MapPack(const std::string& path, platform::DosFiles& dos, app::ViewerState&
   BuiltPack pack;
   if (!BuildPackFrom(path, pack, error)) return false;
   for (size_t i = 0; i < pack.warnings.size() && i < kShown; ++i)
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), Printable(pack.warnings[i]).c_str());
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), platform::Printable(pack.warnings[i]).c_str());
   if (pack.warnings.size() > kShown)
-    std::fprintf(stderr, "%s: %s: %zu more warnings\n", program.c_str(), path.c_str(), pack.warnings.size() - kShown);
+    std::fprintf(stderr, "%s: %s: %zu more warnings\n", program.c_str(), platform::Printable(path).c_str(),
+                 pack.warnings.size() - kShown);
   if (!pack.leftOut.empty()) {
     std::string names;
     for (size_t i = 0; i < pack.leftOut.size() && i < kShown; ++i)
       names += (i ? ", " : "") + Cp437ToUtf8(pack.leftOut[i]);
     if (pack.leftOut.size() > kShown) names += " and " + std::to_string(pack.leftOut.size() - kShown) + " more";
-    std::fprintf(stderr, "%s: %s: left out (not art, text or music): %s\n", program.c_str(), path.c_str(),
-                 names.c_str());
+    std::fprintf(stderr, "%s: %s: left out (not art, text or music): %s\n", program.c_str(),
+                 platform::Printable(path).c_str(), names.c_str());
   }
   MapBuiltPack(std::move(pack), dos, state);
   return true;

@@ -229,7 +229,7 @@ TEST_F(PackTest, NamesReachTheTerminalWithoutControlCharacters) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(mapped) << error;
   EXPECT_NE(said.find("EVIL\xe2\x86\x90[31m.EXE"), std::string::npos) << said;  // ESC as its glyph
-  EXPECT_NE(said.find("../C1?31m.ANS"), std::string::npos) << said;
+  EXPECT_NE(said.find("../C1\\xC2\\x9B31m.ANS"), std::string::npos) << said;
   EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
   EXPECT_EQ(said.find('\x07'), std::string::npos) << said;
   EXPECT_EQ(state.ItemRows, 2000);
