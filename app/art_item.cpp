@@ -31,8 +31,7 @@ void DrawColumns(ViewerState& state) {
   const int32_t rows = std::min(image.height, canvas.height - state.ArtY);
   const int32_t columns = std::min(image.width - state.ArtColumn, kScreenColumns);
   for (int32_t y = 0; y < rows; ++y)
-    std::memcpy(&canvas.cells[(size_t(state.ArtY + y) * size_t(canvas.width) + size_t(state.ArtX)) * 2],
-                image.Cell(state.ArtColumn, y), size_t(columns) * 2);
+    std::memcpy(canvas.Cell(state.ArtX, state.ArtY + y), image.Cell(state.ArtColumn, y), size_t(columns) * 2);
   canvas.lastUsedRow = state.ArtY + std::max(std::min(image.DrawnRows(), rows) - 1, 0);
 }
 

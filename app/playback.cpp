@@ -32,8 +32,7 @@ void ShowPlayback(ViewerState& state) {
   if (playback.wide) {
     textscreen::TextCanvas& canvas = *state.Canvas;
     for (int32_t row = 0; row < playback.rows && playback.y + row < canvas.height; ++row)
-      std::memcpy(&canvas.cells[(size_t(playback.y + row) * size_t(canvas.width) + size_t(playback.x)) * 2],
-                  &playback.wide->cells[(size_t(row) * size_t(playback.wide->width) + size_t(state.ArtColumn)) * 2],
+      std::memcpy(canvas.Cell(playback.x, playback.y + row), playback.wide->Cell(state.ArtColumn, row),
                   size_t(kScreenColumns) * 2);
   }
   ShowItemArea(state);

@@ -9,7 +9,6 @@ namespace textscreen {
 
 namespace {
 constexpr int64_t kLastColumn = platform::kTextColumns - 1;
-constexpr int64_t kScreenRowBytes = platform::kTextColumns * 2;
 }  // namespace
 
 // The net effect is the intersection of the rectangle, the canvas and the part
@@ -35,11 +34,10 @@ void TextCanvas::ShowRect(int32_t x1In, int32_t y1In, int32_t x2In, int32_t y2In
   if (y2 + scrollY > kLastRow) y2 = kLastRow - scrollY;
   if (x1 > x2 || y1 > y2) return;
 
-  uint8_t* screen = platform::Pc().vga.textMemory.data();
+  platform::Vga& vga = platform::Pc().vga;
   const size_t bytes = size_t(x2 - x1 + 1) * 2;
   for (int64_t y = y1; y <= y2; ++y)
-    std::memcpy(screen + (y + scrollY) * kScreenRowBytes + (x1 + scrollX) * 2, &cells[size_t((y * width + x1) * 2)],
-                bytes);
+    std::memcpy(vga.Cell(int(x1 + scrollX), int(y + scrollY)), Cell(int32_t(x1), int32_t(y)), bytes);
 }
 
 }  // namespace textscreen

@@ -84,9 +84,9 @@ struct StandardAnsiInterpreter {
 void StandardAnsiInterpreter::Glyph(uint8_t c) {
   const int32_t x = originX + column, y = originY + row;
   if (row >= 0 && row <= lastRow && x >= 0 && x < canvas.width && y >= 0) {
-    const size_t at = (size_t(y) * size_t(canvas.width) + size_t(x)) * 2;
-    canvas.cells[at] = c;
-    canvas.cells[at + 1] = Attribute();
+    uint8_t* cell = canvas.Cell(x, y);
+    cell[0] = c;
+    cell[1] = Attribute();
     canvas.lastUsedRow = std::max(canvas.lastUsedRow, y);
   }
   // The wrap is immediate: after the last column the cursor is on the next row at once.
@@ -109,8 +109,7 @@ void StandardAnsiInterpreter::ScrollUp() {
   if (left >= right || originY < 0) return;
   const size_t span = size_t(right - left) * 2;
   for (int32_t r = 0; r < lastRow; ++r) {
-    uint8_t* to = &canvas.cells[(size_t(originY + r) * size_t(canvas.width) + size_t(left)) * 2];
-    std::memmove(to, to + size_t(canvas.width) * 2, span);
+    std::memmove(canvas.Cell(left, originY + r), canvas.Cell(left, originY + r + 1), span);
   }
   Blank(lastRow, 0, columns - 1);
 }
@@ -131,9 +130,9 @@ void StandardAnsiInterpreter::Blank(int32_t atRow, int32_t fromColumn, int32_t t
   for (int32_t c = fromColumn; c <= toColumn; ++c) {
     const int32_t x = originX + c;
     if (x < 0 || x >= canvas.width) continue;
-    const size_t at = (size_t(y) * size_t(canvas.width) + size_t(x)) * 2;
-    canvas.cells[at] = ' ';
-    canvas.cells[at + 1] = attribute;
+    uint8_t* cell = canvas.Cell(x, y);
+    cell[0] = ' ';
+    cell[1] = attribute;
   }
 }
 

@@ -49,9 +49,9 @@ void TextCanvas::PutChar(uint8_t c) {
     cursorX %= width;
     if (cursorY >= height) return;
   }
-  const size_t at = (size_t(cursorY) * size_t(width) + size_t(cursorX)) * 2;
-  cells[at] = c;
-  cells[at + 1] = attribute;
+  uint8_t* cell = Cell(cursorX, cursorY);
+  cell[0] = c;
+  cell[1] = attribute;
   ++cursorX;
   if (lastUsedRow < cursorY) lastUsedRow = cursorY;
 }

@@ -48,6 +48,8 @@ class TextCanvas {
   void CopyShifted(int32_t dx, int32_t dy, int32_t sx0, int32_t sy0, int32_t sx1, int32_t sy1);
 
   std::vector<uint8_t> cells;  // width * height * 2 bytes (character, attribute); empty = null
+  uint8_t* Cell(int32_t x, int32_t y) { return &cells[(size_t(y) * size_t(width) + size_t(x)) * 2]; }
+  const uint8_t* Cell(int32_t x, int32_t y) const { return &cells[(size_t(y) * size_t(width) + size_t(x)) * 2]; }
   int32_t scrollY = 0, scrollX = 0, width = 0, height = 0, lastUsedRow = 0, cursorX = 0, cursorY = 0;
   uint8_t attribute = 0x07;
   std::vector<uint8_t> frameBuffer;  // 4000 bytes between SplitApart begin and end; empty otherwise

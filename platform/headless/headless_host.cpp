@@ -113,8 +113,7 @@ Image HeadlessHost::Screenshot() const {
 
 std::string HeadlessHost::TextRow(int row) const {
   std::string line;
-  for (int column = 0; column < kTextColumns; ++column)
-    line += char(machine_.vga.textMemory[(row * kTextColumns + column) * 2]);
+  for (int column = 0; column < kTextColumns; ++column) line += char(machine_.vga.Cell(column, row)[0]);
   return line;
 }
 
@@ -124,7 +123,7 @@ std::string HeadlessHost::TextScreenDump() const {
   char hex[3];
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column) {
-      std::snprintf(hex, sizeof hex, "%02X", machine_.vga.textMemory[(row * kTextColumns + column) * 2 + 1]);
+      std::snprintf(hex, sizeof hex, "%02X", machine_.vga.Cell(column, row)[1]);
       dump += hex;
     }
     dump += "\n";

@@ -100,8 +100,8 @@ void ComposeText(const Vga& vga, uint64_t frame, Image& out) {
   for (size_t at = size_t(rows) * size_t(lines) * rowBytes; at < out.rgba.size(); at += 4) Store(pixels + at, black);
   for (int row = 0; row < rows; ++row)
     for (int column = 0; column < kTextColumns; ++column) {
-      const uint8_t ch = vga.textMemory[(row * kTextColumns + column) * 2];
-      const uint8_t attr = vga.textMemory[(row * kTextColumns + column) * 2 + 1];
+      const uint8_t* cell = vga.Cell(column, row);
+      const uint8_t ch = cell[0], attr = cell[1];
       const uint32_t bg = background(attr), diff = foreground(attr) ^ bg;
       // A dot's colour is bg ^ (diff & its mask).
       const Dots4 bg4 = {bg, bg, bg, bg}, diff4 = {diff, diff, diff, diff};
@@ -118,7 +118,7 @@ void ComposeText(const Vga& vga, uint64_t frame, Image& out) {
     }
 
   if (cursorOn) {
-    const uint32_t fg = foreground(vga.textMemory[(vga.cursorRow * kTextColumns + vga.cursorColumn) * 2 + 1]);
+    const uint32_t fg = foreground(vga.Cell(vga.cursorColumn, vga.cursorRow)[1]);
     uint8_t* const cell = cellAt(vga.cursorRow, vga.cursorColumn);
     for (int y = vga.cursorStart & 0x1F; y <= std::min(vga.cursorEnd & 0x1F, lines - 1); ++y)
       for (int x = 0; x < cellWidth; ++x) Store(cell + size_t(y) * rowBytes + size_t(x) * 4, fg);

@@ -70,9 +70,9 @@ void Console::Put(uint8_t c) {
     default:
       break;
   }
-  int at = (vga.cursorRow * kTextColumns + vga.cursorColumn) * 2;
-  vga.textMemory[at] = c;
-  vga.textMemory[at + 1] = attribute_;
+  uint8_t* cell = vga.Cell(vga.cursorColumn, vga.cursorRow);
+  cell[0] = c;
+  cell[1] = attribute_;
   if (++vga.cursorColumn >= kTextColumns) {
     vga.cursorColumn = 0;
     if (++vga.cursorRow >= kTextRows) {

@@ -46,6 +46,9 @@ struct Vga {
 
   VideoMode mode = VideoMode::kText80x25;
   std::array<uint8_t, kTextColumns * kMaxTextRows * 2> textMemory{};
+  // The text cell at (column, row): its character, then its attribute.
+  uint8_t* Cell(int column, int row) { return &textMemory[size_t(row * kTextColumns + column) * 2]; }
+  const uint8_t* Cell(int column, int row) const { return &textMemory[size_t(row * kTextColumns + column) * 2]; }
   std::vector<uint8_t> frameMemory;  // kFrameSize bytes
   uint16_t window = 0;
 
