@@ -9,8 +9,8 @@
 
 #include "app/keyboard_handler.h"
 #include "picture/palette.h"
+#include "platform/machine/key_codes.h"
 #include "platform/machine/pc.h"
-#include "platform/machine/pc_key.h"
 #include "platform/machine/ports.h"
 #include "textscreen/art_file.h"
 
@@ -19,7 +19,6 @@ namespace app {
 namespace {
 
 constexpr int32_t kScreenColumns = 80, kCtrlStep = 40;
-constexpr uint8_t kKeyCtrl = platform::ScanCode(platform::PcKey::kLeftCtrl);
 // The Amiga font in ISO-8859-1 order, as the Amiga wrote its text; a pack of
 // our own may have only the alternate font, in code page 437 order.
 constexpr const char* kAmigaFontNames[] = {"AMIGAL1.AFN", "AMIGA.AFN"};
@@ -104,10 +103,10 @@ void OpenArtItem(ViewerState& state, const ForeignItem& item, const std::vector<
 
 void ScrollArtSideways(ViewerState& state, const textscreen::KeyStateTable& keys) {
   if (!state.OpenArt || state.OpenArt->width <= kScreenColumns) return;
-  const int32_t step = keys[kKeyCtrl] ? kCtrlStep : 1;
+  const int32_t step = keys[platform::kKeyCtrl] ? kCtrlStep : 1;
   int32_t column = state.ArtColumn;
-  if (keys[kKeyLeft]) column -= step;
-  if (keys[kKeyRight]) column += step;
+  if (keys[platform::kKeyLeft]) column -= step;
+  if (keys[platform::kKeyRight]) column += step;
   column = std::clamp(column, 0, state.OpenArt->width - kScreenColumns);
   if (column == state.ArtColumn) return;
   state.ArtColumn = column;

@@ -9,10 +9,6 @@
 
 namespace app {
 
-using textscreen::kKeyEsc, textscreen::kKeyEnter, textscreen::kKeyF1, textscreen::kKeyF2, textscreen::kKeyF3;
-using textscreen::kKeyHome, textscreen::kKeyUp, textscreen::kKeyPgUp, textscreen::kKeyLeft, textscreen::kKeyRight,
-    textscreen::kKeyEnd, textscreen::kKeyDown, textscreen::kKeyPgDn;
-
 struct KeyboardState {
   textscreen::KeyStateTable KeyStateTable{};                 // entry n is 1 while key n is held
   uint8_t lastScanByte = 0;                                  // the byte most recently read from port 60h

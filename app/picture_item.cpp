@@ -5,8 +5,8 @@
 #include "app/keyboard_handler.h"
 #include "app/viewer.h"
 #include "picture/picture_view.h"
+#include "platform/machine/key_codes.h"
 #include "platform/machine/pc.h"
-#include "platform/machine/pc_key.h"
 
 namespace app {
 
@@ -16,28 +16,27 @@ constexpr uint32_t kPassWaitMs = 8;  // as a text view's
 constexpr uint32_t kEscWaitMs = 140;
 constexpr int64_t kScrollStep = 8;  // pixels per pass while an arrow is held
 constexpr int64_t kPageRows = 480;
-constexpr uint8_t kKeySpace = platform::ScanCode(platform::PcKey::kSpace);
 
 // One pass of the keys; true when the picture on the screen must change.
 bool HandleViewKeys(textscreen::KeyStateTable& keys, picture::PictureView& view, bool& toggled) {
   const uint32_t left = view.left, top = view.top;
   toggled = false;
-  if (keys[kKeyEnter] || keys[kKeySpace]) {
+  if (keys[platform::kKeyEnter] || keys[platform::kKeySpace]) {
     view.ToggleFullSize();
-    keys[kKeyEnter] = keys[kKeySpace] = 0;
+    keys[platform::kKeyEnter] = keys[platform::kKeySpace] = 0;
     toggled = true;
   }
   int64_t dx = 0, dy = 0;
-  if (keys[kKeyUp]) dy -= kScrollStep;
-  if (keys[kKeyDown]) dy += kScrollStep;
-  if (keys[kKeyLeft]) dx -= kScrollStep;
-  if (keys[kKeyRight]) dx += kScrollStep;
+  if (keys[platform::kKeyUp]) dy -= kScrollStep;
+  if (keys[platform::kKeyDown]) dy += kScrollStep;
+  if (keys[platform::kKeyLeft]) dx -= kScrollStep;
+  if (keys[platform::kKeyRight]) dx += kScrollStep;
   // A page a press; the key's own repeat pages on while it is held.
-  if (keys[kKeyPgUp]) dy -= kPageRows;
-  if (keys[kKeyPgDn]) dy += kPageRows;
-  keys[kKeyPgUp] = keys[kKeyPgDn] = 0;
-  if (keys[kKeyHome]) dy = -int64_t(view.Shown().height);
-  if (keys[kKeyEnd]) dy = int64_t(view.Shown().height);
+  if (keys[platform::kKeyPgUp]) dy -= kPageRows;
+  if (keys[platform::kKeyPgDn]) dy += kPageRows;
+  keys[platform::kKeyPgUp] = keys[platform::kKeyPgDn] = 0;
+  if (keys[platform::kKeyHome]) dy = -int64_t(view.Shown().height);
+  if (keys[platform::kKeyEnd]) dy = int64_t(view.Shown().height);
   view.Scroll(dx, dy);
   return toggled || view.left != left || view.top != top;
 }
@@ -73,8 +72,8 @@ void ShowPictureItem(ViewerState& state, const std::string& name) {
   picture::ShowPalette(shown.palette);
   pc.host().SetTitle(PictureTitle(found->second, shown, view.fullSize));
 
-  keys[kKeyEnter] = 0;
-  while (!keys[kKeyEsc]) {
+  keys[platform::kKeyEnter] = 0;
+  while (!keys[platform::kKeyEsc]) {
     bool toggled = false;
     if (HandleViewKeys(keys, view, toggled)) picture::ShowFrame(screen, view.Compose());
     if (toggled) pc.host().SetTitle(PictureTitle(found->second, shown, view.fullSize));
@@ -82,7 +81,7 @@ void ShowPictureItem(ViewerState& state, const std::string& name) {
     pc.DelayMs(kPassWaitMs);
   }
   pc.DelayMs(kEscWaitMs);
-  keys[kKeyEsc] = 0;
+  keys[platform::kKeyEsc] = 0;
 
   pc.vga.RestoreState(saved);
   state.Canvas->ShowRect(0, 0, 79, state.LastShownRow);  // the music panel may have changed meanwhile

@@ -7,19 +7,14 @@
 #include "app/art_item.h"
 #include "app/keyboard_handler.h"
 #include "app/viewer.h"
+#include "platform/machine/key_codes.h"
 #include "platform/machine/pc.h"
-#include "platform/machine/pc_key.h"
 
 namespace app {
 
 namespace {
 
-using platform::PcKey, platform::ScanCode;
-constexpr uint8_t kKeySpace = ScanCode(PcKey::kSpace), kKeyB = ScanCode(PcKey::kB), kKeyMinus = ScanCode(PcKey::kMinus),
-                  kKeyEquals = ScanCode(PcKey::kEquals), kKeyPadMinus = ScanCode(PcKey::kKeypadMinus),
-                  kKeyPadPlus = ScanCode(PcKey::kKeypadPlus);
 constexpr int32_t kScreenColumns = 80, kCtrlStep = 40;
-constexpr uint8_t kKeyCtrl = ScanCode(PcKey::kLeftCtrl);
 constexpr int64_t kTitleEveryNs = 1000000000;
 // The longest a playing view waits for its next byte, so that keys act at once.
 constexpr int64_t kLongestWaitNs = 8000000;
@@ -43,11 +38,11 @@ void ShowPlayback(ViewerState& state) {
 // however often bytes arrive.
 void ScrollWideSideways(ViewerState& state, const textscreen::KeyStateTable& keys, int64_t nowNs) {
   if (!state.Playback.wide || nowNs - state.Playback.sidewaysNs < kLongestWaitNs) return;
-  if (keys[kKeyLeft] || keys[kKeyRight]) state.Playback.sidewaysNs = nowNs;
-  const int32_t step = keys[kKeyCtrl] ? kCtrlStep : 1;
+  if (keys[platform::kKeyLeft] || keys[platform::kKeyRight]) state.Playback.sidewaysNs = nowNs;
+  const int32_t step = keys[platform::kKeyCtrl] ? kCtrlStep : 1;
   int32_t column = state.ArtColumn;
-  if (keys[kKeyLeft]) column -= step;
-  if (keys[kKeyRight]) column += step;
+  if (keys[platform::kKeyLeft]) column -= step;
+  if (keys[platform::kKeyRight]) column += step;
   state.ArtColumn = std::clamp(column, 0, state.Playback.wide->width - kScreenColumns);
 }
 
@@ -146,8 +141,8 @@ bool PlaybackPass(ViewerState& state, textscreen::KeyStateTable& keys) {
   ItemPlayback& playback = state.Playback;
   platform::Machine& pc = platform::Pc();
   if (!playback.terminal) {
-    if (!keys[kKeyB] || !OpenForeignAnsi(state)) return false;
-    keys[kKeyB] = 0;
+    if (!keys[platform::kKeyB] || !OpenForeignAnsi(state)) return false;
+    keys[platform::kKeyB] = 0;
     state.OpeningBaud = textscreen::NextSpeedRound(state.OpeningBaud);
     if (state.OpeningBaud == textscreen::kAtOnce) return false;
     LoadAnsiItem(state, state.Menu->selectedName, kItemColumn, kItemRow);
@@ -163,11 +158,11 @@ bool PlaybackPass(ViewerState& state, textscreen::KeyStateTable& keys) {
   }
   // What came before a key came at the old speed.
   playing.AdvanceTo(now);
-  if (TakeKey(keys, kKeySpace)) playing.Finish();
+  if (TakeKey(keys, platform::kKeySpace)) playing.Finish();
   int32_t baud = playing.Baud();
-  if (TakeKey(keys, kKeyB)) baud = textscreen::NextSpeedRound(baud);
-  if (TakeKey(keys, kKeyEquals) || TakeKey(keys, kKeyPadPlus)) baud = textscreen::FasterSpeed(baud);
-  if (TakeKey(keys, kKeyMinus) || TakeKey(keys, kKeyPadMinus)) baud = textscreen::SlowerSpeed(baud);
+  if (TakeKey(keys, platform::kKeyB)) baud = textscreen::NextSpeedRound(baud);
+  if (TakeKey(keys, platform::kKeyEquals) || TakeKey(keys, platform::kKeyPadPlus)) baud = textscreen::FasterSpeed(baud);
+  if (TakeKey(keys, platform::kKeyMinus) || TakeKey(keys, platform::kKeyPadMinus)) baud = textscreen::SlowerSpeed(baud);
   if (baud != playing.Baud()) {
     playing.SetBaud(baud, now);
     playing.AdvanceTo(now);

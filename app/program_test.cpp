@@ -18,6 +18,7 @@
 #include "archive/archive_writer.h"
 #include "music/module_player.h"
 #include "platform/headless/headless_host.h"
+#include "platform/machine/key_codes.h"
 #include "platform/machine/ports.h"
 #include "tests/support/test_archive.h"
 #include "tests/support/test_entries.h"
@@ -36,7 +37,7 @@ const std::string kNoPicture = std::string(6, '\0') + "\r\n";
 // The intro is over well before this: picture fades and hold, 400 ms, the panel fade.
 constexpr double kViewerReadyMs = 7000;
 
-void QuitFromTheList(platform::HeadlessPc& pc) { pc.host.ScheduleKey(kViewerReadyMs, kKeyEsc); }
+void QuitFromTheList(platform::HeadlessPc& pc) { pc.host.ScheduleKey(kViewerReadyMs, platform::kKeyEsc); }
 
 // A panel with a title on row 0 and a line on row 20, and a list of three entries.
 std::vector<archive::PackEntry> PanelEntries() {
@@ -395,7 +396,7 @@ TEST_F(ProgramTest, AFatalErrorInTheViewerTakesTheHandlersOffFirst) {
     timerInViewer = pc_.machine.GetVector(platform::kTimerVector);
     pc_.machine.dos.FailRead(1);  // the read of the entry that Enter opens
   });
-  pc_.host.ScheduleKey(kViewerReadyMs + 100, kKeyEnter);
+  pc_.host.ScheduleKey(kViewerReadyMs + 100, platform::kKeyEnter);
   testing::internal::CaptureStderr();
   EXPECT_EQ(Run(), 100);
   testing::internal::GetCapturedStderr();

@@ -10,6 +10,7 @@
 #include "app/picture_item.h"
 #include "app/playback.h"
 #include "music/music_control.h"
+#include "platform/machine/key_codes.h"
 #include "platform/machine/pc.h"
 
 namespace app {
@@ -31,7 +32,7 @@ struct MusicKey {
   int number;
 };
 constexpr MusicKey kMusicKeys[] = {
-    {kKeyF1, "KORVALE.AMD", 1}, {kKeyF2, "1ST_TIME.AMD", 2}, {kKeyF3, "DNBFORCE.AMD", 3}};
+    {platform::kKeyF1, "KORVALE.AMD", 1}, {platform::kKeyF2, "1ST_TIME.AMD", 2}, {platform::kKeyF3, "DNBFORCE.AMD", 3}};
 
 void ShowItemArea(ViewerState& state) { state.Canvas->ShowRect(0, 0, 79, state.LastShownRow); }
 
@@ -100,12 +101,12 @@ EntryName SplitEntryName(std::string_view name) {
 int32_t ScrollForKeys(const textscreen::KeyStateTable& keys, int32_t scrollY, int32_t lastUsedRow, int32_t lastShownRow,
                       int32_t screenRows) {
   const int32_t bottom = screenRows - 1 - std::min(lastUsedRow, lastShownRow);
-  if (keys[kKeyUp]) scrollY += 1;
-  if (keys[kKeyDown]) scrollY -= 1;
-  if (keys[kKeyPgUp]) scrollY += kScreenRows;
-  if (keys[kKeyPgDn]) scrollY -= kScreenRows;
-  if (keys[kKeyHome]) scrollY = kItemTopScroll;
-  if (keys[kKeyEnd]) scrollY = bottom;
+  if (keys[platform::kKeyUp]) scrollY += 1;
+  if (keys[platform::kKeyDown]) scrollY -= 1;
+  if (keys[platform::kKeyPgUp]) scrollY += kScreenRows;
+  if (keys[platform::kKeyPgDn]) scrollY -= kScreenRows;
+  if (keys[platform::kKeyHome]) scrollY = kItemTopScroll;
+  if (keys[platform::kKeyEnd]) scrollY = bottom;
   if (scrollY < bottom) scrollY = bottom;
   if (scrollY > kItemTopScroll) scrollY = kItemTopScroll;
   return scrollY;
@@ -138,9 +139,9 @@ void RunViewer(ViewerState& state) {
   ViewMode mode = ViewMode::List;
   bool quitRequested = false;
 
-  while (keys[kKeyEnter]) pc.Idle();  // the Enter that answered a question is still down
+  while (keys[platform::kKeyEnter]) pc.Idle();  // the Enter that answered a question is still down
   do {
-    if (keys[kKeyEsc]) {
+    if (keys[platform::kKeyEsc]) {
       if (mode == ViewMode::List) {
         quitRequested = true;
       } else {
@@ -150,11 +151,11 @@ void RunViewer(ViewerState& state) {
         mode = ViewMode::List;
       }
       pc.DelayMs(kEscWaitMs);
-      keys[kKeyEsc] = 0;
+      keys[platform::kKeyEsc] = 0;
     }
-    if (keys[kKeyEnter]) {
+    if (keys[platform::kKeyEnter]) {
       if (!FinishPlayback(state)) OpenSelected(state, mode);
-      keys[kKeyEnter] = 0;
+      keys[platform::kKeyEnter] = 0;
     }
     HandleMusicKeys(state, keys);
     if (mode == ViewMode::List) {

@@ -14,6 +14,7 @@
 #include "formats/module_source.h"
 #include "music/module_player.h"
 #include "platform/headless/headless_host.h"
+#include "platform/machine/key_codes.h"
 #include "platform/machine/ports.h"
 #include "tests/support/test_archive.h"
 #include "tests/support/test_entries.h"
@@ -62,25 +63,25 @@ TEST(ScrollForKeys, Cases) {
     int32_t scrollY, lastUsedRow, expected;
   } cases[] = {
       {"no key", {}, -40, 124, -40},
-      {"Down", {kKeyDown}, -25, 124, -26},
-      {"Up", {kKeyUp}, -40, 124, -39},
-      {"Up at the top", {kKeyUp}, -25, 124, -25},
-      {"PgUp at the top", {kKeyPgUp}, -25, 124, -25},
-      {"PgUp near the top", {kKeyPgUp}, -30, 124, -25},
-      {"PgDn", {kKeyPgDn}, -25, 124, -50},
-      {"Down at the bottom", {kKeyDown}, -100, 124, -100},
-      {"PgDn near the bottom", {kKeyPgDn}, -90, 124, -100},
-      {"End", {kKeyEnd}, -25, 124, -100},
-      {"Home", {kKeyHome}, -100, 124, -25},
-      {"Up and Down cancel", {kKeyUp, kKeyDown}, -40, 124, -40},
-      {"Home then End: End wins", {kKeyHome, kKeyEnd}, -40, 124, -100},
-      {"Home after PgDn", {kKeyPgDn, kKeyHome}, -40, 124, -25},
-      {"one screen: Down", {kKeyDown}, -25, 49, -25},
-      {"one screen: End", {kKeyEnd}, -25, 49, -25},
-      {"one screen: PgDn", {kKeyPgDn}, -25, 30, -25},
-      {"the last row a view shows", {kKeyEnd}, -25, 174, -150},
-      {"past the last row a view shows", {kKeyEnd}, -25, 224, -150},
-      {"PgDn past it", {kKeyPgDn}, -140, 200, -150},
+      {"Down", {platform::kKeyDown}, -25, 124, -26},
+      {"Up", {platform::kKeyUp}, -40, 124, -39},
+      {"Up at the top", {platform::kKeyUp}, -25, 124, -25},
+      {"PgUp at the top", {platform::kKeyPgUp}, -25, 124, -25},
+      {"PgUp near the top", {platform::kKeyPgUp}, -30, 124, -25},
+      {"PgDn", {platform::kKeyPgDn}, -25, 124, -50},
+      {"Down at the bottom", {platform::kKeyDown}, -100, 124, -100},
+      {"PgDn near the bottom", {platform::kKeyPgDn}, -90, 124, -100},
+      {"End", {platform::kKeyEnd}, -25, 124, -100},
+      {"Home", {platform::kKeyHome}, -100, 124, -25},
+      {"Up and Down cancel", {platform::kKeyUp, platform::kKeyDown}, -40, 124, -40},
+      {"Home then End: End wins", {platform::kKeyHome, platform::kKeyEnd}, -40, 124, -100},
+      {"Home after PgDn", {platform::kKeyPgDn, platform::kKeyHome}, -40, 124, -25},
+      {"one screen: Down", {platform::kKeyDown}, -25, 49, -25},
+      {"one screen: End", {platform::kKeyEnd}, -25, 49, -25},
+      {"one screen: PgDn", {platform::kKeyPgDn}, -25, 30, -25},
+      {"the last row a view shows", {platform::kKeyEnd}, -25, 174, -150},
+      {"past the last row a view shows", {platform::kKeyEnd}, -25, 224, -150},
+      {"PgDn past it", {platform::kKeyPgDn}, -140, 200, -150},
   };
   for (const Case& c : cases) {
     textscreen::KeyStateTable keys{};
@@ -92,7 +93,7 @@ TEST(ScrollForKeys, Cases) {
 // A folder or ZIP pack's item area reaches canvas row 2024.
 TEST(ScrollForKeys, TallItemsScrollToTheLastRowTheyShow) {
   textscreen::KeyStateTable keys{};
-  keys[kKeyEnd] = 1;
+  keys[platform::kKeyEnd] = 1;
   EXPECT_EQ(ScrollForKeys(keys, -25, 1500, 2024), 24 - 1500);
   EXPECT_EQ(ScrollForKeys(keys, -25, 2049, 2024), 24 - 2024);
   EXPECT_EQ(ScrollForKeys(keys, -25, 2049), -150) << "a pack of our own stops at row 174";
@@ -170,14 +171,14 @@ struct Session {
   // Opens menu entry `index` at `atMs`, as if the cursor keys had put the highlight there.
   void OpenAt(double atMs, int16_t index) {
     pc.host.ScheduleAction(atMs - 5, [this, index] { state.Menu->selected = index; });
-    pc.host.ScheduleKey(atMs, kKeyEnter);
+    pc.host.ScheduleKey(atMs, platform::kKeyEnter);
   }
   void At(double atMs, std::function<void()> check) { pc.host.ScheduleAction(atMs, std::move(check)); }
   void Key(double atMs, uint8_t scan, double holdMs = 50) { pc.host.ScheduleKey(atMs, scan, holdMs); }
   // Runs the viewer, with an Esc to leave a view and one to quit at the end.
   void Run(double quitAtMs) {
-    Key(quitAtMs, kKeyEsc);
-    Key(quitAtMs + 500, kKeyEsc);
+    Key(quitAtMs, platform::kKeyEsc);
+    Key(quitAtMs + 500, platform::kKeyEsc);
     RunUntilQuit(quitAtMs + 60000);
   }
   void RunUntilQuit(double limitMs) {
@@ -241,14 +242,14 @@ TEST(ViewerTest, TheScrollKeysInAView) {
       {"End", 600, -100},   {"Down at the bottom", 700, -100}, {"Up and Down together", 900, -100},
       {"Home", 1000, -25}};
   s.OpenAt(100, 1);  // LONG.ASC: rows 25 to 124
-  s.Key(350, kKeyUp, 30);
-  s.Key(450, kKeyPgDn, 8);  // exactly one pass of 8 ms sees it
-  s.Key(550, kKeyEnd, 30);
-  s.Key(650, kKeyDown, 30);
-  s.Key(750, kKeyUp, 100);
-  s.Key(750, kKeyDown, 100);
-  s.Key(950, kKeyHome, 30);
-  s.Key(1100, kKeyDown, 80);  // about ten passes of 8 ms each
+  s.Key(350, platform::kKeyUp, 30);
+  s.Key(450, platform::kKeyPgDn, 8);  // exactly one pass of 8 ms sees it
+  s.Key(550, platform::kKeyEnd, 30);
+  s.Key(650, platform::kKeyDown, 30);
+  s.Key(750, platform::kKeyUp, 100);
+  s.Key(750, platform::kKeyDown, 100);
+  s.Key(950, platform::kKeyHome, 30);
+  s.Key(1100, platform::kKeyDown, 80);  // about ten passes of 8 ms each
   int32_t afterDown = 0;
   std::string bottomRow;
   std::vector<int32_t> seen(probes.size());
@@ -265,11 +266,11 @@ TEST(ViewerTest, TheScrollKeysInAView) {
 TEST(ViewerTest, EnterInAViewReloadsTheItemAndScrollsBackToItsTop) {
   Session s;
   s.OpenAt(100, 1);
-  s.Key(300, kKeyEnd, 20);
+  s.Key(300, platform::kKeyEnd, 20);
   int32_t atBottom = 0, midway = 0, top = 0;
   s.At(400, [&] { atBottom = s.ScrollY(); });
   s.At(410, [&] { s.state.Canvas->cells[size_t(25 * 80) * 2] = 'X'; });  // reloading draws it again
-  s.Key(450, kKeyEnter);
+  s.Key(450, platform::kKeyEnter);
   s.At(520, [&] { midway = s.ScrollY(); });
   s.At(800, [&] { top = s.ScrollY(); });
   s.Run(900);
@@ -325,7 +326,7 @@ TEST(ViewerTest, ListEntriesReplaceTheMenu) {
     countAfterMissing = s.state.Menu->count;
     messageRow = s.CanvasRow(s.state.Canvas->GetY() - 1);
   });
-  s.Key(1300, kKeyEsc);
+  s.Key(1300, platform::kKeyEsc);
   s.RunUntilQuit(5000);
   EXPECT_EQ(subRow.substr(5, 17), "Back             ");
   EXPECT_EQ(countAfterMissing, 13);
@@ -343,7 +344,7 @@ TEST(ViewerTest, AnAmcEntryShowsItsTextInTheAlternateFont) {
     altFontInView = std::equal(font.begin(), font.end(), s.pc.machine.vga.font.begin());
     row = s.CanvasRow(25);
   });
-  s.Key(400, kKeyEsc);
+  s.Key(400, platform::kKeyEsc);
   s.At(420, [&] { romFontWhileLeaving = s.pc.machine.vga.font == platform::kRomFont && s.ScrollY() < -5; });
   s.OpenAt(800, 12);  // NOTES.ASC: the standard font
   s.At(1000, [&] { romFontForAsc = s.pc.machine.vga.font == platform::kRomFont && !s.state.UseAltFont; });
@@ -376,8 +377,8 @@ TEST(ViewerTest, EscHeldInAViewEndsTheProgramAtTheFirstRepeat) {
   Session s;
   s.OpenAt(100, 1);
   // Pressed at 300 ms; the keyboard repeats its make code from 800 ms on, 30 times a second.
-  s.pc.host.ScheduleScanBytes(300, {kKeyEsc});
-  for (double at = 800; at < 1500; at += 33.3) s.pc.host.ScheduleScanBytes(at, {kKeyEsc});
+  s.pc.host.ScheduleScanBytes(300, {platform::kKeyEsc});
+  for (double at = 800; at < 1500; at += 33.3) s.pc.host.ScheduleScanBytes(at, {platform::kKeyEsc});
   int32_t inTheList = 1;
   s.At(700, [&] { inTheList = s.ScrollY(); });
   s.RunUntilQuit(5000);
@@ -389,10 +390,10 @@ TEST(ViewerTest, EscHeldInAViewEndsTheProgramAtTheFirstRepeat) {
 TEST(ViewerTest, AnEscTapDuringAWaitIsStillSeen) {
   Session s;
   s.OpenAt(100, 1);
-  s.Key(120, kKeyEsc, 1);  // pressed and released while the item scrolls in
+  s.Key(120, platform::kKeyEsc, 1);  // pressed and released while the item scrolls in
   int32_t left = 1;
   s.At(400, [&] { left = s.ScrollY(); });
-  s.Key(500, kKeyEsc);
+  s.Key(500, platform::kKeyEsc);
   s.RunUntilQuit(5000);
   EXPECT_EQ(left, 0);
   EXPECT_LT(s.NowMs(), 700);
@@ -400,11 +401,11 @@ TEST(ViewerTest, AnEscTapDuringAWaitIsStillSeen) {
 
 TEST(ViewerTest, TheEnterThatStartedTheViewerIsNotTaken) {
   Session s;
-  Keyboard().KeyStateTable[kKeyEnter] = 1;  // still down from the question
-  s.pc.host.ScheduleScanBytes(300, {kKeyEnter | 0x80});
+  Keyboard().KeyStateTable[platform::kKeyEnter] = 1;  // still down from the question
+  s.pc.host.ScheduleScanBytes(300, {platform::kKeyEnter | 0x80});
   int32_t scrollY = 1;
   s.At(350, [&] { scrollY = s.ScrollY(); });
-  s.Key(400, kKeyEsc);
+  s.Key(400, platform::kKeyEsc);
   s.RunUntilQuit(5000);
   EXPECT_EQ(scrollY, 0);
   EXPECT_EQ(s.CanvasRow(25), std::string(80, '\0'));
@@ -420,14 +421,14 @@ std::string Indicator(Session& s) {
 TEST(ViewerTest, WithMusicDeclinedTheFKeysStillMoveTheIndicator) {
   Session s;
   std::string afterF2, inView, backInList;
-  s.Key(100, kKeyF2);
+  s.Key(100, platform::kKeyF2);
   s.At(300, [&] { afterF2 = Indicator(s); });
   s.OpenAt(400, 1);
-  s.Key(600, kKeyF3);  // drawn into the canvas, not shown while the view covers it
+  s.Key(600, platform::kKeyF3);  // drawn into the canvas, not shown while the view covers it
   s.At(700, [&] { inView = Indicator(s); });
-  s.Key(800, kKeyEsc);
+  s.Key(800, platform::kKeyEsc);
   s.At(1100, [&] { backInList = Indicator(s); });
-  s.Key(1200, kKeyEsc);
+  s.Key(1200, platform::kKeyEsc);
   s.RunUntilQuit(5000);
   EXPECT_EQ(afterF2, ".*.");
   EXPECT_EQ(inView, "...");
@@ -443,13 +444,13 @@ TEST(ViewerTest, MusicKeysAndModuleEntries) {
   {
     Session s(ViewerEntries(), true);
     log.Listen(s.pc);
-    s.Key(1000, kKeyF2);
-    s.Key(2000, kKeyF2);  // again: from its beginning
-    s.OpenAt(3000, 10);   // the 1ST_TIME.AMD entry, while F2's module plays
-    s.Key(3500, kKeyF1);
+    s.Key(1000, platform::kKeyF2);
+    s.Key(2000, platform::kKeyF2);  // again: from its beginning
+    s.OpenAt(3000, 10);             // the 1ST_TIME.AMD entry, while F2's module plays
+    s.Key(3500, platform::kKeyF1);
     s.At(3800, [&] { indicatorAfterEntry = Indicator(s); });
     s.OpenAt(4000, 1);
-    s.Key(4500, kKeyF3);  // switches the music and stays in the view
+    s.Key(4500, platform::kKeyF3);  // switches the music and stays in the view
     s.At(4800, [&] { scrollAfterF1 = s.ScrollY(); });
     s.Run(5000);
     EXPECT_TRUE(s.state.MusicRunning);

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/keyboard_handler.h"
 #include "app/program.h"
 #include "app/viewer_state.h"
 #include "pack/bundled.h"
@@ -20,7 +19,7 @@
 #include "platform/fonts/rom_font.h"
 #include "platform/fonts/vga_rom_fonts.h"
 #include "platform/headless/headless_host.h"
-#include "platform/machine/pc_key.h"
+#include "platform/machine/key_codes.h"
 #include "tests/support/test_art_pieces.h"
 #include "tests/support/test_folder.h"
 #include "textscreen/art_file.h"
@@ -242,27 +241,27 @@ TEST(ArtSession, EveryFormatOfAFolderOpensInItsOwnLook) {
     pc.host.ScheduleAction(ms, [&, name] { seen[name] = Look(pc); });
   };
   auto tap = [&](double ms, uint8_t key, double hold = 50) { pc.host.ScheduleKey(ms, key, hold, true); };
-  const uint8_t ctrl = platform::ScanCode(platform::PcKey::kLeftCtrl);
+  const uint8_t ctrl = platform::kKeyCtrl;
 
   double t = 12000;
   look(t, "list");
   for (const Piece& piece : pieces) {
-    pc.host.ScheduleKey(t + 100, app::kKeyEnter, 50, false);
+    pc.host.ScheduleKey(t + 100, platform::kKeyEnter, 50, false);
     look(t + 800, piece.name);
     if (piece.name == "LOGO.BIN") {
-      tap(t + 900, app::kKeyRight, 1000);  // held: a column at a time to the last 80
+      tap(t + 900, platform::kKeyRight, 1000);  // held: a column at a time to the last 80
       look(t + 2100, "LOGO.BIN right");
       pc.host.ScheduleKey(t + 2200, ctrl, 400, false);
-      tap(t + 2300, app::kKeyLeft, 20);  // with Ctrl: 40 at a time
+      tap(t + 2300, platform::kKeyLeft, 20);  // with Ctrl: 40 at a time
       look(t + 2700, "LOGO.BIN ctrl left");
       t += 2000;
     }
-    pc.host.ScheduleKey(t + 1000, app::kKeyEsc, 50, false);
+    pc.host.ScheduleKey(t + 1000, platform::kKeyEsc, 50, false);
     look(t + 1500, piece.name + " closed");
-    tap(t + 1600, app::kKeyDown);
+    tap(t + 1600, platform::kKeyDown);
     t += 1800;
   }
-  pc.host.ScheduleKey(t + 200, app::kKeyEsc, 50, false);
+  pc.host.ScheduleKey(t + 200, platform::kKeyEsc, 50, false);
   EXPECT_EQ(app::RunProgram(state), 0);
 
   const Seen& list = seen["list"];

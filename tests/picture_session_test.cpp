@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/keyboard_handler.h"
 #include "app/program.h"
 #include "app/viewer_state.h"
 #include "formats/gif_encoder.h"
 #include "pack/map_pack.h"
 #include "platform/headless/headless_host.h"
+#include "platform/machine/key_codes.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/test_pictures.h"
 
@@ -108,30 +108,30 @@ TEST(PictureSession, PicturesOfAFolderPack) {
   };
   auto tap = [&](double ms, uint8_t key, bool grey = true) { pc.host.ScheduleKey(ms, key, 50, grey); };
 
-  tap(12100, app::kKeyDown);
+  tap(12100, platform::kKeyDown);
   look(12250, "before big");
-  tap(12300, app::kKeyEnter, false);  // BIG.PNG
+  tap(12300, platform::kKeyEnter, false);  // BIG.PNG
   look(13000, "fitted");
-  tap(13100, app::kKeyEnter, false);
+  tap(13100, platform::kKeyEnter, false);
   look(13400, "full");
-  tap(13500, app::kKeyEnd);
-  pc.host.ScheduleKey(13700, app::kKeyRight, 1000, true);  // held: to the right edge
+  tap(13500, platform::kKeyEnd);
+  pc.host.ScheduleKey(13700, platform::kKeyRight, 1000, true);  // held: to the right edge
   look(15000, "corner");
-  tap(15100, app::kKeyEsc, false);
+  tap(15100, platform::kKeyEsc, false);
   look(15800, "back");
-  tap(15900, app::kKeyUp);
-  tap(16100, app::kKeyEnter, false);  // BAD.PNG
+  tap(15900, platform::kKeyUp);
+  tap(16100, platform::kKeyEnter, false);  // BAD.PNG
   look(16800, "bad");
-  tap(16850, app::kKeyF2, false);  // the music switches while the picture shows
-  tap(16900, app::kKeyEsc, false);
-  tap(17600, app::kKeyDown);
-  tap(17800, app::kKeyDown);
+  tap(16850, platform::kKeyF2, false);  // the music switches while the picture shows
+  tap(16900, platform::kKeyEsc, false);
+  tap(17600, platform::kKeyDown);
+  tap(17800, platform::kKeyDown);
   look(17950, "before small");
-  tap(18000, app::kKeyEnter, false);  // SMALL.GIF
+  tap(18000, platform::kKeyEnter, false);  // SMALL.GIF
   look(18700, "small");
-  tap(18800, app::kKeyEsc, false);
+  tap(18800, platform::kKeyEsc, false);
   look(19500, "back again");
-  tap(19600, app::kKeyEsc, false);
+  tap(19600, platform::kKeyEsc, false);
 
   EXPECT_EQ(app::RunProgram(state), 0);
 

@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/keyboard_handler.h"
 #include "app/program.h"
 #include "app/viewer_state.h"
 #include "pack/map_pack.h"
 #include "platform/headless/headless_host.h"
-#include "platform/machine/pc_key.h"
+#include "platform/machine/key_codes.h"
 #include "tests/support/test_ansimation.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/test_scene_pack.h"
@@ -24,10 +23,10 @@
 
 namespace {
 
-using platform::PcKey, platform::ScanCode;
-constexpr uint8_t kEnter = app::kKeyEnter, kEsc = app::kKeyEsc, kDown = app::kKeyDown, kHome = app::kKeyHome;
-constexpr uint8_t kSpace = ScanCode(PcKey::kSpace), kB = ScanCode(PcKey::kB), kPlus = ScanCode(PcKey::kEquals),
-                  kMinus = ScanCode(PcKey::kMinus);
+constexpr uint8_t kEnter = platform::kKeyEnter, kEsc = platform::kKeyEsc, kDown = platform::kKeyDown,
+                  kHome = platform::kKeyHome;
+constexpr uint8_t kSpace = platform::kKeySpace, kB = platform::kKeyB, kPlus = platform::kKeyEquals,
+                  kMinus = platform::kKeyMinus;
 constexpr int32_t kTallRows = 60;
 
 // The item's screen (text memory) as the first `shown` bytes of `art` leave a
@@ -272,7 +271,7 @@ TEST_F(PlaybackSession, AWidePiecePlaysOnATerminalOfItsWidth) {
     });
   };
   note(12500, "left");
-  pc.host.ScheduleKey(12600, app::kKeyRight, 39.9, true);  // five view passes
+  pc.host.ScheduleKey(12600, platform::kKeyRight, 39.9, true);  // five view passes
   note(13000, "moved");
   note(14500, "end");
   bool ended = false;

@@ -26,6 +26,7 @@
 #include "music/module_player.h"
 #include "pack/map_pack.h"
 #include "platform/headless/headless_host.h"
+#include "platform/machine/key_codes.h"
 #include "platform/machine/ports.h"
 #include "tests/support/test_archive.h"
 #include "tests/support/test_entries.h"
@@ -130,8 +131,8 @@ struct Script {
   std::map<std::string, std::string> screens;
 };
 
-constexpr uint8_t kEnter = app::kKeyEnter, kEsc = app::kKeyEsc, kDown = app::kKeyDown, kEnd = app::kKeyEnd,
-                  kF2 = app::kKeyF2;
+constexpr uint8_t kEnter = platform::kKeyEnter, kEsc = platform::kKeyEsc, kDown = platform::kKeyDown,
+                  kEnd = platform::kKeyEnd, kF2 = platform::kKeyF2;
 
 TEST_F(SessionTest, AWholeRunWithMusic) {
   Script s;
@@ -363,7 +364,7 @@ TEST_F(SessionTest, AFolderOfSceneArt) {
   s.Screen(18000, "pack_tall_bottom");
   note(18000, "tall bottom");
   s.Tap(18100, kEsc);  // 300 rows back up
-  s.Tap(19500, app::kKeyHome, true);
+  s.Tap(19500, platform::kKeyHome, true);
   s.Tap(19800, kEnter);  // Zoo/
   s.At(20200, [&] {
     for (const textscreen::MenuEntry& entry : s.state.Menu->entries) subList.push_back(entry.fileName);
@@ -372,7 +373,7 @@ TEST_F(SessionTest, AFolderOfSceneArt) {
   s.Tap(20500, kEnter);  // PIECE.CIA: no SAUCE, but ESC[?33h
   note(21300, "piece");
   s.Tap(21400, kEsc);
-  s.Tap(22200, app::kKeyUp, true);
+  s.Tap(22200, platform::kKeyUp, true);
   s.Tap(22400, kEnter);  // back to MAIN.AL
   s.Screen(22800, "pack_list_again");
   s.Tap(22900, kDown, true);

@@ -18,10 +18,10 @@
 #include <functional>
 #include <string>
 
-#include "app/keyboard_handler.h"
 #include "app/program.h"
 #include "app/viewer_state.h"
 #include "platform/headless/headless_host.h"
+#include "platform/machine/key_codes.h"
 #include "tests/support/terminal_emulator.h"
 #include "tests/support/test_folder.h"
 
@@ -144,7 +144,7 @@ platform::Vga HeadlessList() {
   pc.host.ScheduleKey(200, 0x31);  // N
   platform::Vga list;
   pc.host.ScheduleAction(9000, [&] { list = pc.machine.vga; });
-  pc.host.ScheduleKey(9100, app::kKeyEsc);
+  pc.host.ScheduleKey(9100, platform::kKeyEsc);
   app::RunProgram(state);
   return list;
 }

@@ -12,11 +12,11 @@
 #include <optional>
 #include <string>
 
-#include "app/keyboard_handler.h"
 #include "app/program.h"
 #include "app/viewer_state.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/png_writer.h"
+#include "platform/machine/key_codes.h"
 #include "platform/terminal/terminal_picture.h"
 #include "platform/terminal/terminal_screen.h"
 #include "tests/support/terminal_emulator.h"
@@ -27,7 +27,8 @@ namespace {
 using platform::kTextColumns;
 using platform::kTextRows;
 
-constexpr uint8_t kEnter = app::kKeyEnter, kEsc = app::kKeyEsc, kDown = app::kKeyDown, kPgDn = app::kKeyPgDn;
+constexpr uint8_t kEnter = platform::kKeyEnter, kEsc = platform::kKeyEsc, kDown = platform::kKeyDown,
+                  kPgDn = platform::kKeyPgDn;
 constexpr uint8_t kKeyN = 0x31;
 
 // What the terminal host does at each displayed frame, on the headless clock:

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/machine/key_codes.h"
+
 namespace textscreen {
 
 namespace {
@@ -117,12 +119,12 @@ void ListMenu::HandleKeys(const KeyStateTable& keys) {
     s = value;
     dirty = true;
   };
-  apply(held(kKeyUp), s - 1);
-  apply(held(kKeyDown), s + 1);
-  apply(held(kKeyHome) || held(kKeyLeft), 0);
-  apply(held(kKeyEnd) || held(kKeyRight), count - 1);
-  apply(held(kKeyPgUp), s - page);
-  apply(held(kKeyPgDn), s + page);
+  apply(held(platform::kKeyUp), s - 1);
+  apply(held(platform::kKeyDown), s + 1);
+  apply(held(platform::kKeyHome) || held(platform::kKeyLeft), 0);
+  apply(held(platform::kKeyEnd) || held(platform::kKeyRight), count - 1);
+  apply(held(platform::kKeyPgUp), s - page);
+  apply(held(platform::kKeyPgDn), s + page);
 
   if (s > count - 1) s = count - 1;
   if (s < 0) s = 0;

@@ -7,21 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine/pc_key.h"
 #include "textscreen/text_canvas.h"
 
 namespace textscreen {
 
 using KeyStateTable = std::array<uint8_t, 128>;  // 1 while a key (scan code set 1) is held
-
-// The entries of the table that the program polls.
-using platform::PcKey, platform::ScanCode;
-constexpr uint8_t kKeyEsc = ScanCode(PcKey::kEscape), kKeyEnter = ScanCode(PcKey::kEnter),
-                  kKeyF1 = ScanCode(PcKey::kF1), kKeyF2 = ScanCode(PcKey::kF2), kKeyF3 = ScanCode(PcKey::kF3);
-constexpr uint8_t kKeyHome = ScanCode(PcKey::kHome), kKeyUp = ScanCode(PcKey::kUp), kKeyPgUp = ScanCode(PcKey::kPageUp),
-                  kKeyLeft = ScanCode(PcKey::kLeft), kKeyRight = ScanCode(PcKey::kRight),
-                  kKeyEnd = ScanCode(PcKey::kEnd), kKeyDown = ScanCode(PcKey::kDown),
-                  kKeyPgDn = ScanCode(PcKey::kPageDown);
 
 struct MenuEntry {
   std::string label;     // at most 32 bytes, padded with spaces to the window width

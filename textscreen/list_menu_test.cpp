@@ -27,16 +27,6 @@ struct ParseCase {
   std::vector<MenuEntry> entries;
 };
 
-TEST(ListMenu, TheProgramsKeysAreTheEntriesItPolls) {
-  // A grey key lands in its keypad twin's entry once the prefix is dropped.
-  EXPECT_EQ(ScanCode(PcKey::kUp), ScanCode(PcKey::kKeypad8));
-  const std::pair<uint8_t, int> keys[] = {
-      {kKeyEsc, 1},   {kKeyEnter, 28}, {kKeyF1, 59},    {kKeyF2, 60},  {kKeyF3, 61},   {kKeyHome, 71}, {kKeyUp, 72},
-      {kKeyPgUp, 73}, {kKeyLeft, 75},  {kKeyRight, 77}, {kKeyEnd, 79}, {kKeyDown, 80}, {kKeyPgDn, 81},
-  };
-  for (auto [key, entry] : keys) EXPECT_EQ(key, entry);
-}
-
 TEST(ListMenu, ParseTable) {
   const std::vector<ParseCase> cases = {
       {"three lines give a fourth, empty entry",

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "platform/machine/key_codes.h"
+
 namespace platform {
 namespace {
 
@@ -23,6 +27,18 @@ TEST(PcKey, EachKindOfKeySendsItsBytes) {
     AppendScanBytes(c.key, c.released, bytes);
     EXPECT_EQ(bytes, c.bytes) << std::hex << int(c.key) << (c.released ? " up" : " down");
   }
+}
+
+TEST(KeyCodes, TheProgramsKeysAreTheEntriesItPolls) {
+  // A grey key lands in its keypad twin's entry once the prefix is dropped.
+  EXPECT_EQ(ScanCode(PcKey::kUp), ScanCode(PcKey::kKeypad8));
+  const std::pair<uint8_t, int> keys[] = {
+      {kKeyEsc, 1},   {kKeyEnter, 28}, {kKeySpace, 57},  {kKeyCtrl, 29},     {kKeyF1, 59},
+      {kKeyF2, 60},   {kKeyF3, 61},    {kKeyHome, 71},   {kKeyUp, 72},       {kKeyPgUp, 73},
+      {kKeyLeft, 75}, {kKeyRight, 77}, {kKeyEnd, 79},    {kKeyDown, 80},     {kKeyPgDn, 81},
+      {kKeyB, 48},    {kKeyMinus, 12}, {kKeyEquals, 13}, {kKeyPadMinus, 74}, {kKeyPadPlus, 78},
+  };
+  for (auto [key, entry] : keys) EXPECT_EQ(key, entry) << entry;
 }
 
 }  // namespace
