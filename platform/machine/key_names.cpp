@@ -99,12 +99,6 @@ constexpr KeyName kKeys[] = {
     {"Del", PcKey::kDelete},
 };
 
-// Letters and digits by their rows of the keyboard.
-constexpr struct {
-  const char* keys;
-  uint8_t firstCode;
-} kCharacterRows[] = {{"1234567890", 0x02}, {"QWERTYUIOP", 0x10}, {"ASDFGHJKL", 0x1E}, {"ZXCVBNM", 0x2C}};
-
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -125,18 +119,10 @@ bool FindKeyName(std::string_view name, PcKey& key) {
       return true;
     }
   }
-  if (name.size() == 1) {
-    const char c = char(std::toupper(uint8_t(name[0])));
-    for (const auto& row : kCharacterRows) {
-      const std::string_view keys = row.keys;
-      const size_t at = keys.find(c);
-      if (at != std::string_view::npos) {
-        key = PcKey(row.firstCode + at);
-        return true;
-      }
-    }
-  }
-  return false;
+  if (name.size() != 1) return false;
+  const std::optional<PcKey> character = CharacterKey(name[0]);
+  if (character) key = *character;
+  return character.has_value();
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -39,6 +40,9 @@ enum class PcKey : uint16_t {
 // with bit 7 set, behind E0h for a grey key. Pause sends Ctrl and NumLock, made
 // and broken, behind E1h on its press, and nothing on release.
 void AppendScanBytes(PcKey key, bool released, std::vector<uint8_t>& out);
+
+// The key of a letter (either case) or a digit; none for any other character.
+std::optional<PcKey> CharacterKey(char c);
 
 // The make code as a program that drops the prefixes sees it: a grey key has
 // its keypad twin's code.

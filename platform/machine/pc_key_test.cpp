@@ -29,6 +29,14 @@ TEST(PcKey, EachKindOfKeySendsItsBytes) {
   }
 }
 
+TEST(PcKey, LettersAndDigitsHaveTheirKeys) {
+  const std::pair<char, std::optional<PcKey>> cases[] = {
+      {'a', PcKey::kA}, {'A', PcKey::kA},    {'m', PcKey::kM},    {'Q', PcKey::kQ},     {'1', PcKey::k1},
+      {'0', PcKey::k0}, {'-', std::nullopt}, {' ', std::nullopt}, {'\0', std::nullopt}, {'\xe9', std::nullopt},
+  };
+  for (auto [c, key] : cases) EXPECT_EQ(CharacterKey(c), key) << int(c);
+}
+
 TEST(KeyCodes, TheProgramsKeysAreTheEntriesItPolls) {
   // A grey key lands in its keypad twin's entry once the prefix is dropped.
   EXPECT_EQ(ScanCode(PcKey::kUp), ScanCode(PcKey::kKeypad8));

@@ -96,7 +96,7 @@ void TerminalInput::Press(PcKey key, int64_t nowNs, std::vector<uint8_t>& scanBy
 
 void TerminalInput::Poll(int64_t nowNs, std::vector<uint8_t>& scanBytes) {
   if (!started_) return;
-  names_.clear();
+  keys_.clear();
   // Read only what is there: after a signal gave the terminal its line mode
   // back, a plain read would wait for a whole line.
   uint8_t bytes[64];
@@ -105,13 +105,10 @@ void TerminalInput::Poll(int64_t nowNs, std::vector<uint8_t>& scanBytes) {
     const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
     if (got <= 0) break;
     lastByteNs_ = nowNs;
-    for (ssize_t i = 0; i < got; ++i) decoder_.Feed(bytes[i], names_);
+    for (ssize_t i = 0; i < got; ++i) decoder_.Feed(bytes[i], keys_);
   }
-  if (decoder_.Pending() && nowNs - lastByteNs_ >= kLoneEscNs) decoder_.Flush(names_);
-  for (const std::string& name : names_) {
-    PcKey key;
-    if (FindKeyName(name, key)) Press(key, nowNs, scanBytes);
-  }
+  if (decoder_.Pending() && nowNs - lastByteNs_ >= kLoneEscNs) decoder_.Flush(keys_);
+  for (PcKey key : keys_) Press(key, nowNs, scanBytes);
   for (auto it = held_.begin(); it != held_.end();) {
     if (it->releaseNs > nowNs) {
       ++it;

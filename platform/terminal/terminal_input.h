@@ -4,10 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "platform/machine/key_names.h"
+#include "platform/machine/pc_key.h"
 #include "platform/terminal/terminal_keys.h"
 
 namespace platform {
@@ -53,7 +52,7 @@ class TerminalInput {
   TerminalKeyDecoder decoder_;
   int64_t lastByteNs_ = 0;
   std::vector<HeldKey> held_;
-  std::vector<std::string> names_;
+  std::vector<PcKey> keys_;
 };
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "platform/terminal/terminal_keys.h"
 
-#include <cctype>
 #include <cstdlib>
 
 namespace platform {
@@ -11,137 +10,137 @@ constexpr uint8_t kEsc = 0x1B;
 constexpr size_t kLongestSequence = 16;
 
 // The keys of the number in "Esc [ n ~" (VT220 and xterm).
-const char* TildeKey(int number) {
+std::optional<PcKey> TildeKey(int number) {
   switch (number) {
     case 1:
     case 7:
-      return "Home";
+      return PcKey::kHome;
     case 2:
-      return "Insert";
+      return PcKey::kInsert;
     case 3:
-      return "Delete";
+      return PcKey::kDelete;
     case 4:
     case 8:
-      return "End";
+      return PcKey::kEnd;
     case 5:
-      return "PgUp";
+      return PcKey::kPageUp;
     case 6:
-      return "PgDn";
+      return PcKey::kPageDown;
     case 11:
-      return "F1";
+      return PcKey::kF1;
     case 12:
-      return "F2";
+      return PcKey::kF2;
     case 13:
-      return "F3";
+      return PcKey::kF3;
     case 14:
-      return "F4";
+      return PcKey::kF4;
     case 15:
-      return "F5";
+      return PcKey::kF5;
     case 17:
-      return "F6";
+      return PcKey::kF6;
     case 18:
-      return "F7";
+      return PcKey::kF7;
     case 19:
-      return "F8";
+      return PcKey::kF8;
     case 20:
-      return "F9";
+      return PcKey::kF9;
     case 21:
-      return "F10";
+      return PcKey::kF10;
     case 23:
-      return "F11";
+      return PcKey::kF11;
     case 24:
-      return "F12";
+      return PcKey::kF12;
     default:
-      return nullptr;
+      return std::nullopt;
   }
 }
 
 // The key of a sequence's last byte, for "Esc [ ... X" and "Esc O X".
-const char* FinalKey(char final) {
+std::optional<PcKey> FinalKey(char final) {
   switch (final) {
     case 'A':
-      return "Up";
+      return PcKey::kUp;
     case 'B':
-      return "Down";
+      return PcKey::kDown;
     case 'C':
-      return "Right";
+      return PcKey::kRight;
     case 'D':
-      return "Left";
+      return PcKey::kLeft;
     case 'H':
-      return "Home";
+      return PcKey::kHome;
     case 'F':
-      return "End";
+      return PcKey::kEnd;
     case 'P':
-      return "F1";
+      return PcKey::kF1;
     case 'Q':
-      return "F2";
+      return PcKey::kF2;
     case 'R':
-      return "F3";
+      return PcKey::kF3;
     case 'S':
-      return "F4";
+      return PcKey::kF4;
     case 'M':
-      return "Enter";  // the keypad's Enter in application mode
+      return PcKey::kEnter;  // the keypad's Enter in application mode
     default:
-      return nullptr;
+      return std::nullopt;
   }
 }
 
 // Punctuation keys by their unshifted character.
-const char* PunctuationKey(uint8_t byte) {
+std::optional<PcKey> PunctuationKey(uint8_t byte) {
   switch (byte) {
     case '-':
-      return "Minus";
+      return PcKey::kMinus;
     case '=':
-      return "Equals";
+      return PcKey::kEquals;
     case '[':
-      return "LBracket";
+      return PcKey::kLeftBracket;
     case ']':
-      return "RBracket";
+      return PcKey::kRightBracket;
     case ';':
-      return "Semicolon";
+      return PcKey::kSemicolon;
     case '\'':
-      return "Quote";
+      return PcKey::kQuote;
     case '`':
-      return "Backquote";
+      return PcKey::kBackquote;
     case '\\':
-      return "Backslash";
+      return PcKey::kBackslash;
     case ',':
-      return "Comma";
+      return PcKey::kComma;
     case '.':
-      return "Period";
+      return PcKey::kPeriod;
     case '/':
-      return "Slash";
+      return PcKey::kSlash;
     default:
-      return nullptr;
+      return std::nullopt;
   }
 }
 
 }  // namespace
 
-void TerminalKeyDecoder::Finish(const char* name, std::vector<std::string>& keys) {
-  if (name) keys.emplace_back(name);
+void TerminalKeyDecoder::Finish(std::optional<PcKey> key, std::vector<PcKey>& keys) {
+  if (key) keys.push_back(*key);
   sequence_.clear();
 }
 
-void TerminalKeyDecoder::FeedPlain(uint8_t byte, std::vector<std::string>& keys) {
+void TerminalKeyDecoder::FeedPlain(uint8_t byte, std::vector<PcKey>& keys) {
   if (byte == kEsc) {
     sequence_ = char(kEsc);
   } else if (byte == '\r' || byte == '\n') {
-    keys.emplace_back("Enter");
+    keys.push_back(PcKey::kEnter);
   } else if (byte == 0x7F || byte == 0x08) {
-    keys.emplace_back("Backspace");
+    keys.push_back(PcKey::kBackspace);
   } else if (byte == '\t') {
-    keys.emplace_back("Tab");
+    keys.push_back(PcKey::kTab);
   } else if (byte == ' ') {
-    keys.emplace_back("Space");
-  } else if (std::isalnum(byte)) {
-    keys.emplace_back(1, char(byte));
-  } else if (const char* name = PunctuationKey(byte)) {
-    keys.emplace_back(name);
+    keys.push_back(PcKey::kSpace);
+  } else if (const std::optional<PcKey> key = CharacterKey(char(byte))) {
+    keys.push_back(*key);
+  } else if (const std::optional<PcKey> punctuation = PunctuationKey(byte)) {
+    keys.push_back(*punctuation);
   }
 }
 
-void TerminalKeyDecoder::Feed(uint8_t byte, std::vector<std::string>& keys) {
+void TerminalKeyDecoder::Feed(uint8_t byte, std::vector<PcKey>& keys) {
   if (sequence_.empty()) return FeedPlain(byte, keys);
   if (sequence_.size() == 1) {
     if (byte == '[' || byte == 'O') {
@@ -149,26 +148,26 @@ void TerminalKeyDecoder::Feed(uint8_t byte, std::vector<std::string>& keys) {
       return;
     }
     // Esc and then anything else: the Esc key, then that byte (Alt+key).
-    Finish("Esc", keys);
+    Finish(PcKey::kEscape, keys);
     return FeedPlain(byte, keys);
   }
   sequence_ += char(byte);
   if (sequence_[1] == 'O') return Finish(FinalKey(char(byte)), keys);
   if (sequence_ == "\x1b[[") return;  // the Linux console's F1-F5: Esc [ [ A..E
   if (sequence_.size() == 4 && sequence_[2] == '[') {
-    static const char* const kConsoleF[] = {"F1", "F2", "F3", "F4", "F5"};
-    return Finish(byte >= 'A' && byte <= 'E' ? kConsoleF[byte - 'A'] : nullptr, keys);
+    constexpr PcKey kConsoleF[] = {PcKey::kF1, PcKey::kF2, PcKey::kF3, PcKey::kF4, PcKey::kF5};
+    return Finish(byte >= 'A' && byte <= 'E' ? std::optional(kConsoleF[byte - 'A']) : std::nullopt, keys);
   }
   if (byte >= 0x40 && byte <= 0x7E) {  // the final byte; parameters come before it
-    const char* name = byte == '~' ? TildeKey(std::atoi(sequence_.c_str() + 2)) : FinalKey(char(byte));
-    return Finish(sequence_.size() > kLongestSequence ? nullptr : name, keys);
+    const std::optional<PcKey> key = byte == '~' ? TildeKey(std::atoi(sequence_.c_str() + 2)) : FinalKey(char(byte));
+    return Finish(sequence_.size() > kLongestSequence ? std::nullopt : key, keys);
   }
   // Parameters past any real sequence's length are not kept; the final byte still ends it.
   if (sequence_.size() > kLongestSequence) sequence_.resize(kLongestSequence + 1);
 }
 
-void TerminalKeyDecoder::Flush(std::vector<std::string>& keys) {
-  if (sequence_ == "\x1b") keys.emplace_back("Esc");
+void TerminalKeyDecoder::Flush(std::vector<PcKey>& keys) {
+  if (sequence_ == "\x1b") keys.push_back(PcKey::kEscape);
   sequence_.clear();
 }
 

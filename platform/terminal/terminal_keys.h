@@ -5,24 +5,27 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/machine/pc_key.h"
 
 namespace platform {
 
 class TerminalKeyDecoder {
  public:
-  // Takes the next byte; appends the name (as FindKeyName knows it) of each key
-  // it completes. Bytes of no key are dropped.
-  void Feed(uint8_t byte, std::vector<std::string>& keys);
+  // Takes the next byte; appends each key it completes. Bytes of no key are
+  // dropped.
+  void Feed(uint8_t byte, std::vector<PcKey>& keys);
   // True while an Esc waits to see whether a sequence follows.
   bool Pending() const { return !sequence_.empty(); }
   // Nothing more came soon: a waiting Esc was the Esc key itself.
-  void Flush(std::vector<std::string>& keys);
+  void Flush(std::vector<PcKey>& keys);
 
  private:
-  void FeedPlain(uint8_t byte, std::vector<std::string>& keys);
-  void Finish(const char* name, std::vector<std::string>& keys);
+  void FeedPlain(uint8_t byte, std::vector<PcKey>& keys);
+  void Finish(std::optional<PcKey> key, std::vector<PcKey>& keys);
   std::string sequence_;  // an escape sequence so far, from its Esc on
 };
 
