@@ -1,5 +1,7 @@
-// The text source of a module (see tools/amd-compile/FORMAT.md): parsing it, packing it
-// into module bytes, and reading module bytes back into it.
+// The text source of a module (see tools/amd-compile/FORMAT.md): parsing it
+// (module_source_parser.cpp), packing it into module bytes (module_packer.cpp),
+// reading module bytes back into it (module_reader.cpp) and writing it out as
+// text (module_source_writer.cpp).
 #pragma once
 
 #include <array>
@@ -12,6 +14,13 @@
 #include "music/module_format.h"
 
 namespace formats {
+
+// What the source can say: a title and instrument names that fit their
+// length-prefixed fields, patterns 0 to 254 (LastPattern 255 would mean 256).
+inline constexpr size_t kMaxTitleBytes = music::kTitleSize - 1;
+inline constexpr size_t kMaxInstrumentNameBytes = music::kInstrumentNameSize - 1;
+inline constexpr int kMaxPatternNumber = 254;
+inline constexpr const char* kNoteNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
 
 struct SourceInstrument {
   bool defined = false;

@@ -1,21 +1,12 @@
-// Module source text: the parser, the packer that writes module bytes, the reader of
-// module bytes and the writer of source text.
-#include "formats/module_source.h"
-
-#include <algorithm>
+// Module source text read into a song, with errors and warnings by line.
 #include <cctype>
 #include <charconv>
-#include <cstdio>
-#include <map>
+
+#include "formats/module_source.h"
 
 namespace formats {
 
 namespace {
-
-constexpr size_t kMaxTitle = music::kTitleSize - 1;
-constexpr size_t kMaxName = music::kInstrumentNameSize - 1;
-constexpr int kMaxPatternNumber = 254;
-constexpr const char* kNoteNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
 
 bool AllDots(std::string_view s) { return !s.empty() && s.find_first_not_of('.') == std::string_view::npos; }
 
@@ -186,7 +177,7 @@ class Parser {
   void Title(LineScanner& scan) {
     std::string problem;
     if (!scan.Quoted(song_.title, problem)) return Fail(problem);
-    if (song_.title.size() > kMaxTitle)
+    if (song_.title.size() > kMaxTitleBytes)
       return Fail("the title has " + std::to_string(song_.title.size()) + " bytes, at most 47 fit");
     NothingMore(scan);
   }
@@ -200,7 +191,7 @@ class Parser {
                   std::to_string(instrumentLines_[n - 1]));
     std::string problem;
     if (!scan.Quoted(instrument.name, problem)) return Fail(problem);
-    if (instrument.name.size() > kMaxName)
+    if (instrument.name.size() > kMaxInstrumentNameBytes)
       return Fail("the name has " + std::to_string(instrument.name.size()) + " bytes, at most 22 fit");
     int count = 0;
     for (std::string_view word = scan.Word(); !word.empty(); word = scan.Word()) {
@@ -389,245 +380,12 @@ class Parser {
   std::vector<std::pair<int, int>> instrumentUses_;  // line, instrument
 };
 
-std::vector<uint8_t> PackTrack(const std::array<std::optional<EventBytes>, music::kRowsPerPattern>& rows) {
-  std::vector<uint8_t> out;
-  int empty = 0;
-  for (const auto& cell : rows) {
-    if (!cell) {
-      ++empty;
-      continue;
-    }
-    if (empty) out.push_back(uint8_t(music::kSkipItem | empty));
-    empty = 0;
-    out.insert(out.end(), cell->begin(), cell->end());
-  }
-  if (empty) out.push_back(uint8_t(music::kSkipItem | empty));
-  return out;
-}
-
-void PutString(std::vector<uint8_t>& bytes, size_t at, const std::string& s) {
-  bytes[at] = uint8_t(s.size());
-  std::copy(s.begin(), s.end(), bytes.begin() + long(at) + 1);
-}
-
-void PutWord(std::vector<uint8_t>& bytes, uint16_t value) {
-  bytes.push_back(uint8_t(value & 0xFF));
-  bytes.push_back(uint8_t(value >> 8));
-}
-
-std::string LengthPrefixed(const music::ModuleView& view, uint16_t at, size_t capacity) {
-  const size_t length = std::min<size_t>(view.Byte(at), capacity);
-  std::string s;
-  for (size_t i = 0; i < length; ++i) s += char(view.Byte(uint16_t(at + 1 + i)));
-  return s;
-}
-
-std::string Quote(const std::string& s) {
-  std::string out = "\"";
-  for (char ch : s) {
-    const uint8_t c = uint8_t(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20 || c >= 0x7F) {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
-
-// The readable form of a cell, or the raw one for what the fields cannot say.
-std::string CellText(const std::optional<EventBytes>& cell, const ModuleSong& song) {
-  if (!cell) return "... .. . ...";
-  const music::TrackEvent e = music::DecodeEvent((*cell)[0], (*cell)[1], (*cell)[2]);
-  const bool readable =
-      (e.note == 0 ? e.octave == 0 : e.note <= 12) &&
-      (e.instrument == 0 || (e.instrument <= music::kInstrumentCount && song.instruments[e.instrument - 1].defined));
-  char text[16];
-  if (!readable) {
-    std::snprintf(text, sizeof text, "$%02X%02X%02X     ", (*cell)[0], (*cell)[1], (*cell)[2]);
-    return text;
-  }
-  std::string note = e.note ? std::string(kNoteNames[e.note - 1]) + char('0' + e.octave) : "---";
-  char instrument[4] = "..";
-  if (e.instrument) std::snprintf(instrument, sizeof instrument, "%02d", e.instrument);
-  if (e.effect == 0 && e.param == 0 && (e.note || e.instrument))
-    std::snprintf(text, sizeof text, "%s %s . ...", note.c_str(), instrument);
-  else
-    std::snprintf(text, sizeof text, "%s %s %X %03d", note.c_str(), instrument, e.effect, e.param);
-  return text;
-}
-
 }  // namespace
 
 bool ParseModuleSource(std::string_view text, const std::string& name, ModuleSong& song, std::string& error,
                        std::vector<std::string>& warnings) {
   song = ModuleSong{};
   return Parser(name, song, warnings).Run(text, error);
-}
-
-bool BuildModule(const ModuleSong& song, std::vector<uint8_t>& module, std::string& error) {
-  if (song.orders.empty() || song.patterns.empty() || song.patterns.size() > kMaxPatternNumber + 1u ||
-      song.orders.size() > music::kOrderListSize) {
-    error = "a song needs 1 to 128 order positions and 1 to 255 patterns";
-    return false;
-  }
-  std::vector<uint8_t> bytes(music::kPatternTableOffset, 0);
-  PutString(bytes, 0, song.title.substr(0, kMaxTitle));
-  for (int i = 0; i < music::kInstrumentCount; ++i) {
-    const SourceInstrument& instrument = song.instruments[i];
-    if (!instrument.defined) continue;
-    const uint16_t at = uint16_t(music::kInstrumentTableOffset + i * music::kInstrumentRecordSize);
-    PutString(bytes, at, instrument.name.substr(0, kMaxName));
-    std::copy(instrument.registers.begin(), instrument.registers.end(),
-              bytes.begin() + at + music::kInstrumentNameSize);
-  }
-  bytes[music::kSongLengthOffset] = uint8_t(song.songLength < 0 ? song.orders.size() : song.songLength);
-  bytes[music::kLastPatternOffset] = uint8_t(song.patterns.size() - 1);
-  std::copy(song.orders.begin(), song.orders.end(), bytes.begin() + music::kOrderListOffset);
-
-  std::map<std::vector<uint8_t>, uint16_t> numbers;
-  std::vector<const std::vector<uint8_t>*> tracks;  // by number
-  for (const SourcePattern& pattern : song.patterns) {
-    for (int c = 0; c < music::kChannelCount; ++c) {
-      auto [it, added] = numbers.emplace(PackTrack(pattern.cells[c]), uint16_t(tracks.size()));
-      if (added) tracks.push_back(&it->first);
-      PutWord(bytes, it->second);
-    }
-  }
-  if (tracks.size() > size_t(music::kTrackNumberLimit)) {
-    error = "the song has " + std::to_string(tracks.size()) + " different tracks, at most 576 fit";
-    return false;
-  }
-  PutWord(bytes, uint16_t(tracks.size()));
-  for (size_t t = 0; t < tracks.size(); ++t) {
-    PutWord(bytes, uint16_t(t));
-    bytes.insert(bytes.end(), tracks[t]->begin(), tracks[t]->end());
-  }
-  if (bytes.size() > music::kMaxModuleSize) {
-    error = "the module would take " + std::to_string(bytes.size()) + " bytes, at most 65535 fit";
-    return false;
-  }
-  module = std::move(bytes);
-  return true;
-}
-
-ModuleSong ReadModule(const uint8_t* data, size_t size, std::vector<std::string>& warnings) {
-  const music::ModuleView view{data, uint16_t(std::min<size_t>(size, music::kMaxModuleSize))};
-  ModuleSong song;
-  song.title = LengthPrefixed(view, 0, kMaxTitle);
-  for (int i = 0; i < music::kInstrumentCount; ++i) {
-    SourceInstrument& instrument = song.instruments[i];
-    const uint16_t at = uint16_t(music::kInstrumentTableOffset + i * music::kInstrumentRecordSize);
-    instrument.name = LengthPrefixed(view, at, kMaxName);
-    bool nonZero = !instrument.name.empty();
-    for (int r = 0; r < music::kInstrumentRegisterCount; ++r) {
-      instrument.registers[r] = view.Byte(uint16_t(at + music::kInstrumentNameSize + r));
-      nonZero = nonZero || instrument.registers[r] != 0;
-    }
-    instrument.defined = nonZero;
-  }
-
-  const int songLength = view.Byte(music::kSongLengthOffset);
-  int count = std::max(songLength, 1);
-  for (int i = 0; i < music::kOrderListSize; ++i)
-    if (view.Byte(uint16_t(music::kOrderListOffset + i))) count = std::max(count, i + 1);
-  count = std::min(count, music::kOrderListSize);
-  for (int i = 0; i < count; ++i) song.orders.push_back(view.Byte(uint16_t(music::kOrderListOffset + i)));
-  if (songLength != count) song.songLength = songLength;
-
-  int lastPattern = view.Byte(music::kLastPatternOffset);
-  if (lastPattern > kMaxPatternNumber) {
-    warnings.push_back("LastPattern is 255; patterns 0 to 254 are written");
-    lastPattern = kMaxPatternNumber;
-  }
-  for (uint8_t p : song.orders)
-    if (p > lastPattern)
-      warnings.push_back("the order list names pattern " + std::to_string(p) + ", past the last pattern " +
-                         std::to_string(lastPattern));
-
-  std::vector<uint16_t> trackTable(music::kTrackNumberLimit, 0);
-  WalkTracks(view, [&](uint16_t number, uint16_t start) {
-    if (number < music::kTrackNumberLimit) trackTable[number] = start;
-  });
-  song.patterns.resize(lastPattern + 1);
-  for (int p = 0; p <= lastPattern; ++p) {
-    for (int c = 0; c < music::kChannelCount; ++c) {
-      const uint16_t t = view.Word(uint16_t(music::kPatternTableOffset + music::kPatternTableEntrySize * p + 2 * c));
-      uint16_t pos = t < music::kTrackNumberLimit ? trackTable[t] : 0;
-      uint8_t skip = 0;
-      for (int row = 0; row < music::kRowsPerPattern; ++row) {
-        if (skip & music::kSkipRowsMask) {
-          --skip;
-          continue;
-        }
-        const uint8_t b0 = view.Byte(pos);
-        if (b0 & music::kSkipItem) {
-          if (b0 == music::kSkipItem)
-            warnings.push_back("pattern " + std::to_string(p) + ", channel " + std::to_string(c) +
-                               ": a skip byte of 80h (127 empty rows whose effect goes on) is written as empty rows");
-          skip = uint8_t(b0 - 1);
-          pos = uint16_t(pos + 1);
-          continue;
-        }
-        const EventBytes event{b0, view.Byte(uint16_t(pos + 1)), view.Byte(uint16_t(pos + 2))};
-        pos = uint16_t(pos + 3);
-        song.patterns[p].cells[c][row] = event;
-        const uint8_t n = music::DecodeEvent(event[0], event[1], event[2]).instrument;
-        if (n >= 1 && n <= music::kInstrumentCount) song.instruments[n - 1].defined = true;
-      }
-    }
-  }
-  return song;
-}
-
-std::string WriteModuleSource(const ModuleSong& song) {
-  std::string out;
-  char line[160];
-  if (!song.title.empty()) out += "title " + Quote(song.title) + "\n\n";
-
-  bool anyInstrument = false;
-  for (int i = 0; i < music::kInstrumentCount; ++i) {
-    const SourceInstrument& instrument = song.instruments[i];
-    if (!instrument.defined) continue;
-    if (!anyInstrument) out += ";                                 modulator        carrier          fb/con\n";
-    anyInstrument = true;
-    const auto& r = instrument.registers;
-    std::snprintf(line, sizeof line,
-                  "instrument %2d %-26s %02X %02X %02X %02X %02X | %02X %02X %02X %02X %02X | %02X\n", i + 1,
-                  Quote(instrument.name).c_str(), r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10]);
-    out += line;
-  }
-  if (anyInstrument) out += "\n";
-
-  for (size_t i = 0; i < song.orders.size(); i += 16) {
-    out += "order";
-    for (size_t j = i; j < std::min(song.orders.size(), i + 16); ++j) out += " " + std::to_string(song.orders[j]);
-    out += "\n";
-  }
-  if (song.songLength >= 0) out += "length " + std::to_string(song.songLength) + "\n";
-
-  for (size_t p = 0; p < song.patterns.size(); ++p) {
-    const SourcePattern& pattern = song.patterns[p];
-    bool any = false;
-    for (int row = 0; row < music::kRowsPerPattern; ++row) {
-      bool rowUsed = false;
-      for (int c = 0; c < music::kChannelCount; ++c) rowUsed = rowUsed || pattern.cells[c][row].has_value();
-      if (!rowUsed) continue;
-      if (!any) out += "\npattern " + std::to_string(p) + "\n";
-      any = true;
-      std::snprintf(line, sizeof line, "%02d", row);
-      out += line;
-      for (int c = 0; c < music::kChannelCount; ++c) out += " " + CellText(pattern.cells[c][row], song) + " |";
-      out += "\n";
-    }
-    if (!any && p + 1 == song.patterns.size()) out += "\npattern " + std::to_string(p) + "\n";
-  }
-  return out;
 }
 
 }  // namespace formats
