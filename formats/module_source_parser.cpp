@@ -1,20 +1,14 @@
 // Module source text read into a song, with errors and warnings by line.
 #include <cctype>
-#include <charconv>
 
 #include "formats/module_source.h"
+#include "formats/script_lines.h"
 
 namespace formats {
 
 namespace {
 
 bool AllDots(std::string_view s) { return !s.empty() && s.find_first_not_of('.') == std::string_view::npos; }
-
-bool ParseNumber(std::string_view s, int base, int& value) {
-  if (s.empty()) return false;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
-  return ec == std::errc() && end == s.data() + s.size() && value >= 0;
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -106,15 +100,10 @@ class Parser {
       : name_(name), song_(song), warnings_(warnings) {}
 
   bool Run(std::string_view text, std::string& error) {
-    size_t start = 0;
-    while (start <= text.size() && ok_) {
-      size_t end = text.find('\n', start);
-      if (end == std::string_view::npos) end = text.size();
-      std::string_view line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      ++lineNumber_;
+    ScriptLines lines(text);
+    for (std::string_view line; ok_ && lines.Next(line);) {
+      lineNumber_ = lines.Number();
       Line(StripComment(line));
-      start = end + 1;
     }
     if (ok_) Finish();
     if (!ok_) error = error_;

@@ -2,66 +2,40 @@
 #include "formats/register_script.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "formats/script_lines.h"
 #include "platform/opl2/opl2.h"
 
 namespace formats {
-namespace {
-
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> out;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-    const size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-    if (i > start) out.push_back(line.substr(start, i - start));
-  }
-  return out;
-}
-
-template <typename T>
-bool ParseNumber(std::string_view s, int base, T* out) {
-  const char* end = s.data() + s.size();
-  const auto [ptr, ec] = std::from_chars(s.data(), end, *out, base);
-  return ec == std::errc() && ptr == end;
-}
-
-}  // namespace
 
 bool ParseRegisterScript(std::string_view text, const std::string& name, RegisterScript& script, std::string& error) {
   script = RegisterScript{};
   bool ended = false;
-  int line_number = 0;
+  ScriptLines lines(text);
   const auto fail = [&](const std::string& reason) {
-    error = name + ":" + std::to_string(line_number) + ": " + reason;
+    error = lines.Problem(name, reason);
     return false;
   };
-  while (!text.empty()) {
-    ++line_number;
-    const size_t eol = text.find('\n');
-    std::string_view line = text.substr(0, eol);
-    text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);
+  for (std::string_view line; lines.Next(line);) {
     line = line.substr(0, line.find('#'));
-    const std::vector<std::string_view> f = Fields(line);
+    const std::vector<std::string_view> f = Words(line);
     if (f.empty()) continue;
     if (ended) return fail("nothing may follow the \"end\" line");
     if (f[0] == "end") {
-      if (f.size() != 2 || !ParseNumber(f[1], 10, &script.sample_count)) return fail("expected \"end <sample count>\"");
+      if (f.size() != 2 || !ParseNumber(f[1], 10, script.sample_count)) return fail("expected \"end <sample count>\"");
       ended = true;
       continue;
     }
     if (f.size() != 3) return fail("expected \"<sample> <register hex> <value hex>\"");
     ScriptWrite w{};
-    if (!ParseNumber(f[0], 10, &w.sample)) return fail("bad sample index \"" + std::string(f[0]) + "\"");
-    if (f[1].size() > 2 || !ParseNumber(f[1], 16, &w.reg))
+    if (!ParseNumber(f[0], 10, w.sample)) return fail("bad sample index \"" + std::string(f[0]) + "\"");
+    if (f[1].size() > 2 || !ParseNumber(f[1], 16, w.reg))
       return fail("bad register \"" + std::string(f[1]) + "\" (two hex digits)");
-    if (f[2].size() > 2 || !ParseNumber(f[2], 16, &w.value))
+    if (f[2].size() > 2 || !ParseNumber(f[2], 16, w.value))
       return fail("bad value \"" + std::string(f[2]) + "\" (two hex digits)");
     if (!script.writes.empty() && w.sample < script.writes.back().sample) {
       return fail("sample index " + std::to_string(w.sample) + " is before the previous write's " +

@@ -1,10 +1,7 @@
 // Parsing the key script, one command per line.
 #include "tools/korvale2-headless/key_script.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <sstream>
-
+#include "formats/script_lines.h"
 #include "platform/machine/key_names.h"
 #include "platform/machine/keyboard.h"
 #include "platform/video/video_writer.h"
@@ -50,17 +47,15 @@ constexpr double kMaxMs = 24.0 * 3600 * 1000;
 
 enum class Time { kValid, kNotATime, kTooLate };
 
-Time ParseMs(const std::string& text, double& ms) {
-  char* end = nullptr;
-  ms = std::strtod(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(ms) || ms < 0) return Time::kNotATime;
+Time ParseMs(std::string_view text, double& ms) {
+  if (!formats::ParseNumber(text, ms)) return Time::kNotATime;
   return ms > kMaxMs ? Time::kTooLate : Time::kValid;
 }
 
 // What is wrong with a time that is not valid: "milliseconds, not ...".
-std::string TimeProblem(Time time, const std::string& text) {
+std::string TimeProblem(Time time, std::string_view text) {
   return (time == Time::kTooLate ? "at most 86400000 milliseconds (a day)" : "milliseconds") + std::string(", not \"") +
-         text + "\"";
+         std::string(text) + "\"";
 }
 
 bool Unescape(std::string_view text, std::string& out, std::string& error) {
@@ -105,111 +100,94 @@ bool Unescape(std::string_view text, std::string& out, std::string& error) {
   return true;
 }
 
-bool ParseLine(const std::string& line, KeyScript& script, std::string& error) {
-  std::istringstream words(line);
-  std::string command;
-  words >> command;
-  if (command == "type") {
-    const size_t start = line.find("type") + 5;
-    std::string text;
-    if (start > line.size() || line.substr(start).empty()) {
-      error = "type needs a text";
-      return false;
-    }
-    if (!Unescape(std::string_view(line).substr(start), text, error)) return false;
-    script.typed.push_back(text);
-    return true;
-  }
+using Words = std::vector<std::string_view>;
 
-  std::vector<std::string> args;
-  for (std::string word; words >> word;) args.push_back(word);
-  if (command == "video") {
-    if (args.empty() || args.size() > 2) {
-      error = "expected: video FILE [SCALE]";
-      return false;
-    }
-    if (!platform::KnownVideoFormat(args[0])) {
-      error = "the video \"" + args[0] + "\" is not named .mkv, .mp4 or .webm";
-      return false;
-    }
-    script.video = {args[0], 1};
-    if (args.size() == 2 &&
-        (args[1].size() != 1 || args[1][0] < '1' || args[1][0] > char('0' + platform::kMaxVideoScale))) {
-      error = "the video's scale is a whole number from 1 to " + std::to_string(platform::kMaxVideoScale) + ", not \"" +
-              args[1] + "\"";
-      return false;
-    }
-    if (args.size() == 2) script.video.scale = args[1][0] - '0';
+// "type TEXT": the text is the rest of the line after one space, escapes and all.
+bool ParseType(std::string_view line, KeyScript& script, std::string& error) {
+  constexpr size_t kTextStart = 5;
+  if (line.size() <= kTextStart) {
+    error = "type needs a text";
+    return false;
+  }
+  std::string text;
+  if (!Unescape(line.substr(kTextStart), text, error)) return false;
+  script.typed.push_back(text);
+  return true;
+}
+
+bool ParseVideo(const Words& args, KeyScript& script, std::string& error) {
+  if (args.empty() || args.size() > 2) {
+    error = "expected: video FILE [SCALE]";
+    return false;
+  }
+  const std::string path(args[0]);
+  if (!platform::KnownVideoFormat(path)) {
+    error = "the video \"" + path + "\" is not named .mkv, .mp4 or .webm";
+    return false;
+  }
+  script.video = {path, 1};
+  if (args.size() == 2 &&
+      (args[1].size() != 1 || args[1][0] < '1' || args[1][0] > char('0' + platform::kMaxVideoScale))) {
+    error = "the video's scale is a whole number from 1 to " + std::to_string(platform::kMaxVideoScale) + ", not \"" +
+            std::string(args[1]) + "\"";
+    return false;
+  }
+  if (args.size() == 2) script.video.scale = args[1][0] - '0';
+  return true;
+}
+
+bool ParseBaud(const Words& args, KeyScript& script, std::string& error) {
+  if (args.size() == 1 && args[0] == "0") {
+    script.baud = 0;
     return true;
   }
-  if (command == "baud") {
-    if (args.size() == 1 && args[0] == "0") {
-      script.baud = 0;
+  for (int32_t speed : textscreen::kModemSpeeds)
+    if (args.size() == 1 && args[0] == std::to_string(speed)) {
+      script.baud = speed;
       return true;
     }
-    for (int32_t speed : textscreen::kModemSpeeds)
-      if (args.size() == 1 && args[0] == std::to_string(speed)) {
-        script.baud = speed;
-        return true;
-      }
-    error = "baud takes one of 300, 1200, 2400, 9600, 14400, 19200, 28800, 38400, 57600, 115200 or 0 (at once)";
-    return false;
-  }
-  if (command == "sound" || command == "limit") {
-    if (args.size() != 1) {
-      error = command + " takes one value";
-      return false;
-    }
-    if (command == "sound") {
-      script.soundPath = args[0];
-    } else if (const Time time = ParseMs(args[0], script.limitMs); time != Time::kValid) {
-      error = "limit takes " + TimeProblem(time, args[0]);
-      return false;
-    }
-    return true;
-  }
-  if (command != "at") {
-    error = "unknown command \"" + command + "\"";
-    return false;
-  }
+  error = "baud takes one of 300, 1200, 2400, 9600, 14400, 19200, 28800, 38400, 57600, 115200 or 0 (at once)";
+  return false;
+}
 
-  double atMs = 0;
-  const Time at = args.empty() ? Time::kNotATime : ParseMs(args[0], atMs);
-  if (args.size() < 3 || at == Time::kNotATime) {
-    error = "expected: at MS press|release|tap KEY, or at MS screenshot|text FILE";
+bool ParseSound(const Words& args, KeyScript& script, std::string& error) {
+  if (args.size() != 1) {
+    error = "sound takes one value";
     return false;
   }
-  if (at == Time::kTooLate) {
-    error = "at takes " + TimeProblem(at, args[0]);
+  script.soundPath = args[0];
+  return true;
+}
+
+bool ParseLimit(const Words& args, KeyScript& script, std::string& error) {
+  if (args.size() != 1) {
+    error = "limit takes one value";
     return false;
   }
-  const std::string& what = args[1];
-  if (what == "screenshot" || what == "text") {
-    if (args.size() != 3) {
-      error = what + " takes one file name";
-      return false;
-    }
-    script.captures.push_back({atMs, args[2], what == "text"});
-    return true;
-  }
-  if (what != "press" && what != "release" && what != "tap") {
-    error = "unknown action \"" + what + "\"";
+  if (const Time time = ParseMs(args[0], script.limitMs); time != Time::kValid) {
+    error = "limit takes " + TimeProblem(time, args[0]);
     return false;
   }
-  if (args.size() > (what == "tap" ? 4u : 3u)) {
-    error = "too many values for " + what;
+  return true;
+}
+
+// "at MS press|release|tap KEY [HOLDMS]": `args` from the action on.
+bool ParseKeyAction(double atMs, const Words& args, KeyScript& script, std::string& error) {
+  const std::string_view what = args[0];
+  if (args.size() > (what == "tap" ? 3u : 2u)) {
+    error = "too many values for " + std::string(what);
     return false;
   }
   platform::PcKey key;
-  if (!platform::FindKeyName(args[2], key)) {
-    error = "unknown key name \"" + args[2] + "\"";
+  if (!platform::FindKeyName(args[1], key)) {
+    error = "unknown key name \"" + std::string(args[1]) + "\"";
     return false;
   }
   if (what == "tap") {
     double holdMs = 50;
-    if (args.size() == 4)
-      if (const Time time = ParseMs(args[3], holdMs); time != Time::kValid) {
-        error = "tap holds for " + TimeProblem(time, args[3]);
+    if (args.size() == 3)
+      if (const Time time = ParseMs(args[2], holdMs); time != Time::kValid) {
+        error = "tap holds for " + TimeProblem(time, args[2]);
         return false;
       }
     script.scans.push_back({atMs, ScanBytes(key, false)});
@@ -220,23 +198,57 @@ bool ParseLine(const std::string& line, KeyScript& script, std::string& error) {
   return true;
 }
 
+bool ParseAt(const Words& args, KeyScript& script, std::string& error) {
+  double atMs = 0;
+  const Time at = args.empty() ? Time::kNotATime : ParseMs(args[0], atMs);
+  if (args.size() < 3 || at == Time::kNotATime) {
+    error = "expected: at MS press|release|tap KEY, or at MS screenshot|text FILE";
+    return false;
+  }
+  if (at == Time::kTooLate) {
+    error = "at takes " + TimeProblem(at, args[0]);
+    return false;
+  }
+  const std::string_view what = args[1];
+  if (what == "screenshot" || what == "text") {
+    if (args.size() != 3) {
+      error = std::string(what) + " takes one file name";
+      return false;
+    }
+    script.captures.push_back({atMs, std::string(args[2]), what == "text"});
+    return true;
+  }
+  if (what != "press" && what != "release" && what != "tap") {
+    error = "unknown action \"" + std::string(what) + "\"";
+    return false;
+  }
+  return ParseKeyAction(atMs, Words(args.begin() + 1, args.end()), script, error);
+}
+
+bool ParseLine(std::string_view line, KeyScript& script, std::string& error) {
+  const Words words = formats::Words(line);
+  const std::string_view command = words[0];
+  if (command == "type") return ParseType(line, script, error);
+  const Words args(words.begin() + 1, words.end());
+  if (command == "video") return ParseVideo(args, script, error);
+  if (command == "baud") return ParseBaud(args, script, error);
+  if (command == "sound") return ParseSound(args, script, error);
+  if (command == "limit") return ParseLimit(args, script, error);
+  if (command == "at") return ParseAt(args, script, error);
+  error = "unknown command \"" + std::string(command) + "\"";
+  return false;
+}
+
 }  // namespace
 
 bool ParseKeyScript(std::string_view text, const std::string& name, KeyScript& script, std::string& error) {
   script = KeyScript{};
-  int number = 0;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(start, end - start));
-    start = end + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  formats::ScriptLines lines(text);
+  for (std::string_view line; lines.Next(line);) {
     const size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
+    if (first == std::string_view::npos || line[first] == '#') continue;
     if (!ParseLine(line.substr(first), script, error)) {
-      error = name + ":" + std::to_string(number) + ": " + error;
+      error = lines.Problem(name, error);
       return false;
     }
   }
