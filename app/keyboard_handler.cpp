@@ -13,20 +13,16 @@ constexpr uint8_t kAcknowledgeBits = 0x82;  // bit 7 pulses the acknowledge, bit
 constexpr uint8_t kEscRelease = 0x81;
 constexpr uint8_t kNumLockRelease = 0xC5;
 
-KeyboardState keyboardState;
-
 }  // namespace
 
-KeyboardState& Keyboard() { return keyboardState; }
-
-void InstallKeyboardHandler() {
+void InstallKeyboardHandler(KeyboardState& keyboard) {
   platform::Machine& pc = platform::Pc();
-  keyboardState.SavedKeyboardVector = pc.GetVector(platform::kKeyboardVector);
-  pc.SetVector(platform::kKeyboardVector, KeyboardHandler);
+  keyboard.SavedKeyboardVector = pc.GetVector(platform::kKeyboardVector);
+  pc.SetVector(platform::kKeyboardVector, {KeyboardHandler, &keyboard});
 }
 
-void RestoreKeyboardHandler() {
-  platform::Pc().SetVector(platform::kKeyboardVector, keyboardState.SavedKeyboardVector);
+void RestoreKeyboardHandler(const KeyboardState& keyboard) {
+  platform::Pc().SetVector(platform::kKeyboardVector, keyboard.SavedKeyboardVector);
 }
 
 // The machine raises this interrupt on the program's own thread with
@@ -37,17 +33,18 @@ void RestoreKeyboardHandler() {
 // falls between two polls is still seen. The prefix bytes E0h and E1h have bit 7
 // set and write 0 into entries 60h and 61h, which no key of the program uses;
 // that is how the grey keys come to share the entries of their keypad twins.
-void KeyboardHandler() {
+void KeyboardHandler(void* context) {
+  KeyboardState& keyboard = *static_cast<KeyboardState*>(context);
   platform::Machine& pc = platform::Pc();
-  keyboardState.lastScanByte = pc.InPort(platform::kKeyboardData);
+  keyboard.lastScanByte = pc.InPort(platform::kKeyboardData);
   const uint8_t control = pc.InPort(platform::kSystemControl);
   pc.OutPort(platform::kSystemControl, uint8_t(control | kAcknowledgeBits));
   pc.OutPort(platform::kSystemControl, uint8_t((control | kAcknowledgeBits) & ~kBreakBit));
   pc.OutPort(platform::kPicCommand, platform::kEndOfInterrupt);
 
-  const uint8_t scan = keyboardState.lastScanByte;
+  const uint8_t scan = keyboard.lastScanByte;
   if (scan == kEscRelease || scan == kNumLockRelease) return;
-  keyboardState.KeyStateTable[scan & ~kBreakBit] = (scan & kBreakBit) ? 0 : 1;
+  keyboard.KeyStateTable[scan & ~kBreakBit] = (scan & kBreakBit) ? 0 : 1;
 }
 
 }  // namespace app

@@ -16,15 +16,13 @@ namespace {
 
 class KeyboardHandlerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Keyboard() = KeyboardState{};
-    InstallKeyboardHandler();
-  }
-  void TearDown() override { RestoreKeyboardHandler(); }
+  void SetUp() override { InstallKeyboardHandler(keyboard_); }
+  void TearDown() override { RestoreKeyboardHandler(keyboard_); }
   void Send(const std::vector<uint8_t>& bytes) {
     for (uint8_t byte : bytes) pc_.machine.KeyboardInterrupt(byte);
   }
   platform::HeadlessPc pc_;
+  KeyboardState keyboard_;
 };
 
 TEST_F(KeyboardHandlerTest, TableAfterScanSequences) {
@@ -46,16 +44,18 @@ TEST_F(KeyboardHandlerTest, TableAfterScanSequences) {
       {"F1 then F2 held, F1 released", {0x3B, 0x3C, 0xBB}, {{0x3B, 0}, {0x3C, 1}}},
   };
   for (const Case& c : cases) {
-    Keyboard() = KeyboardState{};
+    KeyboardState keyboard;
+    InstallKeyboardHandler(keyboard);
     Send(c.bytes);
+    RestoreKeyboardHandler(keyboard);
     for (auto [index, value] : c.entries)
-      EXPECT_EQ(Keyboard().KeyStateTable[index], value) << c.name << ": entry " << int(index);
+      EXPECT_EQ(keyboard.KeyStateTable[index], value) << c.name << ": entry " << int(index);
     int set = 0;
-    for (uint8_t v : Keyboard().KeyStateTable) set += v;
+    for (uint8_t v : keyboard.KeyStateTable) set += v;
     int expectedSet = 0;
     for (auto [index, value] : c.entries) expectedSet += value;
     EXPECT_EQ(set, expectedSet) << c.name << ": other entries were set";
-    EXPECT_EQ(Keyboard().lastScanByte, c.bytes.back()) << c.name;
+    EXPECT_EQ(keyboard.lastScanByte, c.bytes.back()) << c.name;
   }
 }
 
@@ -70,15 +70,16 @@ TEST_F(KeyboardHandlerTest, AcknowledgesEveryByte) {
 TEST_F(KeyboardHandlerTest, KeysReachTheBiosOnlyWithoutTheHandler) {
   Send({0x1E, 0x9E});  // A
   EXPECT_TRUE(pc_.machine.keyboard.Empty());
-  EXPECT_EQ(Keyboard().KeyStateTable[0x1E], 0);
-  RestoreKeyboardHandler();
+  EXPECT_EQ(keyboard_.KeyStateTable[0x1E], 0);
+  RestoreKeyboardHandler(keyboard_);
   Send({0x1E, 0x9E});
   EXPECT_EQ(pc_.machine.keyboard.Pop(), 0x1E61);
   // Installing again keeps what the table holds.
-  Keyboard().KeyStateTable[0x01] = 1;
-  InstallKeyboardHandler();
-  EXPECT_EQ(Keyboard().KeyStateTable[0x01], 1);
-  EXPECT_EQ(pc_.machine.GetVector(platform::kKeyboardVector), &KeyboardHandler);
+  keyboard_.KeyStateTable[0x01] = 1;
+  InstallKeyboardHandler(keyboard_);
+  EXPECT_EQ(keyboard_.KeyStateTable[0x01], 1);
+  EXPECT_EQ(pc_.machine.GetVector(platform::kKeyboardVector),
+            (platform::InterruptHandler{KeyboardHandler, &keyboard_}));
 }
 
 }  // namespace

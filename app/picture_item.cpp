@@ -60,12 +60,12 @@ void ShowPictureItem(ViewerState& state, const std::string& name) {
   const auto found = state.ForeignPictures.find(archive::UpperCaseName(name));
   if (found == state.ForeignPictures.end() || !found->second.read) return;
   platform::Machine& pc = platform::Pc();
-  textscreen::KeyStateTable& keys = Keyboard().KeyStateTable;
+  textscreen::KeyStateTable& keys = state.Program.Keyboard.KeyStateTable;
   picture::Picture shown;
   found->second.read(shown);
 
   const platform::Vga saved = pc.vga.SaveState();
-  picture::PictureScreen& screen = picture::ProgramPictureScreen;
+  picture::PictureScreen& screen = state.Program.Picture.Screen;
   screen.InitPictureMode();
   picture::PictureView view(shown);
   picture::ShowFrame(screen, view.Compose());

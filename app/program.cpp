@@ -121,9 +121,9 @@ bool RunIntro(ViewerState& state) {
   state.Menu = std::make_unique<textscreen::ListMenu>();
   state.Menu->Init(kMenuLeft, kMenuTop, kMenuRight, kMenuBottom);
 
-  picture::ShowIntroPicture(*state.Archive);
-  music::StartMusic(state, *state.Archive, kIntroModule);
-  picture::FadeIntroPicture();  // ends all white
+  picture::ShowIntroPicture(state.Program.Picture, *state.Archive);
+  music::StartMusic(state.Program.Player, state, *state.Archive, kIntroModule);
+  picture::FadeIntroPicture(state.Program.Picture.PicturePalette);  // ends all white
 
   platform::Vga& vga = platform::Pc().vga;
   vga.SetTextMode();
@@ -143,7 +143,7 @@ bool RunIntro(ViewerState& state) {
     picture::WaitRetraceStart();
     picture::SetTextPalette(level);
   }
-  InstallKeyboardHandler();
+  InstallKeyboardHandler(state.Program.Keyboard);
   return true;
 }
 
@@ -167,9 +167,9 @@ void RunOutro(ViewerState& state) {
   picture::SetTextPalette(kAllWhite);  // one white frame
   picture::WaitRetraceStart();
   picture::SetTextPalette(kAllBlack);
-  music::StopMusic(state);
+  music::StopMusic(state.Program.Player, state);
   platform::Pc().vga.SetTextMode();
-  RestoreKeyboardHandler();
+  RestoreKeyboardHandler(state.Program.Keyboard);
   canvas.Done();
   state.Canvas.reset();
   state.Archive->Close();
@@ -183,7 +183,6 @@ int RunProgram() {
 }
 
 int RunProgram(ViewerState& state) {
-  Keyboard() = KeyboardState{};  // a program starts with every key up
   int exitCode = 0;
   try {
     Con().SetForeground(kYellow);

@@ -175,7 +175,7 @@ TEST_F(ProgramTest, TheViewerStartsWithPanelListAndIndicator) {
   tests::MapArchive(pc_, PanelEntries());
   pc_.host.TypeWhenAsked("n");
   std::string screen;
-  platform::InterruptHandler keyboardVector = nullptr;
+  platform::InterruptHandler keyboardVector;
   bool cursorVisible = true, blink = true;
   pc_.host.ScheduleAction(kViewerReadyMs - 1, [&] {
     screen = pc_.host.TextScreenDump();
@@ -185,7 +185,7 @@ TEST_F(ProgramTest, TheViewerStartsWithPanelListAndIndicator) {
   });
   QuitFromTheList(pc_);
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(keyboardVector, &KeyboardHandler);
+  EXPECT_EQ(keyboardVector.entry, &KeyboardHandler);
   auto row = [&](int r) { return screen.substr(size_t(r) * 81, 80); };
   auto attribute = [&](int x, int y) { return screen.substr(25 * 81 + size_t(y) * 161 + size_t(x) * 2, 2); };
   EXPECT_EQ(row(0).substr(0, 13), "KORVALE PANEL");
@@ -391,7 +391,7 @@ std::vector<archive::PackEntry> EntriesWithMusic() {
 TEST_F(ProgramTest, AFatalErrorInTheViewerTakesTheHandlersOffFirst) {
   tests::MapArchive(pc_, EntriesWithMusic());
   pc_.host.TypeWhenAsked("y");
-  platform::InterruptHandler timerInViewer = nullptr;
+  platform::InterruptHandler timerInViewer;
   pc_.host.ScheduleAction(kViewerReadyMs, [&] {
     timerInViewer = pc_.machine.GetVector(platform::kTimerVector);
     pc_.machine.dos.FailRead(1);  // the read of the entry that Enter opens
@@ -400,9 +400,9 @@ TEST_F(ProgramTest, AFatalErrorInTheViewerTakesTheHandlersOffFirst) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(Run(), 100);
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(timerInViewer, &music::TimerInterruptEntry);
-  EXPECT_NE(pc_.machine.GetVector(platform::kTimerVector), &music::TimerInterruptEntry);
-  EXPECT_NE(pc_.machine.GetVector(platform::kKeyboardVector), &KeyboardHandler);
+  EXPECT_EQ(timerInViewer.entry, &music::TimerInterruptEntry);
+  EXPECT_NE(pc_.machine.GetVector(platform::kTimerVector).entry, &music::TimerInterruptEntry);
+  EXPECT_NE(pc_.machine.GetVector(platform::kKeyboardVector).entry, &KeyboardHandler);
   const std::string& transcript = Transcript();
   EXPECT_EQ(transcript.substr(transcript.rfind("Runtime error"), 17), "Runtime error 100");
 }
@@ -413,8 +413,8 @@ TEST_F(ProgramTest, AHostThatEndsTheRunGetsTheHandlersBackToo) {
   pc_.host.set_time_limit_ms(kViewerReadyMs + 1000);
   EXPECT_THROW(Run(), platform::HeadlessTimeout);
   EXPECT_TRUE(state_.MusicRunning);
-  EXPECT_NE(pc_.machine.GetVector(platform::kTimerVector), &music::TimerInterruptEntry);
-  EXPECT_NE(pc_.machine.GetVector(platform::kKeyboardVector), &KeyboardHandler);
+  EXPECT_NE(pc_.machine.GetVector(platform::kTimerVector).entry, &music::TimerInterruptEntry);
+  EXPECT_NE(pc_.machine.GetVector(platform::kKeyboardVector).entry, &KeyboardHandler);
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ void OpenSelected(ViewerState& state, ViewMode& mode) {
     mode = ViewMode::View;
     SmoothScroll(state, kItemTopScroll);
   } else if (parts.extension == ".AMD") {
-    music::StopMusic(state);
-    music::StartMusic(state, *state.Archive, name);
+    music::StopMusic(state.Program.Player, state);
+    music::StartMusic(state.Program.Player, state, *state.Archive, name);
   } else if (parts.extension == ".PIC") {
     ShowPictureItem(state, name);
   }
@@ -75,8 +75,8 @@ void OpenSelected(ViewerState& state, ViewMode& mode) {
 void HandleMusicKeys(ViewerState& state, textscreen::KeyStateTable& keys) {
   for (const MusicKey& music : kMusicKeys) {
     if (!keys[music.key]) continue;
-    music::StopMusic(state);
-    music::StartMusic(state, *state.Archive, music.module);
+    music::StopMusic(state.Program.Player, state);
+    music::StartMusic(state.Program.Player, state, *state.Archive, music.module);
     ShowMusicPanel(*state.Canvas, music.number);
     keys[music.key] = 0;
     return;
@@ -132,7 +132,7 @@ void SmoothScroll(ViewerState& state, int16_t target) {
 // view by the wait of each pass. Esc held in a view leaves it, and the next
 // repeated make code, arriving in the list, ends the program.
 void RunViewer(ViewerState& state) {
-  textscreen::KeyStateTable& keys = Keyboard().KeyStateTable;
+  textscreen::KeyStateTable& keys = state.Program.Keyboard.KeyStateTable;
   textscreen::TextCanvas& canvas = *state.Canvas;
   textscreen::ListMenu& menu = *state.Menu;
   platform::Machine& pc = platform::Pc();

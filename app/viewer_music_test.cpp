@@ -25,8 +25,8 @@ class MusicControlTest : public ::testing::Test, public PlayerFixture {
   // What the F-keys do in the viewer.
   void FKey(MusicState& state, int n) {
     static const char* const names[] = {"KORVALE.AMD", "1ST_TIME.AMD", "DNBFORCE.AMD"};
-    StopMusic(state);
-    StartMusic(state, archive_, names[n - 1]);
+    StopMusic(player, state);
+    StartMusic(player, state, archive_, names[n - 1]);
     ShowMusicPanel(canvas_, n);
   }
   std::string PanelText(int row) { return pc.host.TextRow(row).substr(16, 6); }
@@ -35,7 +35,7 @@ class MusicControlTest : public ::testing::Test, public PlayerFixture {
   std::vector<uint8_t> module_;
   archive::ResourceArchive archive_;
   textscreen::TextCanvas canvas_;
-  platform::InterruptHandler bios_ = nullptr;
+  platform::InterruptHandler bios_;
 };
 
 TEST_F(MusicControlTest, DeclinedMusicStillMovesTheHighlight) {
@@ -62,8 +62,8 @@ TEST_F(MusicControlTest, StartsStopsAndRestarts) {
   ASSERT_TRUE(state.MusicRunning);
   EXPECT_EQ(state.MusicModuleSize, module_.size());
   EXPECT_EQ(state.MusicModule, module_);
-  EXPECT_EQ(pc.machine.GetVector(platform::kTimerVector), &TimerInterruptEntry);
-  EXPECT_EQ(Player().Work, state.MusicWorkArea.get());
+  EXPECT_EQ(pc.machine.GetVector(platform::kTimerVector), (platform::InterruptHandler{TimerInterruptEntry, &player}));
+  EXPECT_EQ(player.Work, state.MusicWorkArea.get());
   pc.host.WaitUntil(2000000000);
   EXPECT_GT(state.MusicWorkArea->Row, 0);
 
@@ -72,7 +72,7 @@ TEST_F(MusicControlTest, StartsStopsAndRestarts) {
   EXPECT_EQ(state.MusicWorkArea->Row, 0);
   EXPECT_EQ(state.MusicWorkArea->TickCountdown, 6);
 
-  StopMusic(state);
+  StopMusic(player, state);
   EXPECT_FALSE(state.MusicRunning);
   EXPECT_TRUE(state.MusicModule.empty());
   EXPECT_EQ(state.MusicWorkArea, nullptr);
@@ -81,7 +81,7 @@ TEST_F(MusicControlTest, StartsStopsAndRestarts) {
   log.Take();
   pc.machine.OutPort(platform::kPitCounter0, 0x34);
   pc.machine.OutPort(platform::kPitCounter0, 0x12);
-  StopMusic(state);
+  StopMusic(player, state);
   EXPECT_EQ(log.Take(), "") << "the second stop does nothing";
   EXPECT_EQ(pc.machine.PitDivisor(), 0x1234);
 }
@@ -89,10 +89,10 @@ TEST_F(MusicControlTest, StartsStopsAndRestarts) {
 TEST_F(MusicControlTest, AMissingEntryLeavesTheMusicOff) {
   MusicState state;
   state.MusicWanted = true;
-  StartMusic(state, archive_, "NOPE.AMD");
+  StartMusic(player, state, archive_, "NOPE.AMD");
   EXPECT_FALSE(state.MusicRunning);
   EXPECT_EQ(pc.machine.GetVector(platform::kTimerVector), bios_);
-  StopMusic(state);
+  StopMusic(player, state);
   EXPECT_EQ(log.Take(), "");
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "archive/resource_archive.h"
 #include "music/music_control.h"
 #include "picture/picture_image.h"
@@ -71,6 +72,7 @@ struct ViewerState : music::MusicState {
   std::unique_ptr<textscreen::TextCanvas> Canvas;
   std::unique_ptr<archive::ResourceArchive> Archive;
   std::unique_ptr<textscreen::ListMenu> Menu;
+  ProgramState Program;
 };
 
 }  // namespace app

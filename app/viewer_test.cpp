@@ -146,7 +146,6 @@ std::vector<archive::PackEntry> ViewerEntries() {
 // are scheduled at virtual times; Run() returns when the viewer does.
 struct Session {
   explicit Session(const std::vector<archive::PackEntry>& entries = ViewerEntries(), bool music = false) {
-    Keyboard() = KeyboardState{};
     state.MusicWanted = music;
     state.Canvas = std::make_unique<textscreen::TextCanvas>();
     state.Canvas->Init(80, 175);
@@ -158,14 +157,14 @@ struct Session {
     state.Canvas->MoveTo(7, 2);
     LoadListItem(state, "MAIN.AL");
     state.Menu->Draw(*state.Canvas);
-    music::StartMusic(state, *state.Archive, "KORVALE.AMD");
+    music::StartMusic(state.Program.Player, state, *state.Archive, "KORVALE.AMD");
     ShowMusicPanel(*state.Canvas, 1);
     state.Canvas->ShowRect(0, 0, 79, 24);
-    InstallKeyboardHandler();
+    InstallKeyboardHandler(state.Program.Keyboard);
   }
   ~Session() {
-    music::StopMusic(state);
-    RestoreKeyboardHandler();
+    music::StopMusic(state.Program.Player, state);
+    RestoreKeyboardHandler(state.Program.Keyboard);
   }
 
   // Opens menu entry `index` at `atMs`, as if the cursor keys had put the highlight there.
@@ -401,7 +400,7 @@ TEST(ViewerTest, AnEscTapDuringAWaitIsStillSeen) {
 
 TEST(ViewerTest, TheEnterThatStartedTheViewerIsNotTaken) {
   Session s;
-  Keyboard().KeyStateTable[platform::kKeyEnter] = 1;  // still down from the question
+  s.state.Program.Keyboard.KeyStateTable[platform::kKeyEnter] = 1;  // still down from the question
   s.pc.host.ScheduleScanBytes(300, {platform::kKeyEnter | 0x80});
   int32_t scrollY = 1;
   s.At(350, [&] { scrollY = s.ScrollY(); });
@@ -434,7 +433,7 @@ TEST(ViewerTest, WithMusicDeclinedTheFKeysStillMoveTheIndicator) {
   EXPECT_EQ(inView, "...");
   EXPECT_EQ(backInList, "..*");
   EXPECT_FALSE(s.state.MusicRunning);
-  EXPECT_NE(s.pc.machine.GetVector(platform::kTimerVector), &music::TimerInterruptEntry);
+  EXPECT_NE(s.pc.machine.GetVector(platform::kTimerVector).entry, &music::TimerInterruptEntry);
 }
 
 TEST(ViewerTest, MusicKeysAndModuleEntries) {
@@ -454,7 +453,7 @@ TEST(ViewerTest, MusicKeysAndModuleEntries) {
     s.At(4800, [&] { scrollAfterF1 = s.ScrollY(); });
     s.Run(5000);
     EXPECT_TRUE(s.state.MusicRunning);
-    EXPECT_EQ(s.pc.machine.GetVector(platform::kTimerVector), &music::TimerInterruptEntry);
+    EXPECT_EQ(s.pc.machine.GetVector(platform::kTimerVector).entry, &music::TimerInterruptEntry);
   }
   // Every start strikes its note at the first row, six ticks of 20 ms later (the first
   // start also waits for the tick of the timer rate it found).

@@ -14,31 +14,30 @@ namespace {
 
 constexpr double kChunkSeconds = 0.1;
 
-// The interrupt vector has no context pointer: the run in progress is kept here.
+// The run in progress: the counting handler's context.
 struct Run {
   const RenderOptions* options = nullptr;
-  platform::InterruptHandler playerEntry = nullptr;
+  music::PlayerStatics player;
+  platform::InterruptHandler playerEntry;
   uint64_t ticks = 0;
   int loops = 0;
   bool lastLoop = false;    // the asked-for wrap has happened: stop before the next row
   uint64_t stopSample = 0;  // where the sound ends, once it does
 };
-Run* current = nullptr;
-
 // Wraps the player's INT 08h handler to count ticks and the song's wraps to order 0: a
 // row tick (TickCountdown back at Speed) that leaves the song at order 0, row 0. The
 // last loop's last row is heard to its end: the run stops at the next row tick, which
 // would begin the song again, and plays nothing after it.
-void CountingTimerEntry() {
-  Run& run = *current;
+void CountingTimerEntry(void* context) {
+  Run& run = *static_cast<Run*>(context);
   if (run.stopSample) return;
-  const music::PlayerWorkArea* w = music::Player().Work;
+  const music::PlayerWorkArea* w = run.player.Work;
   if (run.lastLoop && w->TickCountdown == 1) {
     run.stopSample = platform::Pc().SamplesRendered();
     return;
   }
   ++run.ticks;
-  run.playerEntry();
+  run.playerEntry.entry(run.playerEntry.context);
   if (w->TickCountdown == w->Speed && w->OrderPos == 0 && w->Row == 0) {
     ++run.loops;
     if (run.options->loops > 0 && run.loops == run.options->loops) run.lastLoop = true;
@@ -72,17 +71,15 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
       result.samples.insert(result.samples.end(), samples, samples + n);
   });
   run.options = &options;
-  current = &run;
   if (options.onWrite)
     pc.machine.set_opl_write_observer(
         [&run](uint8_t reg, uint8_t value) { run.options->onWrite(run.ticks, reg, value); });
 
-  music::Player() = music::PlayerStatics{};
   music::PlayerWorkArea work{};
-  music::StartPlayer(music::OwnTimer, module.data(), uint16_t(std::min<size_t>(module.size(), music::kMaxModuleSize)),
-                     &work);
+  music::StartPlayer(run.player, music::OwnTimer, module.data(),
+                     uint16_t(std::min<size_t>(module.size(), music::kMaxModuleSize)), &work);
   run.playerEntry = pc.machine.GetVector(platform::kTimerVector);
-  pc.machine.SetVector(platform::kTimerVector, CountingTimerEntry);
+  pc.machine.SetVector(platform::kTimerVector, {CountingTimerEntry, &run});
 
   pc.host.set_time_limit_ms(limit * 1000 + 1000);
   const uint64_t chunk = uint64_t(kChunkSeconds * platform::kSampleRateHz);
@@ -96,7 +93,7 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
     if (options.onProgress) {
       double done = double(target) / double(limitSamples);
       if (options.loops > 0) {
-        const double length = std::max<uint8_t>(1, music::Player().Module.Byte(music::kSongLengthOffset));
+        const double length = std::max<uint8_t>(1, run.player.Module.Byte(music::kSongLengthOffset));
         done = std::max(done, (run.loops + work.OrderPos / length) / options.loops);
       }
       options.onProgress(std::min(1.0, done));
@@ -104,10 +101,9 @@ RenderResult RenderModule(const std::vector<uint8_t>& module, const RenderOption
   }
   // The player's entry goes back first, so that music::StopPlayer restores the BIOS handler.
   pc.machine.SetVector(platform::kTimerVector, run.playerEntry);
-  music::StopPlayer();
+  music::StopPlayer(run.player);
   pc.machine.set_opl_write_observer(nullptr);
   pc.host.clear_sound_sinks();
-  current = nullptr;
 
   result.loops = run.loops;
   result.ticks = run.ticks;

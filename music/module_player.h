@@ -54,34 +54,33 @@ struct JumpRequest {
   uint8_t JumpOrder = 0;
 };
 
-// What the player keeps outside the work area; one instance for the program.
+// What the player keeps outside the work area: one instance for the running
+// program, which the timer interrupt reaches as its handler's context.
 struct PlayerStatics {
   bool OplPresent = false;  // set by the first probe that finds the chip, never cleared
   PlayerMode Mode = OwnTimer;
   ModuleView Module;  // the module's bytes and size, so that every read stays inside it
   PlayerWorkArea* Work = nullptr;
-  platform::InterruptHandler KeptVector = nullptr;  // INT 08h as found at start
+  platform::InterruptHandler KeptVector;  // INT 08h as found at start
   JumpRequest Jump;
   uint8_t DepthShadow = 0;  // the player's copy of register BDh
 };
 
-// The program's one set of player statics (tests may assign a fresh one).
-PlayerStatics& Player();
-
 // Starts the module at order 0, row 0. The module (moduleSize bytes) and the work area
 // must stay in place and unchanged until StopPlayer; the player must be stopped.
-void StartPlayer(PlayerMode mode, const uint8_t* module, uint16_t moduleSize, PlayerWorkArea* work);
+void StartPlayer(PlayerStatics& player, PlayerMode mode, const uint8_t* module, uint16_t moduleSize,
+                 PlayerWorkArea* work);
 // Stops the song, gives the timer back (OwnTimer) and silences the chip; afterwards the
 // caller may free the module and the work area.
-void StopPlayer();
+void StopPlayer(PlayerStatics& player);
 // Presence probe, then every chip register reset.
-void ResetOpl();
+void ResetOpl(PlayerStatics& player);
 
 // One tick on the module and work area that StartPlayer kept (mode ExternalTick: the
 // host calls it; never at the same time as StartPlayer, StopPlayer or another tick).
-void PlayerTick();
-// The INT 08h handler of mode OwnTimer: a tick, then the end of interrupt. It never
-// chains to the handler it replaced.
-void TimerInterruptEntry();
+void PlayerTick(PlayerStatics& player);
+// The INT 08h handler of mode OwnTimer, with the PlayerStatics as its context: a
+// tick, then the end of interrupt. It never chains to the handler it replaced.
+void TimerInterruptEntry(void* player);
 
 }  // namespace music

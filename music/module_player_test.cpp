@@ -82,7 +82,7 @@ TEST_F(ModulePlayerTest, StartClearsTheWorkAreaAndSetsSpeedSix) {
 }
 
 TEST_F(ModulePlayerTest, ResetWritesEveryRegisterAfterTheProbe) {
-  ResetOpl();
+  ResetOpl(player);
   std::string expected = "02=01";
   char text[8];
   for (int r = 1; r <= 0xFF; ++r) {
@@ -90,13 +90,13 @@ TEST_F(ModulePlayerTest, ResetWritesEveryRegisterAfterTheProbe) {
     expected += text;
   }
   EXPECT_EQ(log.Take(), expected + " 01=20");
-  EXPECT_TRUE(Player().OplPresent);
+  EXPECT_TRUE(player.OplPresent);
 }
 
 TEST_F(ModulePlayerTest, OwnTimerTakesTheTimerAndGivesItBack) {
   const platform::InterruptHandler bios = pc.machine.GetVector(platform::kTimerVector);
   Start(WithTracks({{0, Skip(64)}}), OwnTimer);
-  EXPECT_EQ(pc.machine.GetVector(platform::kTimerVector), &TimerInterruptEntry);
+  EXPECT_EQ(pc.machine.GetVector(platform::kTimerVector), (platform::InterruptHandler{TimerInterruptEntry, &player}));
   EXPECT_EQ(pc.machine.PitDivisor(), 23863);
 
   // The BIOS time of day stands still while the player owns the timer: nothing is chained.
@@ -107,11 +107,11 @@ TEST_F(ModulePlayerTest, OwnTimerTakesTheTimerAndGivesItBack) {
   EXPECT_EQ(pc.machine.EndOfInterruptCount() - acknowledged, 48u);  // one BIOS period, then 47 at 50 Hz
   EXPECT_EQ(work.Row, 8);
 
-  StopPlayer();
+  StopPlayer(player);
   EXPECT_EQ(pc.machine.PitDivisor(), 65535);
   EXPECT_EQ(pc.machine.GetVector(platform::kTimerVector), bios);
-  EXPECT_EQ(Player().Work, nullptr);
-  PlayerTick();  // a stray tick after the stop finds nothing to play
+  EXPECT_EQ(player.Work, nullptr);
+  PlayerTick(player);  // a stray tick after the stop finds nothing to play
 }
 
 TEST_F(ModulePlayerTest, ExternalTickLeavesTheTimerAlone) {
@@ -119,7 +119,7 @@ TEST_F(ModulePlayerTest, ExternalTickLeavesTheTimerAlone) {
   Start(WithTracks({{0, Skip(64)}}), ExternalTick);
   EXPECT_EQ(pc.machine.GetVector(platform::kTimerVector), bios);
   EXPECT_EQ(pc.machine.PitDivisor(), 0);
-  StopPlayer();
+  StopPlayer(player);
   EXPECT_EQ(pc.machine.GetVector(platform::kTimerVector), bios);
   EXPECT_EQ(pc.machine.PitDivisor(), 0);
 }
@@ -129,10 +129,10 @@ TEST_F(ModulePlayerTest, WithoutAChipTheTimerIsTakenButNothingIsWritten) {
   log.Take();
   const platform::InterruptHandler bios = pc.machine.GetVector(platform::kTimerVector);
   module = OnePattern({{0, Ev(1, 4, 1) + Skip(63)}}, {{1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}}).Bytes();
-  StartPlayer(OwnTimer, module.data(), uint16_t(module.size()), &work);
+  StartPlayer(player, OwnTimer, module.data(), uint16_t(module.size()), &work);
   EXPECT_EQ(log.Take(), "02=01") << "only the probe";
-  EXPECT_FALSE(Player().OplPresent);
-  EXPECT_EQ(pc.machine.GetVector(platform::kTimerVector), &TimerInterruptEntry);
+  EXPECT_FALSE(player.OplPresent);
+  EXPECT_EQ(pc.machine.GetVector(platform::kTimerVector), (platform::InterruptHandler{TimerInterruptEntry, &player}));
   EXPECT_EQ(pc.machine.PitDivisor(), 23863);
 
   const uint64_t acknowledged = pc.machine.EndOfInterruptCount();
@@ -142,7 +142,7 @@ TEST_F(ModulePlayerTest, WithoutAChipTheTimerIsTakenButNothingIsWritten) {
   EXPECT_EQ(work.Row, 0);
   EXPECT_EQ(work.TickCountdown, 6) << "nothing advances";
 
-  StopPlayer();
+  StopPlayer(player);
   EXPECT_EQ(log.Take(), "02=01");
   EXPECT_EQ(pc.machine.PitDivisor(), 65535);
   EXPECT_EQ(pc.machine.GetVector(platform::kTimerVector), bios);

@@ -5,14 +5,14 @@
 
 namespace music {
 
-void StartMusic(MusicState& state, archive::ResourceArchive& archive, const std::string& name) {
+void StartMusic(PlayerStatics& player, MusicState& state, archive::ResourceArchive& archive, const std::string& name) {
   if (!state.MusicWanted) {
     state.MusicRunning = false;
     return;
   }
   // Callers stop the music first; should one not, the player must let go of the old
   // buffer before LoadEntry replaces it.
-  StopMusic(state);
+  StopMusic(player, state);
   int32_t size = 0;
   if (archive.LoadEntry(name, state.MusicModule, size) != 0) {
     state.MusicRunning = false;
@@ -21,13 +21,13 @@ void StartMusic(MusicState& state, archive::ResourceArchive& archive, const std:
   state.MusicModuleSize = uint16_t(size);
   state.MusicWorkArea = std::make_unique<PlayerWorkArea>();
   const uint16_t bytes = uint16_t(std::min<size_t>(state.MusicModuleSize, state.MusicModule.size()));
-  StartPlayer(OwnTimer, state.MusicModule.data(), bytes, state.MusicWorkArea.get());
+  StartPlayer(player, OwnTimer, state.MusicModule.data(), bytes, state.MusicWorkArea.get());
   state.MusicRunning = true;
 }
 
-void StopMusic(MusicState& state) {
+void StopMusic(PlayerStatics& player, MusicState& state) {
   if (!state.MusicRunning || !state.MusicWanted) return;
-  StopPlayer();
+  StopPlayer(player);
   state.MusicWorkArea.reset();
   state.MusicModule = std::vector<uint8_t>();
   state.MusicRunning = false;

@@ -22,10 +22,10 @@ struct MusicState {
   std::unique_ptr<PlayerWorkArea> MusicWorkArea;
 };
 
-// Loads the module `name` and starts it in mode OwnTimer, if music is wanted. A missing
-// entry leaves the music off without a word.
-void StartMusic(MusicState& state, archive::ResourceArchive& archive, const std::string& name);
+// Loads the module `name` and starts it on `player` in mode OwnTimer, if music is
+// wanted. A missing entry leaves the music off without a word.
+void StartMusic(PlayerStatics& player, MusicState& state, archive::ResourceArchive& archive, const std::string& name);
 // Stops the playing module, if any, and frees its memory.
-void StopMusic(MusicState& state);
+void StopMusic(PlayerStatics& player, MusicState& state);
 
 }  // namespace music

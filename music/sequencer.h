@@ -5,17 +5,19 @@
 
 namespace music {
 
+struct PlayerStatics;
+
 // Points the nine channels at the tracks of the pattern at OrderPos.
-void LoadPatternTracks();
+void LoadPatternTracks(PlayerStatics& player);
 // Applies channel c's next row item on a row tick.
-void ProcessChannelRow(int c);
+void ProcessChannelRow(PlayerStatics& player, int c);
 // Skips every channel over rows 0 .. row - 1 of the freshly loaded pattern; afterwards no
 // channel runs effect ticks until the next row tick.
-void FastForward(uint8_t row);
+void FastForward(PlayerStatics& player, uint8_t row);
 
 // Row handlers of effects 5, 6 and 7.
-void PositionJump(int c);
-void PatternBreak(int c);
-void SetTempo(int c);
+void PositionJump(PlayerStatics& player, int c);
+void PatternBreak(PlayerStatics& player, int c);
+void SetTempo(PlayerStatics& player, int c);
 
 }  // namespace music

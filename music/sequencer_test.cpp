@@ -155,7 +155,7 @@ TEST_F(SequencerTest, SpeedOneMakesEveryTickARowTick) {
   // C-4 is 1377: + 3 on row 0, + 5 on row 1, + 7 on row 2; then empty rows.
   const char* expected[] = {"44=07 41=12 A1=5F B1=31", "44=07 41=12 A1=66 B1=31", "", ""};
   for (int tick = 0; tick < 4; ++tick) {
-    PlayerTick();
+    PlayerTick(player);
     EXPECT_EQ(work.Row, 2 + tick) << "tick " << tick;
     EXPECT_EQ(log.Take(), expected[tick]) << "tick " << tick;
   }

@@ -40,10 +40,10 @@ constexpr uint8_t kKeyOn = 0x20;
 constexpr uint8_t kTremoloDepth = 0x80, kVibratoDepth = 0x40;
 constexpr uint8_t kMaxLevel = 63;
 
-PlayerWorkArea& Work() { return *Player().Work; }
-
 // Register byte `i` (0..10) of instrument `n`, read from the module.
-uint8_t InstrumentByte(uint8_t n, int i) { return Player().Module.Byte(uint16_t(InstrumentRegisterOffset(n) + i)); }
+uint8_t InstrumentByte(const PlayerStatics& player, uint8_t n, int i) {
+  return player.Module.Byte(uint16_t(InstrumentRegisterOffset(n) + i));
+}
 
 // Volumes above 63 (SetVolume stores its parameter as it is) sound as 63.
 uint8_t VolumeLevel(uint8_t volume) { return VolumeLevelTable[std::min<uint8_t>(volume, 63)]; }
@@ -65,15 +65,15 @@ void SetChannelPitch(int c, int16_t pitch) {
   OplWrite(uint8_t(kRegKeyBlock + c), uint8_t(kKeyOn | block << 2 | f >> 8));
 }
 
-void NoteOn(int c) {
-  PlayerWorkArea& w = Work();
+void NoteOn(PlayerStatics& player, int c) {
+  PlayerWorkArea& w = *player.Work;
   const uint8_t n = w.EventInstrument;
   if (n == 0) return;
   uint8_t r[kInstrumentRegisterCount];
-  for (int i = 0; i < kInstrumentRegisterCount; ++i) r[i] = InstrumentByte(n, i);
+  for (int i = 0; i < kInstrumentRegisterCount; ++i) r[i] = InstrumentByte(player, n, i);
   w.ModulatorLevel[c] = r[1] & 0x3F;
   w.CarrierLevel[c] = r[6] & 0x3F;
-  if (w.EventEffect == 3) SetOperatorLevels(c);
+  if (w.EventEffect == 3) SetOperatorLevels(player, c);
 
   const uint8_t op = OperatorOffsetTable[c];
   OplWrite(uint8_t(kRegModulatorChar + op), r[0]);
@@ -86,7 +86,7 @@ void NoteOn(int c) {
   OplWrite(uint8_t(kRegCarrierSustain + op), r[8]);
   OplWrite(uint8_t(kRegModulatorWave + op), r[4]);
   OplWrite(uint8_t(kRegCarrierWave + op), r[9]);
-  UpdateChannelLevels(c);
+  UpdateChannelLevels(player, c);
   OplWrite(uint8_t(kRegConnection + c), r[10]);
 
   // Key off, then on again in a second write, so that every note is struck anew.
@@ -96,38 +96,39 @@ void NoteOn(int c) {
   OplWrite(uint8_t(kRegKeyBlock + c), uint8_t(f >> 8 | (w.EventOctave & 7) << 2 | kKeyOn));
 }
 
-void UpdateChannelLevels(int c) {
-  PlayerWorkArea& w = Work();
+void UpdateChannelLevels(PlayerStatics& player, int c) {
+  PlayerWorkArea& w = *player.Work;
   const uint8_t n = w.Channels[c].Instrument;
   if (n == 0) return;
   const uint8_t op = OperatorOffsetTable[c];
   const int a = kMaxLevel - VolumeLevel(w.Channels[c].Volume);
   OplWrite(uint8_t(kRegCarrierLevel + op),
-           uint8_t((InstrumentByte(n, 6) & 0xC0) | std::min<int>(kMaxLevel, a + w.CarrierLevel[c])));
+           uint8_t((InstrumentByte(player, n, 6) & 0xC0) | std::min<int>(kMaxLevel, a + w.CarrierLevel[c])));
   // With the modulator modulating the carrier, its level shapes the timbre, not the
   // loudness: the volume leaves it alone.
-  const uint8_t modulatorLevel =
-      (InstrumentByte(n, 10) & 1) ? uint8_t(std::min<int>(kMaxLevel, a + w.ModulatorLevel[c])) : w.ModulatorLevel[c];
-  OplWrite(uint8_t(kRegModulatorLevel + op), uint8_t((InstrumentByte(n, 1) & 0xC0) | modulatorLevel));
+  const uint8_t modulatorLevel = (InstrumentByte(player, n, 10) & 1)
+                                     ? uint8_t(std::min<int>(kMaxLevel, a + w.ModulatorLevel[c]))
+                                     : w.ModulatorLevel[c];
+  OplWrite(uint8_t(kRegModulatorLevel + op), uint8_t((InstrumentByte(player, n, 1) & 0xC0) | modulatorLevel));
 }
 
-void SetOperatorLevels(int c) {
-  PlayerWorkArea& w = Work();
+void SetOperatorLevels(PlayerStatics& player, int c) {
+  PlayerWorkArea& w = *player.Work;
   const int t = w.EventParam / 10, u = w.EventParam % 10;
   if (t != 0) w.CarrierLevel[c] = LevelFromDigit(t);
   if (u != 0) w.ModulatorLevel[c] = LevelFromDigit(u);
 }
 
-void SetVolume(int c) {
-  PlayerWorkArea& w = Work();
+void SetVolume(PlayerStatics& player, int c) {
+  PlayerWorkArea& w = *player.Work;
   w.Channels[c].Volume = w.EventParam;
-  UpdateChannelLevels(c);
+  UpdateChannelLevels(player, c);
 }
 
-void ResetArpeggio(int c) { Work().Channels[c].ArpeggioStep = 0; }
+void ResetArpeggio(PlayerStatics& player, int c) { player.Work->Channels[c].ArpeggioStep = 0; }
 
-void Arpeggio(int c) {
-  ChannelState& ch = Work().Channels[c];
+void Arpeggio(PlayerStatics& player, int c) {
+  ChannelState& ch = player.Work->Channels[c];
   if (ch.Param == 0) return;
   const int x = ch.Param / 10, y = ch.Param % 10;
   const int s = ch.ArpeggioStep;
@@ -145,8 +146,8 @@ void Arpeggio(int c) {
   SetChannelPitch(c, int16_t(NotePitch(uint8_t(n), uint8_t(o)) + ch.PitchOffset));
 }
 
-void SlideUp(int c) {
-  ChannelState& ch = Work().Channels[c];
+void SlideUp(PlayerStatics& player, int c) {
+  ChannelState& ch = player.Work->Channels[c];
   const int base = NotePitch(ch.Note, ch.Octave);
   ch.PitchOffset = int16_t(ch.PitchOffset + ch.Param);
   int p = base + ch.PitchOffset;
@@ -157,8 +158,8 @@ void SlideUp(int c) {
   SetChannelPitch(c, int16_t(p));
 }
 
-void SlideDown(int c) {
-  ChannelState& ch = Work().Channels[c];
+void SlideDown(PlayerStatics& player, int c) {
+  ChannelState& ch = player.Work->Channels[c];
   const int base = NotePitch(ch.Note, ch.Octave);
   ch.PitchOffset = int16_t(ch.PitchOffset - ch.Param);
   int p = base + ch.PitchOffset;
@@ -170,15 +171,15 @@ void SlideDown(int c) {
 }
 
 // Without a note the glide goes on towards the target it already has.
-void PortamentoStart(int c) {
-  PlayerWorkArea& w = Work();
+void PortamentoStart(PlayerStatics& player, int c) {
+  PlayerWorkArea& w = *player.Work;
   if (w.EventNote == 0) return;
   w.Channels[c].PortaTarget = uint16_t(NotePitch(w.EventNote, w.EventOctave));
-  PortamentoStep(c);
+  PortamentoStep(player, c);
 }
 
-void PortamentoStep(int c) {
-  ChannelState& ch = Work().Channels[c];
+void PortamentoStep(PlayerStatics& player, int c) {
+  ChannelState& ch = player.Work->Channels[c];
   const int base = NotePitch(ch.Note, ch.Octave);
   const int target = ch.PortaTarget;
   int cur = base + ch.PitchOffset;
@@ -190,23 +191,23 @@ void PortamentoStep(int c) {
   SetChannelPitch(c, int16_t(cur));
 }
 
-void VolumeSlideUp(int c) {
-  ChannelState& ch = Work().Channels[c];
+void VolumeSlideUp(PlayerStatics& player, int c) {
+  ChannelState& ch = player.Work->Channels[c];
   ch.Volume = uint8_t(std::min(63, ch.Volume + ch.Param % 10));
-  UpdateChannelLevels(c);
+  UpdateChannelLevels(player, c);
 }
 
-void VolumeSlideDown(int c) {
-  ChannelState& ch = Work().Channels[c];
+void VolumeSlideDown(PlayerStatics& player, int c) {
+  ChannelState& ch = player.Work->Channels[c];
   ch.Volume = uint8_t(std::max(0, ch.Volume - ch.Param % 10));
-  UpdateChannelLevels(c);
+  UpdateChannelLevels(player, c);
 }
 
 // Tens digit: the sub-effect; units digit: its argument. Tens digits 6..12 do nothing.
-void ExtendedRowEffect(int c) {
-  const uint8_t param = Work().Channels[c].Param;
+void ExtendedRowEffect(PlayerStatics& player, int c) {
+  const uint8_t param = player.Work->Channels[c].Param;
   const int t = param / 10, u = param % 10;
-  uint8_t& depth = Player().DepthShadow;
+  uint8_t& depth = player.DepthShadow;
   switch (t) {
     case 0:
       depth = uint8_t(u ? depth | kTremoloDepth : depth & ~kTremoloDepth);
@@ -218,21 +219,21 @@ void ExtendedRowEffect(int c) {
       break;
     case 2:
     case 4:
-      VolumeSlideUp(c);
+      VolumeSlideUp(player, c);
       break;
     case 3:
     case 5:
-      VolumeSlideDown(c);
+      VolumeSlideDown(player, c);
       break;
     default:
       break;
   }
 }
 
-void ExtendedTickEffect(int c) {
-  const int t = Work().Channels[c].Param / 10;
-  if (t == 2) VolumeSlideUp(c);
-  if (t == 3) VolumeSlideDown(c);
+void ExtendedTickEffect(PlayerStatics& player, int c) {
+  const int t = player.Work->Channels[c].Param / 10;
+  if (t == 2) VolumeSlideUp(player, c);
+  if (t == 3) VolumeSlideDown(player, c);
 }
 
 }  // namespace music

@@ -7,8 +7,10 @@
 
 namespace music {
 
+struct PlayerStatics;
+
 // Handlers take the channel 0..8 and work on its ChannelState in the kept work area.
-using EffectHandler = void (*)(int c);
+using EffectHandler = void (*)(PlayerStatics& player, int c);
 
 constexpr int kTopPitch = 2713;  // B of octave 7
 constexpr int kStepsPerOctave = 344;
@@ -28,22 +30,22 @@ int NotePitch(uint8_t note, uint8_t octave);
 // stays on.
 void SetChannelPitch(int c, int16_t pitch);
 // Loads the event's instrument and strikes its note anew; nothing without an instrument.
-void NoteOn(int c);
+void NoteOn(PlayerStatics& player, int c);
 // The two key-scale/total-level registers from the base levels and the volume.
-void UpdateChannelLevels(int c);
+void UpdateChannelLevels(PlayerStatics& player, int c);
 // Effect 3: base levels from the parameter's digits.
-void SetOperatorLevels(int c);
+void SetOperatorLevels(PlayerStatics& player, int c);
 
-void ResetArpeggio(int c);
-void Arpeggio(int c);
-void SlideUp(int c);
-void SlideDown(int c);
-void SetVolume(int c);
-void PortamentoStart(int c);
-void PortamentoStep(int c);
-void ExtendedRowEffect(int c);
-void ExtendedTickEffect(int c);
-void VolumeSlideUp(int c);
-void VolumeSlideDown(int c);
+void ResetArpeggio(PlayerStatics& player, int c);
+void Arpeggio(PlayerStatics& player, int c);
+void SlideUp(PlayerStatics& player, int c);
+void SlideDown(PlayerStatics& player, int c);
+void SetVolume(PlayerStatics& player, int c);
+void PortamentoStart(PlayerStatics& player, int c);
+void PortamentoStep(PlayerStatics& player, int c);
+void ExtendedRowEffect(PlayerStatics& player, int c);
+void ExtendedTickEffect(PlayerStatics& player, int c);
+void VolumeSlideUp(PlayerStatics& player, int c);
+void VolumeSlideDown(PlayerStatics& player, int c);
 
 }  // namespace music

@@ -112,7 +112,7 @@ TEST_F(VoicesTest, Slides) {
   for (const Case& c : cases) {
     ChannelState& ch = Channel(0, c.note, c.octave, c.offset, c.param);
     log.Take();
-    c.up ? SlideUp(0) : SlideDown(0);
+    c.up ? SlideUp(player, 0) : SlideDown(player, 0);
     EXPECT_EQ(int(ch.PitchOffset), c.expectOffset) << c.name;
     EXPECT_EQ(log.Take(), c.expected) << c.name;
   }
@@ -154,7 +154,7 @@ TEST_F(VoicesTest, PortamentoLandsOnItsTarget) {
     ToRow(1);
     for (size_t i = 0; i < c.offsets.size(); ++i) {
       EXPECT_EQ(int(work.Channels[0].PitchOffset), c.offsets[i]) << c.name << ", tick " << i;
-      PlayerTick();
+      PlayerTick(player);
     }
     EXPECT_EQ(work.Channels[0].Note, 1) << c.name << ": the glide's note is not stored";
   }
@@ -206,7 +206,7 @@ TEST_F(VoicesTest, DepthShadowOutlivesARestart) {
   EXPECT_EQ(log.Take(), "BD=80");
   Ticks(6);
   EXPECT_EQ(log.Take(), "BD=C0");
-  StopPlayer();
+  StopPlayer(player);
   EXPECT_NE(log.Take().find(" BD=00 "), std::string::npos) << "the reset clears the chip's register";
   Start(OnePattern({{2, Ev(0, 0, 0, 9, 0) + Ev(0, 0, 0, 9, 10) + Skip(62)}}, {}));
   ToRow(0);

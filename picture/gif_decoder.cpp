@@ -26,13 +26,6 @@ uint16_t Word(const uint8_t* bytes) { return uint16_t(bytes[0] | bytes[1] << 8);
 
 }  // namespace
 
-Palette PicturePalette{};
-GifDecoder ProgramGifDecoder;
-
-void DecodeGif(const uint8_t* data, uint16_t size) {
-  ProgramGifDecoder.DecodeGif(data, size, ProgramPictureScreen, PicturePalette);
-}
-
 void GifDecoder::DecodeGif(const uint8_t* data, uint16_t size, PictureScreen& screen, Palette& palette) {
   screen_ = &screen;
   palette_ = &palette;

@@ -1,5 +1,5 @@
 // The GIF decoder: GIF87a/GIF89a pictures from memory into the picture screen's
-// pixel writers and the colours of PicturePalette.
+// pixel writers and a palette.
 #pragma once
 
 #include <array>
@@ -10,9 +10,6 @@
 #include "picture/picture_screen.h"
 
 namespace picture {
-
-// The colours the picture should have: filled by the decoder, faded in by the intro.
-extern Palette PicturePalette;
 
 constexpr uint16_t kEndOfData = 4097;  // what ReadDataByte gives once the image data ends
 constexpr int kStagingSize = 32768;
@@ -37,9 +34,8 @@ struct CodeString {
 
 constexpr int kPixelBufferSize = 16384;  // pixels handed to the pixel writer at once
 
-// All of the decoder's state, fixed in size: the program keeps one
-// (ProgramGifDecoder) for its whole run; tests make fresh ones. Nothing is allocated
-// while decoding.
+// All of the decoder's state, fixed in size: the program keeps one for its whole
+// run (PictureState); tests make fresh ones. Nothing is allocated while decoding.
 //
 // The decoder validates nothing. The end of the input reads as zero bytes; an image
 // ends only at its end code or at the end of its data. Where malformed data would
@@ -139,11 +135,5 @@ struct GifDecoder {
   uint32_t pixelCount_ = 0;
   bool imageWhole_ = false;  // DecodeFirstImage has every pixel: the rest of the data is not needed
 };
-
-extern GifDecoder ProgramGifDecoder;
-
-// The program's decoder into ProgramPictureScreen and PicturePalette. The display
-// must already be in the picture mode; the caller keeps and frees `data`.
-void DecodeGif(const uint8_t* data, uint16_t size);
 
 }  // namespace picture

@@ -20,32 +20,32 @@ constexpr uint32_t kHoldMs = 2000;
 constexpr int kFadeSteps = 64;
 
 // One fade step: all 256 DAC entries from index 0, each component shifted by `offset`.
-void WriteShiftedPalette(int16_t offset) {
+void WriteShiftedPalette(const Palette& palette, int16_t offset) {
   platform::Machine& pc = platform::Pc();
   pc.OutPort(platform::kDacWriteIndex, 0);
-  for (uint8_t c : PicturePalette) pc.OutPort(platform::kDacData, ClampDac(int16_t(c + offset)));
+  for (uint8_t c : palette) pc.OutPort(platform::kDacData, ClampDac(int16_t(c + offset)));
 }
 
 }  // namespace
 
-void ShowIntroPicture(archive::ResourceArchive& archive) {
+void ShowIntroPicture(PictureState& picture, archive::ResourceArchive& archive) {
   std::vector<uint8_t> buffer;
   int32_t size = 0;
   archive.LoadEntry(kIntroPictureName, buffer, size);
-  ProgramPictureScreen.InitPictureMode();
-  DecodeGif(buffer.data(), uint16_t(size));
+  picture.Screen.InitPictureMode();
+  picture.Decoder->DecodeGif(buffer.data(), uint16_t(size), picture.Screen, picture.PicturePalette);
 }
 
-void FadeIntroPicture() {
+void FadeIntroPicture(const Palette& palette) {
   platform::Pc().DelayMs(kBeforeFadeInMs);
   for (int i = 0; i < kFadeSteps; ++i) {
     WaitRetraceStart();
-    WriteShiftedPalette(int16_t(i - 63));
+    WriteShiftedPalette(palette, int16_t(i - 63));
   }
   platform::Pc().DelayMs(kHoldMs);
   for (int i = 0; i < kFadeSteps; ++i) {
     WaitRetraceStart();
-    WriteShiftedPalette(int16_t(i));
+    WriteShiftedPalette(palette, int16_t(i));
   }
 }
 

@@ -41,10 +41,10 @@ Dac Uniform(uint8_t v) {
   return dac;
 }
 
-// The DAC as PicturePalette with every component shifted by `offset`, clamped.
-Dac Shifted(int offset) {
+// The DAC as `palette` with every component shifted by `offset`, clamped.
+Dac Shifted(const Palette& palette, int offset) {
   Dac dac;
-  for (size_t i = 0; i < 768; ++i) dac[i / 3][i % 3] = ClampDac(int16_t(PicturePalette[i] + offset));
+  for (size_t i = 0; i < 768; ++i) dac[i / 3][i % 3] = ClampDac(int16_t(palette[i] + offset));
   return dac;
 }
 
@@ -55,12 +55,6 @@ struct Shown {
 
 class IntroPictureTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // The program's picture state as at its start.
-    ProgramGifDecoder = GifDecoder{};
-    ProgramPictureScreen = PictureScreen{};
-    PicturePalette = {};
-  }
   void TearDown() override { archive_.Close(); }
 
   void OpenArchive(const std::vector<archive::PackEntry>& entries) { archive_.Open(tests::MapArchive(pc_, entries)); }
@@ -71,10 +65,10 @@ class IntroPictureTest : public ::testing::Test {
   std::vector<Shown> ShowAndFade() {
     for (int f = 1; f < 320; ++f)
       pc_.host.ScheduleAction(f * kFrameMs + 0.1, [this] { shown_.push_back(pc_.machine.vga.dac); });
-    ShowIntroPicture(archive_);
+    ShowIntroPicture(picture_, archive_);
     drawn_ = pc_.machine.vga.frameMemory;
     dacAfterShow_ = pc_.machine.vga.dac;
-    FadeIntroPicture();
+    FadeIntroPicture(picture_.PicturePalette);
     pc_.host.WaitUntil(int64_t(320 * kFrameMs * 1e6));
     std::vector<Shown> runs;
     for (const Dac& dac : shown_) {
@@ -92,12 +86,13 @@ class IntroPictureTest : public ::testing::Test {
     ASSERT_GE(runs.size(), from + size_t(last - first + 1)) << fade;
     for (int i = first; i <= last; ++i) {
       const Shown& run = runs[from + size_t(i - first)];
-      EXPECT_EQ(run.dac, Shifted(offsetOfStep0 + i)) << fade << " step " << i;
+      EXPECT_EQ(run.dac, Shifted(picture_.PicturePalette, offsetOfStep0 + i)) << fade << " step " << i;
       EXPECT_EQ(run.frames, 1) << fade << " step " << i;
     }
   }
 
   platform::HeadlessPc pc_;
+  PictureState picture_;  // the program's, as at its start
   archive::ResourceArchive archive_;
   std::vector<Dac> shown_;
   std::vector<uint8_t> drawn_;
@@ -112,8 +107,9 @@ TEST_F(IntroPictureTest, DrawnUnseenThenFadedInHeldAndFadedToWhite) {
   EXPECT_EQ(pc_.machine.vga.mode, platform::VideoMode::kVesa640x480);
   EXPECT_EQ(drawn_, image.pixels);
   EXPECT_EQ(dacAfterShow_, Uniform(0));
-  for (int i = 0; i < 16 * 3; ++i) EXPECT_EQ(PicturePalette[size_t(i)], image.colours[size_t(i)] >> 2) << i;
-  for (int i = 16 * 3; i < 768; ++i) ASSERT_EQ(PicturePalette[size_t(i)], 0) << "entries past the table stay 0";
+  for (int i = 0; i < 16 * 3; ++i) EXPECT_EQ(picture_.PicturePalette[size_t(i)], image.colours[size_t(i)] >> 2) << i;
+  for (int i = 16 * 3; i < 768; ++i)
+    ASSERT_EQ(picture_.PicturePalette[size_t(i)], 0) << "entries past the table stay 0";
 
   // Black from the mode set through the 700 ms and fade step 0; then one frame for
   // each step up to the picture's own colours, held for 2000 ms and the first
@@ -122,7 +118,7 @@ TEST_F(IntroPictureTest, DrawnUnseenThenFadedInHeldAndFadedToWhite) {
   EXPECT_EQ(runs[0].dac, Uniform(0));
   EXPECT_NEAR(runs[0].frames * kFrameMs, 700 + kFrameMs, kFrameMs);
   ExpectSteps(runs, 1, 1, 62, -63, "fade in");
-  EXPECT_EQ(runs[63].dac, Shifted(0));
+  EXPECT_EQ(runs[63].dac, Shifted(picture_.PicturePalette, 0));
   EXPECT_NEAR(runs[63].frames * kFrameMs, 2000 + kFrameMs, kFrameMs);
   ExpectSteps(runs, 64, 1, 62, 0, "fade out");
   EXPECT_EQ(runs[126].dac, Uniform(63));

@@ -9,8 +9,6 @@
 
 namespace picture {
 
-PictureScreen ProgramPictureScreen;
-
 void PictureScreen::InitPictureMode() {
   platform::Pc().vga.SetVesaMode();
   currentWindow = 0;

@@ -15,7 +15,7 @@ constexpr std::array<uint16_t, 6> kInterlaceFirstRow = {0, 0, 4, 2, 1, 0};
 constexpr std::array<uint16_t, 6> kInterlaceRowStep = {8, 8, 8, 4, 2, 1};
 constexpr uint16_t kLastPass = 5;
 
-// Program-wide state of the screen (ProgramPictureScreen); tests make fresh ones.
+// The screen's state: the program keeps one (PictureState); tests make fresh ones.
 //
 // Pixels are not clipped: an image taller than 480 rows or a plain image of more
 // than 307,200 pixels runs on into window positions 4 and up, and the machine drops
@@ -56,7 +56,5 @@ struct PictureScreen {
  private:
   void NextInterlacedRow();
 };
-
-extern PictureScreen ProgramPictureScreen;
 
 }  // namespace picture

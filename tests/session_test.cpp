@@ -195,8 +195,8 @@ TEST_F(SessionTest, AWholeRunWithMusic) {
   EXPECT_EQ(log.marks, "1123") << "modules struck, in order";
   EXPECT_GT(log.writes, writesBeforeQuit) << "stopping the music resets the chip";
   EXPECT_FALSE(s.state.MusicRunning);
-  EXPECT_NE(s.pc.machine.GetVector(platform::kTimerVector), &music::TimerInterruptEntry);
-  EXPECT_NE(s.pc.machine.GetVector(platform::kKeyboardVector), &app::KeyboardHandler);
+  EXPECT_NE(s.pc.machine.GetVector(platform::kTimerVector).entry, &music::TimerInterruptEntry);
+  EXPECT_NE(s.pc.machine.GetVector(platform::kKeyboardVector).entry, &app::KeyboardHandler);
   EXPECT_EQ(s.pc.host.TextRow(0).substr(0, 63), std::string(kCredits).substr(0, 63));
   EXPECT_LT(s.pc.host.NowNs(), int64_t(15500) * 1000000) << "the outro takes about a second";
   for (const auto& [name, dump] : s.screens) CompareWithGolden(name, dump);
@@ -276,7 +276,7 @@ TEST_F(SessionTest, ARunThroughTheDemoPack) {
   uint16_t moduleSize = 0;
   s.At(7000, [&] {
     panel = s.pc.host.TextRow(1);
-    timerIsPlayer = s.pc.machine.GetVector(platform::kTimerVector) == &music::TimerInterruptEntry;
+    timerIsPlayer = s.pc.machine.GetVector(platform::kTimerVector).entry == &music::TimerInterruptEntry;
   });
   for (double at : {7100, 7400, 7700}) s.Tap(at, kDown, true);
   s.Tap(8000, kEnter);  // Texts

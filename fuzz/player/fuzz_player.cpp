@@ -20,14 +20,15 @@ namespace {
 // At the possible timer rates, 18.2 to 127 ticks a second.
 constexpr int64_t kTickNs = 20'000'000;
 
-void Play(music::PlayerMode mode, const std::vector<uint8_t>& module, music::PlayerWorkArea& work, int ticks) {
-  music::StartPlayer(mode, module.data(), uint16_t(module.size()), &work);
+void Play(music::PlayerStatics& player, music::PlayerMode mode, const std::vector<uint8_t>& module,
+          music::PlayerWorkArea& work, int ticks) {
+  music::StartPlayer(player, mode, module.data(), uint16_t(module.size()), &work);
   if (mode == music::OwnTimer) {
     platform::Pc().host().WaitUntil(platform::Pc().host().NowNs() + ticks * kTickNs);
   } else {
-    for (int i = 0; i < ticks; ++i) music::PlayerTick();
+    for (int i = 0; i < ticks; ++i) music::PlayerTick(player);
   }
-  music::StopPlayer();
+  music::StopPlayer(player);
 }
 
 std::vector<uint8_t> Compile(const std::string& text, bool& ok) {
@@ -53,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> module(data + 1, data + std::min<size_t>(size, music::kMaxModuleSize + 1));
 
   platform::HeadlessPc pc;
-  music::Player() = music::PlayerStatics{};
+  music::PlayerStatics player;
   music::PlayerWorkArea work{};
-  Play(mode, module, work, 3000);
-  Play(mode, module, work, 100);
+  Play(player, mode, module, work, 3000);
+  Play(player, mode, module, work, 100);
 
   bool ok = false;
   const std::vector<uint8_t> compiled = Compile(Dump(module), ok);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "platform/machine/ports.h"
 
@@ -10,21 +9,19 @@ namespace platform {
 
 namespace {
 
-// The machine whose interrupt this thread is running. The virtual BIOS's handlers
-// are plain vector entries, as DOS code sees them; they work on the machine that
-// raised the interrupt, so a machine needs no installing as Pc() for its own.
-thread_local Machine* interrupted = nullptr;
+// The virtual BIOS's handlers work on the machine whose vectors hold them, so a
+// machine needs no installing as Pc() for its own.
 
 // The virtual BIOS's INT 08h handler: counts the time of day.
-void BiosTimerInterrupt() {
-  Machine& pc = *interrupted;
+void BiosTimerInterrupt(void* machine) {
+  Machine& pc = *static_cast<Machine*>(machine);
   pc.CountBiosTick();
   pc.OutPort(kPicCommand, kEndOfInterrupt);
 }
 
 // The virtual BIOS's INT 09h handler: the scan byte goes into the key buffer.
-void BiosKeyboardInterrupt() {
-  Machine& pc = *interrupted;
+void BiosKeyboardInterrupt(void* machine) {
+  Machine& pc = *static_cast<Machine*>(machine);
   pc.keyboard.BiosHandleScanByte(pc.InPort(kKeyboardData));
   pc.OutPort(kPicCommand, kEndOfInterrupt);
 }
@@ -50,16 +47,13 @@ void Machine::SetVector(uint8_t n, InterruptHandler handler) {
 }
 
 void Machine::RaiseInterrupt(uint8_t n) {
-  struct Running {
-    Machine* outer;
-    ~Running() { interrupted = outer; }
-  } running{std::exchange(interrupted, this)};
-  vectors_[n]();
+  const InterruptHandler handler = vectors_[n];
+  handler.entry(handler.context);
 }
 
 void Machine::RestoreBiosVectors() {
-  SetVector(kTimerVector, BiosTimerInterrupt);
-  SetVector(kKeyboardVector, BiosKeyboardInterrupt);
+  SetVector(kTimerVector, {BiosTimerInterrupt, this});
+  SetVector(kKeyboardVector, {BiosKeyboardInterrupt, this});
 }
 
 void Machine::DisableInterrupts() {

@@ -39,7 +39,14 @@
 
 namespace platform {
 
-using InterruptHandler = void (*)();
+// A vector's handler: its entry and the data it works on, as a DOS handler finds
+// its own data through the segment it was installed with. A handler reaches the
+// hardware through Pc() (the BIOS's own handlers get their machine as context).
+struct InterruptHandler {
+  void (*entry)(void* context) = nullptr;
+  void* context = nullptr;
+  bool operator==(const InterruptHandler&) const = default;
+};
 
 class Machine {
  public:
@@ -119,7 +126,6 @@ class Machine {
   void GenerateSound(int16_t* samples, size_t count);
   size_t DrainInterruptSamples(int16_t* samples, size_t room);
   void SpendBusCycles(int cycles);
-  // Runs the handler in vector `n` with this machine as the one interrupted.
   void RaiseInterrupt(uint8_t n);
 
   // One ISA bus cycle, the time a read of the OPL2's status port takes.

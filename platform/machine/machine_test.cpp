@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 std::vector<uint64_t>* tickSamples = nullptr;
-void RecordTick() {
+void RecordTick(void*) {
   tickSamples->push_back(Pc().SamplesRendered());
   Pc().OutPort(kPicCommand, kEndOfInterrupt);
 }
@@ -33,7 +33,7 @@ class TimerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tickSamples = &ticks_;
-    pc_.machine.SetVector(kTimerVector, RecordTick);
+    pc_.machine.SetVector(kTimerVector, {RecordTick, nullptr});
   }
   HeadlessPc pc_;
   std::vector<uint64_t> ticks_;
@@ -92,7 +92,7 @@ void DelayedOplWrite(uint8_t reg, uint8_t value) {
 }
 
 int retriggers = 0;
-void RetriggerChannel0() {
+void RetriggerChannel0(void*) {
   if (retriggers-- > 0) {
     DelayedOplWrite(0xB0, 0x12);  // key off
     DelayedOplWrite(0xB0, 0x32);  // and on again
@@ -109,7 +109,7 @@ TEST(MachineTest, TheInterruptsDelayLoopsTakeChipTime) {
                                {0x83, 0x0F}, {0xC0, 0x01}, {0xA0, 0x44}, {0xB0, 0x32}};
     for (const auto& w : tone) DelayedOplWrite(w[0], w[1]);
     retriggers = retriggerTicks;
-    pc.machine.SetVector(kTimerVector, RetriggerChannel0);
+    pc.machine.SetVector(kTimerVector, {RetriggerChannel0, nullptr});
     std::vector<int16_t> samples(8000);
     pc.machine.RenderAudio(samples.data(), samples.size());
     EXPECT_EQ(pc.machine.SamplesRendered(), samples.size());
@@ -198,7 +198,7 @@ TEST(MachineTest, ConsoleCopiesCodePage437ToTheTerminalAsUtf8) {
 
 TEST(MachineTest, TheProgramsKeyboardHandlerStarvesTheBiosBuffer) {
   HeadlessPc pc;
-  pc.machine.SetVector(kKeyboardVector, [] { Pc().OutPort(kPicCommand, kEndOfInterrupt); });
+  pc.machine.SetVector(kKeyboardVector, {[](void*) { Pc().OutPort(kPicCommand, kEndOfInterrupt); }, nullptr});
   pc.host.ScheduleKey(1, 0x1E);
   pc.host.WaitUntil(100000000);
   EXPECT_TRUE(pc.machine.keyboard.Empty());
@@ -224,10 +224,11 @@ TEST(MachineTest, PollingTheRetraceCostsNoTimeButFollowsTheFrameClock) {
 // not: it runs between any two of them (on the SDL host, on another thread).
 TEST(MachineTest, TheTimerInterruptLeavesTheRetraceMemoryAlone) {
   HeadlessPc pc;
-  pc.machine.SetVector(kTimerVector, [] {
-    Pc().InPort(kOplAddress);
-    Pc().OutPort(kPicCommand, kEndOfInterrupt);
-  });
+  pc.machine.SetVector(kTimerVector, {[](void*) {
+                                        Pc().InPort(kOplAddress);
+                                        Pc().OutPort(kPicCommand, kEndOfInterrupt);
+                                      },
+                                      nullptr});
   const uint8_t first = Pc().InPort(kInputStatus);
   Pc().RenderAudio(nullptr, 2732);  // the BIOS's first tick
   ASSERT_EQ(pc.machine.EndOfInterruptCount(), 1u);

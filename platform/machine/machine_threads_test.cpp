@@ -35,12 +35,12 @@ TEST(MachineThreadsTest, MainThreadAndTimerInterruptShareTheMachine) {
   MainThreadClock clock;
   machine.AttachHost(&clock);
   PcInstall install(machine);
-  tests::stressTicks = 0;
+  std::atomic<uint64_t> ticks{0};
   const uint8_t tone[][2] = {{0x20, 0x01}, {0x40, 0x10}, {0x60, 0xF0}, {0x80, 0x0F}, {0x23, 0x21},
                              {0x43, 0x00}, {0x63, 0xF0}, {0x83, 0x0F}, {0xC0, 0x01}};
   for (const auto& w : tone) tests::StressOplWrite(w[0], w[1]);
   machine.DisableInterrupts();
-  machine.SetVector(kTimerVector, tests::StressTick);
+  machine.SetVector(kTimerVector, {tests::StressTick, &ticks});
   machine.OutPort(kPitCounter0, 0xA9);
   machine.OutPort(kPitCounter0, 0x04);
   machine.EnableInterrupts();
@@ -64,8 +64,8 @@ TEST(MachineThreadsTest, MainThreadAndTimerInterruptShareTheMachine) {
 
   EXPECT_EQ(counts.unchanged, 0u) << "of " << counts.pollPairs << " poll pairs";
   EXPECT_EQ(counts.ticksWhileOff, 0u);
-  EXPECT_GT(tests::stressTicks.load(), kSeconds * 990);  // the BIOS's first period, then 1000 Hz
-  EXPECT_EQ(machine.EndOfInterruptCount(), tests::stressTicks.load() + counts.ownAcknowledgements);
+  EXPECT_GT(ticks.load(), kSeconds * 990);  // the BIOS's first period, then 1000 Hz
+  EXPECT_EQ(machine.EndOfInterruptCount(), ticks.load() + counts.ownAcknowledgements);
   EXPECT_EQ(machine.SamplesRendered(), (kSeconds * kSampleRateHz + kChunk - 1) / kChunk * kChunk);
 }
 

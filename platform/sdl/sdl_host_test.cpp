@@ -28,6 +28,7 @@ class SdlHostThreadsTest : public ::testing::TestWithParam<Case> {};
 TEST_P(SdlHostThreadsTest, TimerInterruptBesideTheMainThread) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", GetParam().audioDriver, 1);
+  std::atomic<uint64_t> ticks{0};  // the timer interrupt's context, outliving the host
   Machine machine;
   SdlHost host(machine);
   PcInstall install(machine);
@@ -35,9 +36,8 @@ TEST_P(SdlHostThreadsTest, TimerInterruptBesideTheMainThread) {
   ASSERT_TRUE(host.Start("sdl_host_test", error)) << error;
   EXPECT_TRUE(host.Silent()) << "no sound device before the chip is written";
 
-  tests::stressTicks = 0;
   machine.DisableInterrupts();
-  machine.SetVector(kTimerVector, tests::StressTick);
+  machine.SetVector(kTimerVector, {tests::StressTick, &ticks});
   // The BIOS's own handler may have acknowledged a tick already, on a slow start.
   const uint64_t acknowledgedBefore = machine.EndOfInterruptCount();
   machine.OutPort(kPitCounter0, 0xA9);  // 1193: 1000 Hz
@@ -55,8 +55,8 @@ TEST_P(SdlHostThreadsTest, TimerInterruptBesideTheMainThread) {
 
   EXPECT_EQ(counts.unchanged, 0u) << "of " << counts.pollPairs << " poll pairs";
   EXPECT_EQ(counts.ticksWhileOff, 0u);
-  EXPECT_GT(tests::stressTicks.load(), 500u);  // 1.5 s at 1000 Hz, after the BIOS's first period
-  EXPECT_EQ(acknowledged, tests::stressTicks.load() + counts.ownAcknowledgements);
+  EXPECT_GT(ticks.load(), 500u);  // 1.5 s at 1000 Hz, after the BIOS's first period
+  EXPECT_EQ(acknowledged, ticks.load() + counts.ownAcknowledgements);
   EXPECT_EQ(machine.EndOfInterruptCount() - acknowledgedBefore, acknowledged) << "a tick came after the shutdown";
 }
 

@@ -107,23 +107,21 @@ class WriteLog {
 // A fresh machine and fresh player statics, and helpers to run a module on them.
 class PlayerFixture {
  public:
-  PlayerFixture() { music::Player() = music::PlayerStatics{}; }
-  ~PlayerFixture() { music::Player() = music::PlayerStatics{}; }
-
   void Start(const TestModule& m, music::PlayerMode mode = music::ExternalTick) { Start(m.Bytes(), mode); }
   void Start(std::vector<uint8_t> bytes, music::PlayerMode mode = music::ExternalTick) {
     module = std::move(bytes);
-    music::StartPlayer(mode, module.data(), uint16_t(module.size()), &work);
+    music::StartPlayer(player, mode, module.data(), uint16_t(module.size()), &work);
     log.Take();
   }
   void Ticks(int n) {
-    for (int i = 0; i < n; ++i) music::PlayerTick();
+    for (int i = 0; i < n; ++i) music::PlayerTick(player);
   }
   // Runs up to and including the row tick of row `row` (the first row is played on tick 6).
   void ToRow(int row, int speed = 6) { Ticks(6 + row * speed); }
 
   platform::HeadlessPc pc;
   WriteLog log{pc.machine};
+  music::PlayerStatics player;
   std::vector<uint8_t> module;
   music::PlayerWorkArea work{};
 };

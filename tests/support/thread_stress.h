@@ -21,13 +21,11 @@ inline void StressOplWrite(uint8_t reg, uint8_t value) {
   for (int i = 0; i < 22; ++i) platform::Pc().InPort(platform::kOplAddress);
 }
 
-// The ticks StressTick took; the test sets it to 0 before installing it.
-inline std::atomic<uint64_t> stressTicks{0};
-
 // A player's tick: the chip through its delay loops, a divisor of 1000 Hz set
-// again now and then, the acknowledgement.
-inline void StressTick() {
-  const uint64_t n = stressTicks.fetch_add(1, std::memory_order_relaxed);
+// again now and then, the acknowledgement. Its context counts the ticks (a
+// std::atomic<uint64_t>).
+inline void StressTick(void* ticks) {
+  const uint64_t n = static_cast<std::atomic<uint64_t>*>(ticks)->fetch_add(1, std::memory_order_relaxed);
   StressOplWrite(0xA0, uint8_t(n));
   StressOplWrite(0xB0, uint8_t(0x20 | (n & 3)));
   if (n % 100 == 0) {

@@ -92,10 +92,10 @@ int main(int argc, char** argv) {
 
   tools::headless::VideoCapture video(pc);
   if (!video.Open({paths[1], scale}, error)) return kCli.Fail(error);
+  music::PlayerStatics player;
   music::PlayerWorkArea work{};
   if (!module.empty()) {
-    music::Player() = music::PlayerStatics{};
-    music::StartPlayer(music::OwnTimer, module.data(), uint16_t(std::min<size_t>(module.size(), 65535)), &work);
+    music::StartPlayer(player, music::OwnTimer, module.data(), uint16_t(std::min<size_t>(module.size(), 65535)), &work);
   }
 
   textscreen::TextCanvas canvas;
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     pc.host.WaitUntil(playback.NextMomentNs());
   }
   pc.host.WaitUntil(pc.host.NowNs() + int64_t(holdS * 1e9));
-  if (!module.empty()) music::StopPlayer();
+  if (!module.empty()) music::StopPlayer(player);
   pc.host.clear_sound_sinks();
   if (!video.Finish(error)) return kCli.Fail(error);
   return 0;

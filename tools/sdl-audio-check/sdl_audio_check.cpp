@@ -21,12 +21,17 @@
 
 namespace {
 
-uint64_t ticks = 0;
-platform::InterruptHandler playerEntry = nullptr;
-void CountTick() {
-  ++ticks;
-  if (playerEntry)
-    playerEntry();
+// The counting handler's context: the ticks so far and the handler it wraps.
+struct TickCount {
+  uint64_t ticks = 0;
+  platform::InterruptHandler wrapped;  // none: the end of interrupt only
+};
+
+void CountTick(void* context) {
+  TickCount& count = *static_cast<TickCount*>(context);
+  ++count.ticks;
+  if (count.wrapped.entry)
+    count.wrapped.entry(count.wrapped.context);
   else
     platform::Pc().OutPort(platform::kPicCommand, platform::kEndOfInterrupt);
 }
@@ -71,10 +76,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sdl-audio-check: %s\n", error.c_str());
     return 1;
   }
+  music::PlayerStatics player;
   music::PlayerWorkArea work{};
+  TickCount count;
   if (!module.empty()) {
-    music::StartPlayer(music::OwnTimer, module.data(), uint16_t(module.size()), &work);
-    playerEntry = machine.GetVector(platform::kTimerVector);
+    music::StartPlayer(player, music::OwnTimer, module.data(), uint16_t(module.size()), &work);
+    count.wrapped = machine.GetVector(platform::kTimerVector);
   }
   // A 440 Hz sine on channel 0 (unless a module plays) and the timer at 50 ticks a second.
   const uint8_t tone[][2] = {{0x01, 0x20}, {0x20, 0x01}, {0x40, 0x3F}, {0x60, 0xF0}, {0x80, 0x0F}, {0x23, 0x21},
@@ -86,12 +93,12 @@ int main(int argc, char** argv) {
     machine.OutPort(platform::kPitCounter0, 0x5D);
     machine.EnableInterrupts();
   }
-  machine.SetVector(platform::kTimerVector, CountTick);
+  machine.SetVector(platform::kTimerVector, {CountTick, &count});
 
   // The busy main thread: composes frames, takes the interrupt lock and writes
   // the chip, as the program does at its busiest, with no sleep between.
   const auto start = std::chrono::steady_clock::now();
-  const uint64_t ticksAtStart = ticks;
+  const uint64_t ticksAtStart = count.ticks;
   platform::Image image;
   uint64_t passes = 0;
   while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
@@ -103,15 +110,15 @@ int main(int argc, char** argv) {
   }
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double bufferMs = 1000.0 * platform::SdlHost::kAudioBufferSamples / platform::kSampleRateHz;
-  const double tickRate = double(ticks - ticksAtStart) / elapsed;
+  const double tickRate = double(count.ticks - ticksAtStart) / elapsed;
   std::printf("%.1f s busy, %llu main-thread passes\n", elapsed, static_cast<unsigned long long>(passes));
   std::printf("audio callbacks: %llu, longest %.3f ms of a %.2f ms buffer (%.1f%%)\n",
               static_cast<unsigned long long>(host.AudioCallbacks()), host.LongestAudioCallbackMs(), bufferMs,
               100.0 * host.LongestAudioCallbackMs() / bufferMs);
   std::printf("timer: %.2f ticks a second%s\n", tickRate, module.empty() ? " (50 expected)" : "");
   if (!module.empty()) {
-    machine.SetVector(platform::kTimerVector, playerEntry);
-    music::StopPlayer();
+    machine.SetVector(platform::kTimerVector, count.wrapped);
+    music::StopPlayer(player);
   }
   host.Shutdown();
   // A module may change the tick rate; only the test tone's rate is known.
