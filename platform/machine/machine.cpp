@@ -9,8 +9,8 @@ namespace platform {
 
 namespace {
 
-// The virtual BIOS's handlers work on the machine whose vectors hold them, so a
-// machine needs no installing as Pc() for its own.
+// The virtual BIOS's handlers have the machine whose vectors hold them as their
+// context, so a machine needs no installing as Pc() for its own.
 
 // The virtual BIOS's INT 08h handler: counts the time of day.
 void BiosTimerInterrupt(void* machine) {
