@@ -76,6 +76,17 @@ constexpr uint64_t NoiseHistory(uint32_t r) {
 constexpr uint64_t StepNoiseHistory(uint64_t h) { return h << 18 | ((h >> 28 ^ h) & 0x3FFFF); }
 static_assert(StepNoiseHistory(NoiseHistory(kNoiseSeed)) % (1u << 23) == StepNoise(StepNoise(kNoiseSeed, 9), 9));
 
+// The first envelope-counter value from `c` on at which an effective rate of 4..47 steps:
+// one with exactly 11 - hi trailing zeros, or 12 - hi when lo has bit 1, 13 - hi with bit 0.
+constexpr uint32_t NextSteppingCount(uint32_t c, int rate) {
+  const int hi = rate >> 2;
+  const auto at = [c](int zeros) { return c + (((1u << zeros) - c) & ((2u << zeros) - 1)); };
+  uint32_t next = at(11 - hi);
+  if (rate & 2) next = std::min(next, at(12 - hi));
+  if (rate & 1) next = std::min(next, at(13 - hi));
+  return next;
+}
+
 // Tremolo triangle 0..105..0, one step per 64 samples.
 constexpr int TremoloValue(uint32_t pos) {
   const int m = static_cast<int>((pos + 63) / 64 % 210);
@@ -567,7 +578,12 @@ bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, uint16_t* a
       if (rate < 48) {
         // Below 48 only the samples after which the counter advances can step.
         next += 1 ^ (i & 1) ^ block.first_odd;
-        while (next < count && block.env_class[next][rate] == 0) next += 2;
+        if (block.counter_steady) {
+          const uint32_t c = block.counter + static_cast<uint32_t>(next + block.first_odd) / 2;
+          next += 2 * static_cast<int>(NextSteppingCount(c, rate) - c);
+        } else {
+          while (next < count && block.env_class[next][rate] == 0) next += 2;
+        }
         next = std::min(next, count);
       } else {
         while (next < count && block.env_class[next][rate] == 0) ++next;
@@ -743,6 +759,8 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
   Block block;
   block.count = count;
   block.first_odd = eg_odd_;
+  block.counter = eg_counter_;
+  block.counter_steady = eg_carry_ == 0 && eg_counter_ + static_cast<uint32_t>(count) / 2 < 0x40000;
   BlockOutputs out;
   // The counters as EndSample() steps them; no lagged registers are pending here.
   const int tremolo_shift = dam_ ? 2 : 4;

@@ -196,7 +196,9 @@ class Opl2 {
   static constexpr int kMaxBlock = 256;
   struct Block {
     int count = 0;
-    int first_odd = 0;  // 1 when the counter advances after the first sample
+    int first_odd = 0;            // 1 when the counter advances after the first sample
+    uint32_t counter = 0;         // the envelope counter in the first sample
+    bool counter_steady = false;  // it goes up by one per advance through the block (no wrap)
     const uint8_t* env_class[kMaxBlock];
     uint8_t tremolo[kMaxBlock];
     int runs = 0;
