@@ -411,7 +411,12 @@ TEST_F(ProgramTest, AHostThatEndsTheRunGetsTheHandlersBackToo) {
   tests::MapArchive(pc_, EntriesWithMusic());
   pc_.host.TypeWhenAsked("y");
   pc_.host.set_time_limit_ms(kViewerReadyMs + 1000);
-  EXPECT_THROW(Run(), platform::HeadlessTimeout);
+  try {
+    Run();
+    ADD_FAILURE() << "the run went on past its time limit";
+  } catch (const platform::HostStopped& stopped) {
+    EXPECT_EQ(stopped.reason(), platform::HostStopped::Reason::kTimeLimit);
+  }
   EXPECT_TRUE(state_.MusicRunning);
   EXPECT_NE(pc_.machine.GetVector(platform::kTimerVector).entry, &music::TimerInterruptEntry);
   EXPECT_NE(pc_.machine.GetVector(platform::kKeyboardVector).entry, &KeyboardHandler);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "platform/machine/pc_key.h"
 
@@ -34,7 +35,28 @@ void HeadlessHost::ScheduleKey(double atMs, uint8_t scanCode, double holdMs, boo
   ScheduleScanBytes(atMs + holdMs, release);
 }
 
-void HeadlessHost::TypeWhenAsked(const std::string& text) { typed_.push_back(text); }
+void HeadlessHost::TypeWhenAsked(const std::string& text) {
+  std::vector<uint8_t> bytes;
+  for (char c : text) {
+    uint8_t scan = 0;
+    bool shift = false, ctrl = false;
+    if (c == '\n') {
+      scan = ScanCode(PcKey::kEnter);
+      ctrl = true;
+    } else if (c == '\x1b') {
+      scan = ScanCode(PcKey::kEscape);
+    } else if (!ScanCodeForCharacter(c, scan, shift)) {
+      throw std::invalid_argument(std::string("no key types the character code ") + std::to_string(int(uint8_t(c))));
+    }
+    if (shift) AppendScanBytes(PcKey::kLeftShift, false, bytes);
+    if (ctrl) AppendScanBytes(PcKey::kLeftCtrl, false, bytes);
+    AppendScanBytes(PcKey(scan), false, bytes);
+    AppendScanBytes(PcKey(scan), true, bytes);
+    if (ctrl) AppendScanBytes(PcKey::kLeftCtrl, true, bytes);
+    if (shift) AppendScanBytes(PcKey::kLeftShift, true, bytes);
+  }
+  typed_.push_back(std::move(bytes));
+}
 
 void HeadlessHost::Deliver(const std::vector<uint8_t>& bytes) {
   for (uint8_t byte : bytes) machine_.KeyboardInterrupt(byte);
@@ -43,8 +65,8 @@ void HeadlessHost::Deliver(const std::vector<uint8_t>& bytes) {
 void HeadlessHost::AdvanceClockTo(int64_t ns) {
   if (ns <= nowNs_) return;
   if (ns > limitNs_)
-    throw HeadlessTimeout("the scripted run passed its time limit of " + std::to_string(limitNs_ / 1000000) +
-                          " ms of virtual time");
+    throw HostStopped(HostStopped::Reason::kTimeLimit, "the scripted run passed its time limit of " +
+                                                           std::to_string(limitNs_ / 1000000) + " ms of virtual time");
   // Whole seconds and the rest apart, so that no product overflows.
   const uint64_t target =
       uint64_t(ns / 1000000000) * kSampleRateHz + uint64_t(ns % 1000000000) * kSampleRateHz / 1000000000;
@@ -81,28 +103,9 @@ void HeadlessHost::WaitForKey() {
     Idle();
     return;
   }
-  const std::string text = typed_.front();
+  const std::vector<uint8_t> bytes = std::move(typed_.front());
   typed_.pop_front();
-  for (char c : text) {
-    uint8_t scan = 0;
-    bool shift = false, ctrl = false;
-    if (c == '\n') {
-      scan = ScanCode(PcKey::kEnter);
-      ctrl = true;
-    } else if (c == '\x1b') {
-      scan = ScanCode(PcKey::kEscape);
-    } else if (!ScanCodeForCharacter(c, scan, shift)) {
-      throw std::invalid_argument(std::string("no key types the character code ") + std::to_string(int(uint8_t(c))));
-    }
-    std::vector<uint8_t> bytes;
-    if (shift) AppendScanBytes(PcKey::kLeftShift, false, bytes);
-    if (ctrl) AppendScanBytes(PcKey::kLeftCtrl, false, bytes);
-    AppendScanBytes(PcKey(scan), false, bytes);
-    AppendScanBytes(PcKey(scan), true, bytes);
-    if (ctrl) AppendScanBytes(PcKey::kLeftCtrl, true, bytes);
-    if (shift) AppendScanBytes(PcKey::kLeftShift, true, bytes);
-    Deliver(bytes);
-  }
+  Deliver(bytes);
 }
 
 Image HeadlessHost::Screenshot() const {

@@ -8,7 +8,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,13 +18,6 @@
 #include "platform/machine/pc.h"
 
 namespace platform {
-
-// Thrown when a scripted run goes on past its time limit (a program waiting for
-// keys that the script never gives, or a loop that never ends).
-class HeadlessTimeout : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class HeadlessHost : public Host {
  public:
@@ -43,7 +35,8 @@ class HeadlessHost : public Host {
   void ScheduleKey(double atMs, uint8_t scanCode, double holdMs = 50, bool grey = false);
   // Characters typed as make and break codes (Shift where needed) the next time the
   // program waits for a key. "\r" is Enter, "\x1b" Esc, "\n" Ctrl+Enter, "\x01" .. "\x1a" Ctrl+letter
-  // is not offered; other characters must be on the US keyboard.
+  // is not offered; other characters must be on the US keyboard (std::invalid_argument
+  // here, before the run, for one that is not).
   void TypeWhenAsked(const std::string& text);
   // An action run at virtual time `atMs` (screenshots, checks).
   void ScheduleAction(double atMs, std::function<void()> action);
@@ -57,6 +50,8 @@ class HeadlessHost : public Host {
   using SoundSink = std::function<void(const int16_t* samples, size_t count)>;
   void add_sound_sink(SoundSink sink) { soundSinks_.push_back(std::move(sink)); }
   void clear_sound_sinks() { soundSinks_.clear(); }
+  // Past this much virtual time (a program waiting for keys that the script never
+  // gives, or a loop that never ends) the run stops with HostStopped::Reason::kTimeLimit.
   void set_time_limit_ms(double ms) { limitNs_ = int64_t(ms * 1e6); }
   // Every title the program set, in order; `sink` also hears each one as it is set.
   const std::vector<std::string>& Titles() const { return titles_; }
@@ -85,7 +80,7 @@ class HeadlessHost : public Host {
   // logarithmic, so a script of many events costs no more per event.
   std::map<std::pair<int64_t, uint64_t>, std::function<void()>> events_;
   uint64_t nextOrder_ = 0;
-  std::deque<std::string> typed_;
+  std::deque<std::vector<uint8_t>> typed_;  // the scan bytes of each text typed
   std::vector<std::string> titles_;
   std::function<void(const std::string&)> titleSink_;
 };

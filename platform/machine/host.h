@@ -4,20 +4,24 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
+#include <stdexcept>
 #include <string>
 
 namespace platform {
 
-// Thrown from a platform call when the host ends the program at once (the user
-// closed the window, the page opened another pack); the entry point catches it.
-class HostStopped : public std::exception {
+// The one way a host ends a run at once: thrown from a platform call, it passes
+// through the program (which takes its handlers back) to the entry point.
+class HostStopped : public std::runtime_error {
  public:
-  explicit HostStopped(const char* why) : why_(why) {}
-  const char* what() const noexcept override { return why_; }
+  enum class Reason {
+    kEnded,      // the user closed the window, the page opened another pack: the run just ends
+    kTimeLimit,  // a scripted run went on past its time limit: a failure to report
+  };
+  HostStopped(Reason reason, const std::string& why) : std::runtime_error(why), reason_(reason) {}
+  Reason reason() const { return reason_; }
 
  private:
-  const char* why_;
+  Reason reason_;
 };
 
 class Host {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/headless/headless_host.h"
@@ -168,6 +169,10 @@ TEST(MachineTest, ReadLineEchoesAndTakesBack) {
   EXPECT_EQ(pc.machine.console.ReadLine(), "abc");
   EXPECT_EQ(pc.host.TextRow(0).substr(0, 4), "abc ");
   EXPECT_EQ(pc.machine.vga.cursorRow, 1);
+  // A character no key types is refused when it is given, not later inside the run.
+  EXPECT_THROW(pc.host.TypeWhenAsked("ok\x01"), std::invalid_argument);
+  pc.host.TypeWhenAsked("d\r");
+  EXPECT_EQ(pc.machine.console.ReadLine(), "d") << "nothing of the refused text was kept";
 }
 
 TEST(MachineTest, ConsoleScrollsAtTheBottomInItsColours) {

@@ -105,7 +105,7 @@ void SdlHost::PumpEvents() {
     switch (event.type) {
       case SDL_QUIT:
         Shutdown();
-        throw HostStopped("the window was closed");
+        throw HostStopped(HostStopped::Reason::kEnded, "the window was closed");
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           PresentIfDue(true);

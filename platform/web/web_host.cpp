@@ -110,7 +110,7 @@ void WebHost::PresentIfChanged(bool force) {
 }
 
 void WebHost::Service() {
-  if (KorvaleStopWanted()) throw HostStopped("the page opened another pack");
+  if (KorvaleStopWanted()) throw HostStopped(HostStopped::Reason::kEnded, "the page opened another pack");
   DeliverKeys();
   RenderSound();
   ShowConsoleText();

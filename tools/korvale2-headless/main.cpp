@@ -156,10 +156,10 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   try {
     exitCode = app::RunProgram(state);
-  } catch (const platform::HeadlessTimeout& timeout) {
+  } catch (const platform::HostStopped& stopped) {
     std::fflush(stdout);
     std::fputc('\n', stderr);
-    Problem(scriptPath + ": " + timeout.what());
+    Problem(scriptPath + ": " + stopped.what());
     exitCode = kExitTimeout;
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
