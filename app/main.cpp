@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "korvale2: %s\n", error.c_str());
     return 1;
   }
-  if (!(terminal ? terminal->Start("Korvale2", error) : window->Start("Korvale2", error))) {
+  if (!(terminal ? terminal->Start(error) : window->Start(error))) {
     std::fprintf(stderr, "korvale2: %s\n", error.c_str());
     return 1;
   }

@@ -9,6 +9,8 @@
 
 namespace platform {
 
+inline constexpr const char* kProgramName = "Korvale2";
+
 // The one way a host ends a run at once: thrown from a platform call, it passes
 // through the program (which takes its handlers back) to the entry point.
 class HostStopped : public std::runtime_error {
@@ -26,6 +28,12 @@ class HostStopped : public std::runtime_error {
 
 class Host {
  public:
+  // What every host's title says: the program's name, and after it the open
+  // item's title (UTF-8) when there is one.
+  static std::string Title(const std::string& itemTitle) {
+    return itemTitle.empty() ? kProgramName : kProgramName + (" - " + itemTitle);
+  }
+
   virtual ~Host() = default;
   // The host's clock in nanoseconds since the machine started.
   virtual int64_t NowNs() = 0;
@@ -36,7 +44,7 @@ class Host {
   virtual void Idle() = 0;
   // The console waits for a key and none is buffered: block until input may have arrived.
   virtual void WaitForKey() = 0;
-  // The open item's title (UTF-8) beside the program's name; empty: the name alone.
+  // The open item's title (UTF-8); empty: none is open. A host shows Title(itemTitle).
   virtual void SetTitle(const std::string& itemTitle) = 0;
 };
 

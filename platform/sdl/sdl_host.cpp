@@ -46,7 +46,7 @@ SdlHost::SdlHost(Machine& machine) : machine_(machine) {
 
 SdlHost::~SdlHost() { Shutdown(); }
 
-bool SdlHost::Start(const std::string& title, std::string& error) {
+bool SdlHost::Start(std::string& error) {
   std::optional<QuietStandardError> quiet(std::in_place);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot open a window (no display?): ") + SDL_GetError();
@@ -63,8 +63,7 @@ bool SdlHost::Start(const std::string& title, std::string& error) {
     Shutdown();
     return false;
   }
-  title_ = title;
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWindowWidth,
+  window_ = SDL_CreateWindow(Title("").c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWindowWidth,
                              kDefaultWindowHeight, SDL_WINDOW_RESIZABLE);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!window_ || !renderer_) {
@@ -225,7 +224,7 @@ int SdlHost::MsUntilDisplayMayChange(bool nextFrameAtLatest) {
 void SdlHost::WaitForKey() { Idle(); }
 
 void SdlHost::SetTitle(const std::string& itemTitle) {
-  if (window_) SDL_SetWindowTitle(window_, (itemTitle.empty() ? title_ : title_ + " - " + itemTitle).c_str());
+  if (window_) SDL_SetWindowTitle(window_, Title(itemTitle).c_str());
 }
 
 }  // namespace platform

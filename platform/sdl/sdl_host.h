@@ -36,7 +36,7 @@ class SdlHost : public Host {
   // is opened once the program first writes the chip (a program that plays
   // nothing, music declined, keeps none open); until then, or without one, the
   // timer runs from the silent timer thread.
-  bool Start(const std::string& title, std::string& error);
+  bool Start(std::string& error);
   // How the picture is scaled to the window (sharp by default).
   void SetScaling(Scaling scaling) { scaling_ = scaling; }
   // No sound device is opened (the timer runs from the silent timer thread).
@@ -69,7 +69,6 @@ class SdlHost : public Host {
 
   Machine& machine_;
   SDL_Window* window_ = nullptr;
-  std::string title_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;

@@ -34,7 +34,7 @@ TEST_P(SdlHostThreadsTest, TimerInterruptBesideTheMainThread) {
   SdlHost host(machine);
   PcInstall install(machine);
   std::string error;
-  ASSERT_TRUE(host.Start("sdl_host_test", error)) << error;
+  ASSERT_TRUE(host.Start(error)) << error;
   EXPECT_TRUE(host.Silent()) << "no sound device before the chip is written";
 
   machine.DisableInterrupts();

@@ -96,7 +96,7 @@ std::string TerminalHost::QueryTerminal() {
   return answers;
 }
 
-bool TerminalHost::Start(const std::string& title, std::string& error) {
+bool TerminalHost::Start(std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "--terminal needs a terminal on standard input and output";
     return false;
@@ -107,7 +107,6 @@ bool TerminalHost::Start(const std::string& title, std::string& error) {
     error = "cannot take the terminal's keys (is the program in the background?)";
     return false;
   }
-  name_ = title;
   WriteAll(STDOUT_FILENO, kEnter);
   const std::string answers = QueryTerminal();
   const ColourDepth depth = DetectColourDepth(std::getenv("COLORTERM"), std::getenv("TERM"));
@@ -291,7 +290,7 @@ void TerminalHost::WaitForKey() { Idle(); }
 // The title comes from the pack: escaped, so that it cannot end the sequence.
 void TerminalHost::SetTitle(const std::string& itemTitle) {
   if (!started_) return;
-  title_ = "\x1b]2;" + Printable(itemTitle.empty() ? name_ : name_ + " - " + itemTitle) + "\x1b\\";
+  title_ = "\x1b]2;" + Printable(Title(itemTitle)) + "\x1b\\";
 }
 
 }  // namespace platform

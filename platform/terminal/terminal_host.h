@@ -29,7 +29,7 @@ class TerminalHost : public Host {
   // Takes over the terminal on standard input and output: false with `error`
   // set when there is none. What goes to standard error meanwhile is kept and
   // shown after the terminal is given back.
-  bool Start(const std::string& title, std::string& error);
+  bool Start(std::string& error);
   void SetSoundWanted(bool wanted) { soundWanted_ = wanted; }
   // Stops the sound, writes the last frame, gives the terminal back, then shows
   // what the console wrote (the credits line, an error) and what was kept.
@@ -52,7 +52,6 @@ class TerminalHost : public Host {
   Machine& machine_;
   bool started_ = false;
   bool soundWanted_ = true;
-  std::string name_;
   std::string title_;  // the title sequence still to send
   int64_t startNs_ = 0;
   TerminalInput input_;

@@ -32,10 +32,9 @@ EM_JS(void, KorvaleConsoleText, (const char* text, int length),
 EM_JS(void, KorvaleShowPicture, (const uint8_t* rgba, int width, int height),
       { Module.page.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 EM_JS(void, KorvaleEnded, (int code), { Module.page.ended(code); });
-EM_JS(void, KorvaleSetTitle, (const char* title), {
-  const item = UTF8ToString(title);
-  document.title = item ? "Korvale2 - " + item : "Korvale2";
-  Module.page.itemOpen = !!item;
+EM_JS(void, KorvaleSetTitle, (const char* title, int itemOpen), {
+  document.title = UTF8ToString(title);
+  Module.page.itemOpen = !!itemOpen;
 });
 // While the console waits for a key the page gives the program the letters and digits too.
 EM_JS(void, KorvaleAsking, (int asking), { Module.page.setAsking(asking != 0); });
@@ -157,6 +156,6 @@ void WebHost::Finish(int exitCode) {
   KorvaleEnded(exitCode);
 }
 
-void WebHost::SetTitle(const std::string& itemTitle) { KorvaleSetTitle(itemTitle.c_str()); }
+void WebHost::SetTitle(const std::string& itemTitle) { KorvaleSetTitle(Title(itemTitle).c_str(), !itemTitle.empty()); }
 
 }  // namespace platform

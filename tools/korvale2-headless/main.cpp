@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   }
   pc.host.set_title_sink([](const std::string& title) {
     std::fflush(stdout);
-    std::printf("[title] %s\n", title.empty() ? "Korvale2" : ("Korvale2 - " + title).c_str());
+    std::printf("[title] %s\n", platform::Host::Title(title).c_str());
   });
   for (const auto& scan : script.scans) pc.host.ScheduleScanBytes(scan.atMs, scan.bytes);
   for (const std::string& typed : script.typed) pc.host.TypeWhenAsked(typed);

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   platform::SdlHost host(machine);
   platform::PcInstall install(machine);
   std::string error;
-  if (!host.Start("sdl-audio-check", error)) {
+  if (!host.Start(error)) {
     std::fprintf(stderr, "sdl-audio-check: %s\n", error.c_str());
     return 1;
   }
