@@ -4,15 +4,15 @@
 #include <filesystem>
 #include <string_view>
 
+#include "archive/resource_archive.h"
+
 namespace app {
 
 namespace {
 
-constexpr const char* kPackName = "korvale2.dat";
-
 void AddPlace(std::vector<std::string>& places, const std::string& folder) {
   if (folder.empty() || folder[0] != '/') return;
-  const std::string place = folder + (folder.back() == '/' ? "" : "/") + "korvale2/" + kPackName;
+  const std::string place = folder + (folder.back() == '/' ? "" : "/") + "korvale2/" + archive::kArchiveName;
   if (std::find(places.begin(), places.end(), place) == places.end()) places.push_back(place);
 }
 
@@ -38,7 +38,8 @@ std::vector<std::string> InstalledPackPlaces(const char* xdgDataHome, const char
 std::string FindDefaultPack(const std::vector<std::string>& places) {
   std::error_code error;
   // Anything by that name here is meant, even a folder: the program then says what is wrong with it.
-  if (std::filesystem::symlink_status(kPackName, error).type() != std::filesystem::file_type::not_found) return {};
+  if (std::filesystem::symlink_status(archive::kArchiveName, error).type() != std::filesystem::file_type::not_found)
+    return {};
   for (const std::string& place : places)
     if (std::filesystem::is_regular_file(place, error)) return place;
   return {};

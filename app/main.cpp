@@ -12,6 +12,7 @@
 #include "app/default_pack.h"
 #include "app/program.h"
 #include "app/viewer_state.h"
+#include "archive/resource_archive.h"
 #include "pack/map_pack.h"
 #include "platform/machine/pc.h"
 #include "platform/sdl/sdl_host.h"
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
   if (line.packPath.empty()) {
     const std::string pack = app::FindDefaultPack(app::InstalledPackPlaces(
         std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"), std::getenv("HOME"), KORVALE_INSTALLED_DATA_DIR));
-    if (!pack.empty()) machine.dos.MapFile(app::kArchiveName, pack);
+    if (!pack.empty()) machine.dos.MapFile(archive::kArchiveName, pack);
   } else if (!pack::MapPack(line.packPath, machine.dos, state, "korvale2", error)) {
     std::fprintf(stderr, "korvale2: %s\n", error.c_str());
     return 1;

@@ -11,6 +11,7 @@
 #include "app/music_panel.h"
 #include "app/viewer.h"
 #include "app/viewer_state.h"
+#include "archive/resource_archive.h"
 #include "music/music_control.h"
 #include "picture/intro_picture.h"
 #include "picture/palette.h"
@@ -117,7 +118,7 @@ bool RunIntro(ViewerState& state) {
   state.Canvas = std::make_unique<textscreen::TextCanvas>();
   state.Canvas->Init(kCanvasWidth, state.ItemRows);
   state.Archive = std::make_unique<archive::ResourceArchive>();
-  state.Archive->Open(kArchiveName);
+  state.Archive->Open(archive::kArchiveName);
   state.Menu = std::make_unique<textscreen::ListMenu>();
   state.Menu->Init(kMenuLeft, kMenuTop, kMenuRight, kMenuBottom);
 

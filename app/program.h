@@ -6,10 +6,6 @@
 
 namespace app {
 
-// The archive the program opens, by this name in the current folder unless the
-// DOS files map it elsewhere.
-inline constexpr const char* kArchiveName = "korvale2.dat";
-
 // Runs the whole program and returns its exit code. A runtime error ends it here:
 // its line goes to the console, an explanation to standard error, and the
 // program's interrupt handlers are taken off before anything is released.

@@ -362,7 +362,7 @@ TEST_F(ProgramTest, EveryFatalSiteHasItsOwnLine) {
   };
   for (const Case& c : cases) {
     platform::HeadlessPc pc;
-    if (c.archive) pc.machine.dos.MapMemoryFile(kArchiveName, *c.archive);
+    if (c.archive) pc.machine.dos.MapMemoryFile(archive::kArchiveName, *c.archive);
     pc.host.TypeWhenAsked("n");
     if (c.failRead) pc.machine.dos.FailRead(c.failRead);
     if (c.failSeek) pc.machine.dos.FailSeek(c.failSeek);

@@ -15,6 +15,10 @@
 
 namespace archive {
 
+// The archive's file name: the program opens it by this name in the current
+// folder (unless the DOS files map it elsewhere), and looks for it by this name.
+inline constexpr const char* kArchiveName = "korvale2.dat";
+
 constexpr int kMaxNameLength = 32;
 constexpr int32_t kMaxEntrySize = 65535;
 constexpr int kMaxEntries = 1598;  // the directory must fit one 64 KB block (41 bytes a record)

@@ -17,7 +17,6 @@ namespace pack {
 
 namespace {
 
-constexpr const char* kArchiveName = "korvale2.dat";
 constexpr size_t kShown = 20;  // warnings and left-out names printed at most
 
 bool LooksLikeZip(const std::string& path) {
@@ -56,7 +55,7 @@ bool BuildPackFrom(const std::string& path, BuiltPack& pack, std::string& error)
 bool MapPack(const std::string& path, platform::DosFiles& dos, app::ViewerState& state, const std::string& program,
              std::string& error) {
   if (!IsFolderOrZip(path)) {
-    dos.MapFile(kArchiveName, path);
+    dos.MapFile(archive::kArchiveName, path);
     return true;
   }
   BuiltPack pack;

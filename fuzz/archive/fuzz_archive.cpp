@@ -7,10 +7,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::HeadlessPc pc;
-  pc.machine.dos.MapMemoryFile("korvale2.dat", std::vector<uint8_t>(data, data + size));
+  pc.machine.dos.MapMemoryFile(archive::kArchiveName, std::vector<uint8_t>(data, data + size));
   archive::ResourceArchive archive;
   try {
-    archive.Open("korvale2.dat");
+    archive.Open(archive::kArchiveName);
     std::vector<uint8_t> buffer;
     int32_t entrySize = 0;
     for (const archive::ArchiveEntry& entry : std::vector<archive::ArchiveEntry>(archive.directory))

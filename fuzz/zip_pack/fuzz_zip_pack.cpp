@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::remove(path.c_str());
   if (!read) return 0;
   platform::HeadlessPc pc;
-  pc.machine.dos.MapMemoryFile("korvale2.dat", std::move(built.archive));
+  pc.machine.dos.MapMemoryFile(archive::kArchiveName, std::move(built.archive));
   archive::ResourceArchive archive;
-  archive.Open("korvale2.dat");
+  archive.Open(archive::kArchiveName);
   std::vector<uint8_t> buffer;
   int32_t entrySize = 0;
   for (const archive::ArchiveEntry& entry : std::vector<archive::ArchiveEntry>(archive.directory))

@@ -189,7 +189,7 @@ int main() {
   gState = &state;
   state.OpeningBaud = OpeningBaud();
   if (KorvaleEntryCount() < 0) {
-    machine.dos.MapMemoryFile(app::kArchiveName, host.TakePack());
+    machine.dos.MapMemoryFile(archive::kArchiveName, host.TakePack());
   } else {
     const std::string packName = PackName();
     pack::BuiltPack built = BuildFromEntries(packName);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "archive/archive_writer.h"
+#include "archive/resource_archive.h"
 #include "platform/headless/headless_host.h"
 
 namespace tests {
@@ -14,7 +14,7 @@ namespace tests {
 // Maps the archive of `entries` as `dosName` on `pc` and returns that name, for
 // ResourceArchive::Open or for the program itself.
 inline std::string MapArchive(platform::HeadlessPc& pc, const std::vector<archive::PackEntry>& entries,
-                              const std::string& dosName = app::kArchiveName) {
+                              const std::string& dosName = archive::kArchiveName) {
   pc.machine.dos.MapMemoryFile(dosName, archive::BuildArchive(entries));
   return dosName;
 }

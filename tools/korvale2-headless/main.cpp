@@ -11,6 +11,7 @@
 
 #include "app/program.h"
 #include "app/viewer_state.h"
+#include "archive/resource_archive.h"
 #include "pack/map_pack.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/png_writer.h"
@@ -94,7 +95,7 @@ int main(int argc, char** argv) {
                                          FormatMs(capture.atMs) + " ms"});
   if (!script.soundPath.empty()) outputs.push_back({script.soundPath, "the sound"});
   if (!script.video.path.empty()) outputs.push_back({script.video.path, "the video"});
-  const std::string pack = packPath.empty() ? "korvale2.dat" : packPath;
+  const std::string pack = packPath.empty() ? archive::kArchiveName : packPath;
   std::map<std::string, const Output*> named;
   for (const Output& output : outputs) {
     std::string problem = tools::CheckOutput(output.path, {scriptPath, pack});
