@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -125,6 +126,7 @@ constexpr const char* kMainList =
 
 std::vector<archive::PackEntry> ViewerEntries() {
   return {
+      {"PANEL2.ANS", Bytes("PANEL")},
       {"MAIN.AL", Bytes(kMainList)},
       {"SUB.AL", Bytes("Back\"MAIN.AL\r\nInner\"ART.ANS")},
       {"ART.ANS", Bytes("\x1b[1;31mART TOP\x1b[0;59H\x1b[32mART BOTTOM")},  // rows 25 to 84
@@ -141,26 +143,17 @@ std::vector<archive::PackEntry> ViewerEntries() {
   };
 }
 
-// The viewer as the intro leaves it, on a machine of its own: panel text on
-// row 0, the list drawn, the indicator, the handler installed. Keys and checks
-// are scheduled at virtual times; Run() returns when the viewer does.
+// The viewer as the program's intro leaves it, on a machine of its own, with
+// the music question answered. Keys and checks are scheduled at virtual times
+// from the intro's end; Run() returns when the viewer does.
 struct Session {
   explicit Session(const std::vector<archive::PackEntry>& entries = ViewerEntries(), bool music = false) {
-    state.MusicWanted = music;
-    state.Canvas = std::make_unique<textscreen::TextCanvas>();
-    state.Canvas->Init(80, 175);
-    state.Archive = std::make_unique<archive::ResourceArchive>();
-    state.Archive->Open(tests::MapArchive(pc, entries));
-    state.Menu = std::make_unique<textscreen::ListMenu>();
-    state.Menu->Init(5, 1, 21, 14);
-    state.Canvas->WriteString("PANEL");
-    state.Canvas->MoveTo(7, 2);
-    LoadListItem(state, "MAIN.AL");
-    state.Menu->Draw(*state.Canvas);
-    music::StartMusic(state.Program.Player, state, *state.Archive, "KORVALE.AMD");
-    ShowMusicPanel(*state.Canvas, 1);
-    state.Canvas->ShowRect(0, 0, 79, 24);
-    InstallKeyboardHandler(state.Program.Keyboard);
+    notes.Listen(pc);
+    tests::MapArchive(pc, entries);
+    pc.host.TypeWhenAsked(music ? "y" : "n");
+    EXPECT_TRUE(RunIntro(state));
+    startNs = pc.host.NowNs();
+    startMs = double(startNs) / 1e6;
   }
   ~Session() {
     music::StopMusic(state.Program.Player, state);
@@ -169,11 +162,14 @@ struct Session {
 
   // Opens menu entry `index` at `atMs`, as if the cursor keys had put the highlight there.
   void OpenAt(double atMs, int16_t index) {
-    pc.host.ScheduleAction(atMs - 5, [this, index] { state.Menu->selected = index; });
-    pc.host.ScheduleKey(atMs, platform::kKeyEnter);
+    At(atMs - 5, [this, index] { state.Menu->selected = index; });
+    Key(atMs, platform::kKeyEnter);
   }
-  void At(double atMs, std::function<void()> check) { pc.host.ScheduleAction(atMs, std::move(check)); }
-  void Key(double atMs, uint8_t scan, double holdMs = 50) { pc.host.ScheduleKey(atMs, scan, holdMs); }
+  void At(double atMs, std::function<void()> check) { pc.host.ScheduleAction(startMs + atMs, std::move(check)); }
+  void Key(double atMs, uint8_t scan, double holdMs = 50) { pc.host.ScheduleKey(startMs + atMs, scan, holdMs); }
+  void ScanBytes(double atMs, std::vector<uint8_t> bytes) {
+    pc.host.ScheduleScanBytes(startMs + atMs, std::move(bytes));
+  }
   // Runs the viewer, with an Esc to leave a view and one to quit at the end.
   void Run(double quitAtMs) {
     Key(quitAtMs, platform::kKeyEsc);
@@ -181,10 +177,12 @@ struct Session {
     RunUntilQuit(quitAtMs + 60000);
   }
   void RunUntilQuit(double limitMs) {
-    pc.host.set_time_limit_ms(limitMs);
+    pc.host.set_time_limit_ms(startMs + limitMs);
     RunViewer(state);
   }
-  double NowMs() { return double(pc.host.NowNs()) / 1e6; }
+  double NowMs() { return double(pc.host.NowNs() - startNs) / 1e6; }
+  // A time on the host's clock in ms (as the note log keeps it), from the intro's end.
+  double SinceStartMs(double hostMs) { return double(std::llround(hostMs * 1e6) - startNs) / 1e6; }
   std::string ScreenRow(int row) { return pc.host.TextRow(row); }
   std::string CanvasRow(int row) {
     std::string text;
@@ -197,6 +195,9 @@ struct Session {
 
   platform::HeadlessPc pc;
   ViewerState state;
+  tests::NoteLog notes;  // from the intro on
+  int64_t startNs = 0;   // when the intro ended
+  double startMs = 0;
 };
 
 TEST(ViewerTest, AnAnsItemScrollsIntoViewAndEscScrollsBack) {
@@ -216,17 +217,15 @@ TEST(ViewerTest, AnAnsItemScrollsIntoViewAndEscScrollsBack) {
     panelAgain = s.ScreenRow(0);
   });
   s.Run(400);
-  EXPECT_GT(midway, -25);
-  EXPECT_LT(midway, 0);
+  EXPECT_EQ(midway, -14) << "a row each 3 ms from 100 ms on";
   EXPECT_EQ(arrived, -25);
   EXPECT_EQ(top.substr(0, 7), "ART TOP");
   EXPECT_EQ(bottom.substr(0, 10), "ART BOTTOM");
   EXPECT_EQ(s.state.Canvas->lastUsedRow, 84);
   EXPECT_EQ(back, 0);
   EXPECT_EQ(panelAgain.substr(0, 5), "PANEL");
-  // The quitting Esc came at 900 ms; the pass that sees it still waits 140 ms.
-  EXPECT_GE(s.NowMs(), 900 + 140);
-  EXPECT_LT(s.NowMs(), 900 + 200);
+  // The quitting Esc came at 900 ms; the pass that sees it still waits 140 ms, then idles 1 ms.
+  EXPECT_EQ(s.NowMs(), 900 + 140 + 1);
 }
 
 TEST(ViewerTest, TheScrollKeysInAView) {
@@ -248,7 +247,7 @@ TEST(ViewerTest, TheScrollKeysInAView) {
   s.Key(750, platform::kKeyUp, 100);
   s.Key(750, platform::kKeyDown, 100);
   s.Key(950, platform::kKeyHome, 30);
-  s.Key(1100, platform::kKeyDown, 80);  // about ten passes of 8 ms each
+  s.Key(1100, platform::kKeyDown, 80);  // the ten passes from 1103 ms (every 8 ms from 175) to 1175 ms
   int32_t afterDown = 0;
   std::string bottomRow;
   std::vector<int32_t> seen(probes.size());
@@ -258,8 +257,7 @@ TEST(ViewerTest, TheScrollKeysInAView) {
   s.Run(1400);
   for (size_t i = 0; i < probes.size(); ++i) EXPECT_EQ(seen[i], probes[i].scrollY) << probes[i].name;
   EXPECT_EQ(bottomRow.substr(0, 8), "Line 99 ");
-  EXPECT_LE(afterDown, -33);
-  EXPECT_GE(afterDown, -36);
+  EXPECT_EQ(afterDown, -35);
 }
 
 TEST(ViewerTest, EnterInAViewReloadsTheItemAndScrollsBackToItsTop) {
@@ -274,8 +272,7 @@ TEST(ViewerTest, EnterInAViewReloadsTheItemAndScrollsBackToItsTop) {
   s.At(800, [&] { top = s.ScrollY(); });
   s.Run(900);
   EXPECT_EQ(atBottom, -100);
-  EXPECT_LT(midway, -25);
-  EXPECT_GT(midway, -100);
+  EXPECT_EQ(midway, -78) << "a row each 3 ms from 455 ms on, the pass that saw Enter";
   EXPECT_EQ(top, -25);
   EXPECT_EQ(s.CanvasRow(25).substr(0, 6), "Line 0");
 }
@@ -376,14 +373,13 @@ TEST(ViewerTest, EscHeldInAViewEndsTheProgramAtTheFirstRepeat) {
   Session s;
   s.OpenAt(100, 1);
   // Pressed at 300 ms; the keyboard repeats its make code from 800 ms on, 30 times a second.
-  s.pc.host.ScheduleScanBytes(300, {platform::kKeyEsc});
-  for (double at = 800; at < 1500; at += 33.3) s.pc.host.ScheduleScanBytes(at, {platform::kKeyEsc});
+  s.ScanBytes(300, {platform::kKeyEsc});
+  for (double at = 800; at < 1500; at += 33.3) s.ScanBytes(at, {platform::kKeyEsc});
   int32_t inTheList = 1;
   s.At(700, [&] { inTheList = s.ScrollY(); });
   s.RunUntilQuit(5000);
   EXPECT_EQ(inTheList, 0);
-  EXPECT_GE(s.NowMs(), 800 + 140);
-  EXPECT_LT(s.NowMs(), 800 + 160);
+  EXPECT_EQ(s.NowMs(), 800 + 140 + 1);
 }
 
 TEST(ViewerTest, AnEscTapDuringAWaitIsStillSeen) {
@@ -395,19 +391,20 @@ TEST(ViewerTest, AnEscTapDuringAWaitIsStillSeen) {
   s.Key(500, platform::kKeyEsc);
   s.RunUntilQuit(5000);
   EXPECT_EQ(left, 0);
-  EXPECT_LT(s.NowMs(), 700);
+  EXPECT_EQ(s.NowMs(), 500 + 140 + 1) << "the second Esc quits at once";
 }
 
 TEST(ViewerTest, TheEnterThatStartedTheViewerIsNotTaken) {
   Session s;
+  const std::string itemArea = s.CanvasRow(25);                     // as the intro left it
   s.state.Program.Keyboard.KeyStateTable[platform::kKeyEnter] = 1;  // still down from the question
-  s.pc.host.ScheduleScanBytes(300, {platform::kKeyEnter | 0x80});
+  s.ScanBytes(300, {platform::kKeyEnter | 0x80});
   int32_t scrollY = 1;
   s.At(350, [&] { scrollY = s.ScrollY(); });
   s.Key(400, platform::kKeyEsc);
   s.RunUntilQuit(5000);
   EXPECT_EQ(scrollY, 0);
-  EXPECT_EQ(s.CanvasRow(25), std::string(80, '\0'));
+  EXPECT_EQ(s.CanvasRow(25), itemArea) << "nothing opened";
 }
 
 // The indicator's attributes on the screen, rows 16 to 18: 1Bh marks the chosen key.
@@ -437,32 +434,31 @@ TEST(ViewerTest, WithMusicDeclinedTheFKeysStillMoveTheIndicator) {
 }
 
 TEST(ViewerTest, MusicKeysAndModuleEntries) {
-  NoteLog log;
+  Session s(ViewerEntries(), true);
   std::string indicatorAfterEntry;
   int32_t scrollAfterF1 = 0;
-  {
-    Session s(ViewerEntries(), true);
-    log.Listen(s.pc);
-    s.Key(1000, platform::kKeyF2);
-    s.Key(2000, platform::kKeyF2);  // again: from its beginning
-    s.OpenAt(3000, 10);             // the 1ST_TIME.AMD entry, while F2's module plays
-    s.Key(3500, platform::kKeyF1);
-    s.At(3800, [&] { indicatorAfterEntry = Indicator(s); });
-    s.OpenAt(4000, 1);
-    s.Key(4500, platform::kKeyF3);  // switches the music and stays in the view
-    s.At(4800, [&] { scrollAfterF1 = s.ScrollY(); });
-    s.Run(5000);
-    EXPECT_TRUE(s.state.MusicRunning);
-    EXPECT_EQ(s.pc.machine.GetVector(platform::kTimerVector).entry, &music::TimerInterruptEntry);
-  }
-  // Every start strikes its note at the first row, six ticks of 20 ms later (the first
-  // start also waits for the tick of the timer rate it found).
-  EXPECT_EQ(log.marks, "122213") << "modules struck in this order";
-  const double expectedMs[] = {0, 1000, 2000, 3000, 3500, 4500};
-  for (size_t i = 0; i < log.struck.size() && i < std::size(expectedMs); ++i) {
-    EXPECT_GE(log.struck[i].second, expectedMs[i]) << "start " << i;
-    EXPECT_LT(log.struck[i].second, expectedMs[i] + 200) << "start " << i;
-  }
+  s.Key(1000, platform::kKeyF2);
+  s.Key(2000, platform::kKeyF2);  // again: from its beginning
+  s.OpenAt(3000, 10);             // the 1ST_TIME.AMD entry, while F2's module plays
+  s.Key(3500, platform::kKeyF1);
+  s.At(3800, [&] { indicatorAfterEntry = Indicator(s); });
+  s.OpenAt(4000, 1);
+  s.Key(4500, platform::kKeyF3);  // switches the music and stays in the view
+  s.At(4800, [&] { scrollAfterF1 = s.ScrollY(); });
+  s.Run(5000);
+  EXPECT_TRUE(s.state.MusicRunning);
+  EXPECT_EQ(s.pc.machine.GetVector(platform::kTimerVector).entry, &music::TimerInterruptEntry);
+  // Every start strikes its note at the first row, on the player's sixth tick.
+  EXPECT_EQ(s.notes.marks, "122213") << "modules struck in this order";
+  // The intro's start of KORVALE.AMD waits for the tick of the BIOS's rate first.
+  ASSERT_EQ(s.notes.struck.size(), 6u);
+  EXPECT_LT(s.SinceStartMs(s.notes.struck[0].second), 0) << "struck during the intro";
+  // Each later start comes with the running 50 Hz period, which the intro's start
+  // left ending 19.4 ms after each of these keys, then five more of 20 ms; the log
+  // has the time of the viewer's 1 ms pass in which the note came.
+  const double expectedMs[] = {1119, 2119, 3119, 3619, 4619};
+  for (size_t i = 1; i < s.notes.struck.size(); ++i)
+    EXPECT_EQ(s.SinceStartMs(s.notes.struck[i].second), expectedMs[i - 1]) << "start " << i;
   EXPECT_EQ(indicatorAfterEntry, "*..");
   EXPECT_EQ(scrollAfterF1, -25);
 }
