@@ -12,6 +12,7 @@
 
 #include "app/keyboard_handler.h"
 #include "app/music_panel.h"
+#include "app/program.h"
 #include "formats/module_source.h"
 #include "music/module_player.h"
 #include "platform/headless/headless_host.h"
