@@ -13,9 +13,9 @@
 namespace platform {
 namespace {
 
-std::vector<uint64_t>* tickSamples = nullptr;
-void RecordTick(void*) {
-  tickSamples->push_back(Pc().SamplesRendered());
+// Its context is the vector of tick positions.
+void RecordTick(void* ticks) {
+  static_cast<std::vector<uint64_t>*>(ticks)->push_back(Pc().SamplesRendered());
   Pc().OutPort(kPicCommand, kEndOfInterrupt);
 }
 
@@ -32,12 +32,9 @@ void Render(uint64_t count) {
 
 class TimerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    tickSamples = &ticks_;
-    pc_.machine.SetVector(kTimerVector, {RecordTick, nullptr});
-  }
-  HeadlessPc pc_;
+  void SetUp() override { pc_.machine.SetVector(kTimerVector, {RecordTick, &ticks_}); }
   std::vector<uint64_t> ticks_;
+  HeadlessPc pc_;
 };
 
 // A tick that comes `pitClocks` after the start falls on the first sample at or
@@ -92,9 +89,9 @@ void DelayedOplWrite(uint8_t reg, uint8_t value) {
   reads(22);
 }
 
-int retriggers = 0;
-void RetriggerChannel0(void*) {
-  if (retriggers-- > 0) {
+// Its context is the count of ticks still to retrigger.
+void RetriggerChannel0(void* retriggers) {
+  if ((*static_cast<int*>(retriggers))-- > 0) {
     DelayedOplWrite(0xB0, 0x12);  // key off
     DelayedOplWrite(0xB0, 0x32);  // and on again
   }
@@ -109,8 +106,7 @@ TEST(MachineTest, TheInterruptsDelayLoopsTakeChipTime) {
     const uint8_t tone[][2] = {{0x20, 0x01}, {0x40, 0x3F}, {0x23, 0x21}, {0x43, 0x00}, {0x63, 0xF0},
                                {0x83, 0x0F}, {0xC0, 0x01}, {0xA0, 0x44}, {0xB0, 0x32}};
     for (const auto& w : tone) DelayedOplWrite(w[0], w[1]);
-    retriggers = retriggerTicks;
-    pc.machine.SetVector(kTimerVector, {RetriggerChannel0, nullptr});
+    pc.machine.SetVector(kTimerVector, {RetriggerChannel0, &retriggerTicks});
     std::vector<int16_t> samples(8000);
     pc.machine.RenderAudio(samples.data(), samples.size());
     EXPECT_EQ(pc.machine.SamplesRendered(), samples.size());

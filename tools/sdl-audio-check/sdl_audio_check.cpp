@@ -4,6 +4,7 @@
 // ticks per second.
 //
 //   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=out.raw sdl-audio-check [SECONDS [MODULE.AMD]]
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,13 +24,13 @@ namespace {
 
 // The counting handler's context: the ticks so far and the handler it wraps.
 struct TickCount {
-  uint64_t ticks = 0;
+  std::atomic<uint64_t> ticks{0};      // counted on the audio thread, read on the main thread
   platform::InterruptHandler wrapped;  // none: the end of interrupt only
 };
 
 void CountTick(void* context) {
   TickCount& count = *static_cast<TickCount*>(context);
-  ++count.ticks;
+  count.ticks.fetch_add(1, std::memory_order_relaxed);
   if (count.wrapped.entry)
     count.wrapped.entry(count.wrapped.context);
   else
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
   // The busy main thread: composes frames, takes the interrupt lock and writes
   // the chip, as the program does at its busiest, with no sleep between.
   const auto start = std::chrono::steady_clock::now();
-  const uint64_t ticksAtStart = count.ticks;
+  const uint64_t ticksAtStart = count.ticks.load();
   platform::Image image;
   uint64_t passes = 0;
   while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
   }
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double bufferMs = 1000.0 * platform::SdlHost::kAudioBufferSamples / platform::kSampleRateHz;
-  const double tickRate = double(count.ticks - ticksAtStart) / elapsed;
+  const double tickRate = double(count.ticks.load() - ticksAtStart) / elapsed;
   std::printf("%.1f s busy, %llu main-thread passes\n", elapsed, static_cast<unsigned long long>(passes));
   std::printf("audio callbacks: %llu, longest %.3f ms of a %.2f ms buffer (%.1f%%)\n",
               static_cast<unsigned long long>(host.AudioCallbacks()), host.LongestAudioCallbackMs(), bufferMs,
