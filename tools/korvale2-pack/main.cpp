@@ -1,6 +1,7 @@
 // korvale2-pack: builds, lists and extracts the program's resource archives.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -165,32 +166,31 @@ int Extract(const std::string& path, const std::vector<std::string>& names, cons
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    std::fputs(kUsage, args.empty() ? stderr : stdout);
-    return args.empty() ? 2 : 0;
+  if (argc < 2) return kCli.Usage("expected a command: create, list or extract");
+  const std::string command = argv[1];
+  if (command == "--help" || command == "-h") return kCli.Help();
+  // The command's own arguments, read as a command line of their own.
+  std::vector<std::string> args;
+  bool sauce = false;
+  std::optional<std::string> dir;
+  if (const std::optional<int> exit =
+          kCli.ReadArguments(argc - 1, argv + 1, args, {{"--sauce", &sauce}}, {{"-C", &dir}}))
+    return *exit;
+  if (sauce && command != "list") return kCli.Usage("--sauce is an option of list");
+  if (dir && command != "extract") return kCli.Usage("-C is an option of extract");
+  if (command == "create") {
+    if (args.size() < 2) return kCli.Usage("create needs an output file and at least one file to put in it");
+    return kCli.FlushStdout(Create(args[0], std::vector<std::string>(args.begin() + 1, args.end())));
   }
-  const std::string command = args[0];
-  if (command == "create" && args.size() >= 3)
-    return kCli.FlushStdout(Create(args[1], std::vector<std::string>(args.begin() + 2, args.end())));
-  if (command == "list" && args.size() == 2) return kCli.FlushStdout(List(args[1], false));
-  if (command == "list" && args.size() == 3 && (args[1] == "--sauce" || args[2] == "--sauce"))
-    return kCli.FlushStdout(List(args[1] == "--sauce" ? args[2] : args[1], true));
-  if (command == "extract" && args.size() >= 2) {
-    std::string dir = ".";
-    std::vector<std::string> names;
-    for (size_t i = 2; i < args.size(); ++i) {
-      if (args[i] == "-C") {
-        if (++i == args.size()) return kCli.Fail("-C needs a directory");
-        dir = args[i];
-      } else {
-        names.push_back(args[i]);
-      }
-    }
-    if (!std::filesystem::is_directory(dir)) return kCli.Fail(dir + ": not a directory");
-    return kCli.FlushStdout(Extract(args[1], names, dir));
+  if (command == "list") {
+    if (args.size() != 1) return kCli.Usage("list needs one archive");
+    return kCli.FlushStdout(List(args[0], sauce));
   }
-  if (command == "create") return kCli.Usage("create needs an output file and at least one file to put in it");
-  if (command == "list" || command == "extract") return kCli.Usage(command + " needs an archive");
+  if (command == "extract") {
+    if (args.empty()) return kCli.Usage("extract needs an archive");
+    const std::string folder = dir.value_or(".");
+    if (!std::filesystem::is_directory(folder)) return kCli.Fail(folder + ": not a directory");
+    return kCli.FlushStdout(Extract(args[0], std::vector<std::string>(args.begin() + 1, args.end()), folder));
+  }
   return kCli.Usage("unknown command \"" + command + "\"");
 }

@@ -48,6 +48,11 @@ cmp -s "$work/in/main.al" "$work/out1/MAIN.AL" || { echo "FAIL: MAIN.AL differs"
 check "extract by name in any case" "$pack" extract "$work/a.dat" hi.ans -C "$work/out2"
 [ "$(ls "$work/out2")" = "HI.ANS" ] || { echo "FAIL: extract by name wrote $(ls "$work/out2")"; failures=$((failures + 1)); }
 refuse "extract a missing name" "no entry named" "$pack" extract "$work/a.dat" NOPE.TXT -C "$work/out2"
+check "-C before the archive" "$pack" extract -C "$work/out2" "$work/a.dat" MAIN.AL
+refuse "-C without its folder" "-C needs a value" "$pack" extract "$work/a.dat" -C
+refuse "--sauce beside create" "--sauce is an option of list" "$pack" create "$work/c.dat" "$work/in/main.al" --sauce
+refuse "-C beside list" "-C is an option of extract" "$pack" list "$work/a.dat" -C "$work/out2"
+refuse "an unknown option" "unknown option --all" "$pack" list "$work/a.dat" --all
 
 long=$(printf 'N%.0s' $(seq 1 33))
 : > "$work/in/$long"
