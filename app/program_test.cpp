@@ -20,6 +20,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/machine/key_codes.h"
 #include "platform/machine/ports.h"
+#include "tests/support/intro_layout.h"
 #include "tests/support/test_archive.h"
 #include "tests/support/test_entries.h"
 #include "tests/support/test_folder.h"
@@ -28,6 +29,14 @@ namespace app {
 namespace {
 
 using tests::Bytes;
+using tests::kListMessageColumn;
+using tests::kListMessageRow;
+using tests::kMenuLeft;
+using tests::kMenuTop;
+using tests::kMenuWidth;
+using tests::kMusicPanelColumn;
+using tests::kMusicPanelFirstRow;
+using tests::kMusicPanelWidth;
 
 constexpr const char* kQuestion = "Uwaga: Czy chcesz slyszec Adlib-muze? [T,Y|N]: ";
 constexpr const char* kCredits = "Arts: Kervo, Pulmak, Vestro & Ornik  Msx: Ornik  Code: Ru_Tosko\r\n";
@@ -191,14 +200,15 @@ TEST_F(ProgramTest, TheViewerStartsWithPanelListAndIndicator) {
   EXPECT_EQ(row(0).substr(0, 13), "KORVALE PANEL");
   EXPECT_EQ(attribute(0, 0), "1E");  // yellow on blue
   EXPECT_EQ(row(20).substr(0, 4), "====");
-  EXPECT_EQ(row(1).substr(5, 17), "Pierwszy         ");
-  EXPECT_EQ(attribute(5, 1), "5F");  // the highlight: white on magenta
-  EXPECT_EQ(row(2).substr(5, 17), "Drugi            ");
-  EXPECT_EQ(attribute(5, 2), "0D");
-  EXPECT_EQ(attribute(5, 4), "00");  // below the last entry the window stays blank
+  EXPECT_EQ(row(kMenuTop).substr(kMenuLeft, kMenuWidth), "Pierwszy         ");
+  EXPECT_EQ(attribute(kMenuLeft, kMenuTop), "5F");  // the highlight: white on magenta
+  EXPECT_EQ(row(kMenuTop + 1).substr(kMenuLeft, kMenuWidth), "Drugi            ");
+  EXPECT_EQ(attribute(kMenuLeft, kMenuTop + 1), "0D");
+  EXPECT_EQ(attribute(kMenuLeft, kMenuTop + 3), "00");  // below the last entry the window stays blank
   for (int i = 1; i <= 3; ++i) {
-    EXPECT_EQ(row(15 + i).substr(16, 6), "msx.F" + std::to_string(i));
-    EXPECT_EQ(attribute(16, 15 + i), i == 1 ? "1B" : "19") << i;  // music declined, F1 still marked
+    const int panelRow = kMusicPanelFirstRow + i - 1;
+    EXPECT_EQ(row(panelRow).substr(kMusicPanelColumn, kMusicPanelWidth), "msx.F" + std::to_string(i));
+    EXPECT_EQ(attribute(kMusicPanelColumn, panelRow), i == 1 ? "1B" : "19") << i;  // music declined, F1 still marked
   }
   EXPECT_FALSE(cursorVisible);
   EXPECT_FALSE(blink);
@@ -207,15 +217,15 @@ TEST_F(ProgramTest, TheViewerStartsWithPanelListAndIndicator) {
 TEST_F(ProgramTest, MissingPanelAndListLeaveTheirMessages) {
   tests::MapArchive(pc_, {});
   pc_.host.TypeWhenAsked("n");
-  std::string row0, row2;
+  std::string row0, messageRow;
   pc_.host.ScheduleAction(kViewerReadyMs - 1, [&] {
     row0 = pc_.host.TextRow(0);
-    row2 = pc_.host.TextRow(2);
+    messageRow = pc_.host.TextRow(kListMessageRow);
   });
   QuitFromTheList(pc_);
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(row0.substr(0, 20), "Error reading ANS...");
-  EXPECT_EQ(row2.substr(7, 21), "Error reading List...");
+  EXPECT_EQ(messageRow.substr(kListMessageColumn, 21), "Error reading List...");
 }
 
 // The colours of text colours 1 (blue) and 7 (light grey) and the text screen,

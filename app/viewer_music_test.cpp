@@ -4,6 +4,7 @@
 #include "app/music_panel.h"
 #include "music/music_control.h"
 #include "platform/machine/ports.h"
+#include "tests/support/intro_layout.h"
 #include "tests/support/test_archive.h"
 #include "tests/support/test_module.h"
 
@@ -29,8 +30,11 @@ class MusicControlTest : public ::testing::Test, public PlayerFixture {
     StartMusic(player, state, archive_, names[n - 1]);
     ShowMusicPanel(canvas_, n);
   }
-  std::string PanelText(int row) { return pc.host.TextRow(row).substr(16, 6); }
-  uint8_t PanelAttribute(int row) { return pc.machine.vga.textMemory[(row * 80 + 16) * 2 + 1]; }
+  // The indicator's line for F`n` on the screen.
+  std::string PanelText(int n) {
+    return pc.host.TextRow(kMusicPanelFirstRow + n - 1).substr(kMusicPanelColumn, kMusicPanelWidth);
+  }
+  uint8_t PanelAttribute(int n) { return pc.machine.vga.Cell(kMusicPanelColumn, kMusicPanelFirstRow + n - 1)[1]; }
 
   std::vector<uint8_t> module_;
   archive::ResourceArchive archive_;
@@ -47,8 +51,8 @@ TEST_F(MusicControlTest, DeclinedMusicStillMovesTheHighlight) {
     EXPECT_EQ(state.MusicWorkArea, nullptr);
     EXPECT_EQ(pc.machine.GetVector(platform::kTimerVector), bios_);
     for (int i = 1; i <= 3; ++i) {
-      EXPECT_EQ(PanelText(15 + i), "msx.F" + std::to_string(i)) << "F" << n;
-      EXPECT_EQ(PanelAttribute(15 + i), i == n ? 0x1B : 0x19) << "F" << n << ", line " << i;
+      EXPECT_EQ(PanelText(i), "msx.F" + std::to_string(i)) << "F" << n;
+      EXPECT_EQ(PanelAttribute(i), i == n ? 0x1B : 0x19) << "F" << n << ", line " << i;
     }
     EXPECT_EQ(canvas_.attribute, n == 3 ? 0x1B : 0x19) << "the canvas keeps the last colours";
   }

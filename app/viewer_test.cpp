@@ -18,6 +18,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/machine/key_codes.h"
 #include "platform/machine/ports.h"
+#include "tests/support/intro_layout.h"
 #include "tests/support/test_archive.h"
 #include "tests/support/test_entries.h"
 
@@ -408,10 +409,11 @@ TEST(ViewerTest, TheEnterThatStartedTheViewerIsNotTaken) {
   EXPECT_EQ(s.CanvasRow(25), itemArea) << "nothing opened";
 }
 
-// The indicator's attributes on the screen, rows 16 to 18: 1Bh marks the chosen key.
+// The indicator's attributes on the screen, F1 to F3: 1Bh marks the chosen key.
 std::string Indicator(Session& s) {
   std::string marks;
-  for (int row = 16; row <= 18; ++row) marks += s.ScreenAttribute(16, row) == 0x1B ? '*' : '.';
+  for (int row = tests::kMusicPanelFirstRow; row < tests::kMusicPanelFirstRow + 3; ++row)
+    marks += s.ScreenAttribute(tests::kMusicPanelColumn, row) == 0x1B ? '*' : '.';
   return marks;
 }
 

@@ -28,6 +28,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/machine/key_codes.h"
 #include "platform/machine/ports.h"
+#include "tests/support/intro_layout.h"
 #include "tests/support/test_archive.h"
 #include "tests/support/test_entries.h"
 #include "tests/support/test_folder.h"
@@ -234,10 +235,10 @@ TEST_F(SessionTest, TheDemoPackIsComplete) {
     if (extension == ".AL") {
       ++lists;
       textscreen::ListMenu menu;
-      menu.Init(5, 1, 21, 14);
+      menu.Init(tests::kMenuLeft, tests::kMenuTop, tests::kMenuRight, tests::kMenuBottom);
       menu.Parse(data.data(), size);
       for (const textscreen::MenuEntry& item : menu.entries) {
-        EXPECT_LE(item.label.size(), 17u) << entry.name << ": " << item.label;
+        EXPECT_LE(item.label.size(), size_t(tests::kMenuWidth)) << entry.name << ": " << item.label;
         const std::string target = item.fileName.ends_with(".AMC")
                                        ? item.fileName.substr(0, item.fileName.size() - 4) + ".ASC"
                                        : item.fileName;
@@ -296,7 +297,10 @@ TEST_F(SessionTest, ARunThroughTheDemoPack) {
   s.Tap(11500, kEnter);  // Wiersz (Amiga)
   s.At(11900, [&] { altFont = s.pc.machine.vga.font != platform::kRomFont && s.state.UseAltFont; });
   s.Tap(12000, kEsc);
-  s.At(12400, [&] { indicator = s.pc.host.TextRow(17).substr(16, 6); });
+  s.At(12400, [&] {
+    indicator =
+        s.pc.host.TextRow(tests::kMusicPanelFirstRow + 1).substr(tests::kMusicPanelColumn, tests::kMusicPanelWidth);
+  });
   s.Tap(12500, kEsc);
 
   EXPECT_EQ(app::RunProgram(s.state), 0);

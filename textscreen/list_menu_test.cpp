@@ -6,20 +6,28 @@
 #include <string>
 
 #include "platform/headless/headless_host.h"
+#include "tests/support/intro_layout.h"
 
 namespace textscreen {
 namespace {
 
 constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81;
 
+using tests::kMenuBottom;
+using tests::kMenuLeft;
+using tests::kMenuRight;
+using tests::kMenuTop;
+using tests::kMenuWidth;
+
+// The menu in the window the program's intro gives it.
 ListMenu ProgramMenu(const std::string& file) {
   ListMenu menu;
-  menu.Init(5, 1, 21, 14);
+  menu.Init(kMenuLeft, kMenuTop, kMenuRight, kMenuBottom);
   menu.Parse(reinterpret_cast<const uint8_t*>(file.data()), int32_t(file.size()));
   return menu;
 }
 
-std::string Padded(const std::string& label) { return label + std::string(17 - label.size(), ' '); }
+std::string Padded(const std::string& label) { return label + std::string(kMenuWidth - label.size(), ' '); }
 
 struct ParseCase {
   std::string name;
@@ -142,7 +150,7 @@ TEST(ListMenu, NavigationOnAHundredEntries) {
 
 std::string WindowRow(const TextCanvas& canvas, int row) {
   std::string text;
-  for (int x = 5; x <= 21; ++x) text += char(canvas.cells[size_t(row * canvas.width + x) * 2]);
+  for (int x = kMenuLeft; x <= kMenuRight; ++x) text += char(canvas.cells[size_t(row * canvas.width + x) * 2]);
   return text;
 }
 
@@ -156,7 +164,7 @@ TEST(ListMenu, DrawWritesTheVisibleEntriesAndShowsTheWindow) {
   canvas.Init(80, 175);
   canvas.FillRect(0, 0, 79, 24, 7, 1);  // the panel around the window
   ListMenu menu = ProgramMenu("Short\"S.ANS\r\nabcdefghijklmnopqr\"L.ANS\r\nThird\"T.ANS");
-  canvas.FillRect(5, 1, 21, 14, 0, 0);
+  canvas.FillRect(kMenuLeft, kMenuTop, kMenuRight, kMenuBottom, 0, 0);
   KeyStateTable keys{};
   keys[kDown] = 1;
   menu.HandleKeys(keys);
@@ -257,7 +265,7 @@ TEST(ListMenu, AnEmptyListReadsNoEntry) {
   EXPECT_EQ(menu.selectedName, "");
 
   ListMenu fresh;
-  fresh.Init(5, 1, 21, 14);
+  fresh.Init(kMenuLeft, kMenuTop, kMenuRight, kMenuBottom);
   EXPECT_EQ(fresh.selected, -1);
   fresh.Draw(canvas);
   fresh.HandleKeys(keys);

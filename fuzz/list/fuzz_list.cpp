@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/headless/headless_host.h"
+#include "tests/support/intro_layout.h"
 #include "textscreen/list_menu.h"
 #include "textscreen/text_canvas.h"
 
@@ -12,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   textscreen::TextCanvas canvas;
   canvas.Init(80, 175);
   textscreen::ListMenu menu;
-  menu.Init(5, 1, 21, 14);
+  menu.Init(tests::kMenuLeft, tests::kMenuTop, tests::kMenuRight, tests::kMenuBottom);
   menu.Parse(data + 1, int32_t(size - 1));
   constexpr uint8_t kNavigation[] = {72, 80, 71, 75, 79, 77, 73, 81};
   textscreen::KeyStateTable keys{};
