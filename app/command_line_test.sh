@@ -30,6 +30,11 @@ for mistake in --bogus "--scale=blurry" "a.dat b.dat"; do
   grep -q "^korvale2: " "$work/err" && grep -q "^usage: " "$work/err" || fail "$mistake: no reason and usage on stderr"
 done
 
+# An option from outside reaches the terminal escaped: no control byte of its own.
+run 2 $'--\e]2;pwned\a'
+grep -q '^korvale2: unknown option "--\\x1B\]2;pwned\\x07"' "$work/err" && ! grep -q $'\e' "$work/err" ||
+  fail "an option's control bytes reached stderr: $(cat -v "$work/err")"
+
 # No display: exactly one line, ours.
 run 1 some.dat
 [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^korvale2: cannot open a window" "$work/err" ||

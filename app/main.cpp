@@ -15,6 +15,7 @@
 #include "archive/resource_archive.h"
 #include "pack/map_pack.h"
 #include "platform/machine/pc.h"
+#include "platform/machine/printable.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/terminal/terminal_host.h"
 
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   app::CommandLine line;
   std::string error;
   if (!app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, error)) {
-    std::fprintf(stderr, "korvale2: %s\n%s", error.c_str(), app::UsageText().c_str());
+    std::fprintf(stderr, "korvale2: %s\n%s", platform::Printable(error).c_str(), app::UsageText().c_str());
     return 2;
   }
   if (line.action == app::CommandLine::Action::kHelp) {
@@ -67,11 +68,11 @@ int main(int argc, char** argv) {
         std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"), std::getenv("HOME"), KORVALE_INSTALLED_DATA_DIR));
     if (!pack.empty()) machine.dos.MapFile(archive::kArchiveName, pack);
   } else if (!pack::MapPack(line.packPath, machine.dos, state, "korvale2", error)) {
-    std::fprintf(stderr, "korvale2: %s\n", error.c_str());
+    std::fprintf(stderr, "korvale2: %s\n", platform::Printable(error).c_str());
     return 1;
   }
   if (!(terminal ? terminal->Start(error) : window->Start(error))) {
-    std::fprintf(stderr, "korvale2: %s\n", error.c_str());
+    std::fprintf(stderr, "korvale2: %s\n", platform::Printable(error).c_str());
     return 1;
   }
   int exitCode = 0;

@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   app::ViewerState state;
   state.OpeningBaud = script.baud;
   if (!packPath.empty() && !pack::MapPack(packPath, pc.machine.dos, state, "korvale2-headless", error)) {
-    std::fprintf(stderr, "korvale2-headless: %s\n", error.c_str());
+    Problem(error);
     return kExitUsage;
   }
   pc.host.set_title_sink([](const std::string& title) {
