@@ -2,6 +2,7 @@
 #include "textscreen/text_canvas.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace textscreen {
 
@@ -71,6 +72,21 @@ void TextCanvas::WriteLine(std::string_view text) {
 void TextCanvas::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t foreground, uint8_t background) {
   SetForeground(foreground);
   SetBackground(background);
+  // Inside the canvas nothing wraps or is dropped: the cells are written straight,
+  // a whole art canvas being cleared this way.
+  if (x1 >= 0 && x1 <= x2 && x2 < width && y1 >= 0 && y1 <= y2 && y2 < height) {
+    uint8_t* const first = Cell(x1, y1);
+    const size_t bytes = size_t(x2 - x1 + 1) * 2;
+    for (size_t i = 0; i < bytes; i += 2) {
+      first[i] = ' ';
+      first[i + 1] = attribute;
+    }
+    for (int32_t y = y1 + 1; y <= y2; ++y) std::memcpy(Cell(x1, y), first, bytes);
+    cursorX = x2 + 1;
+    cursorY = y2;
+    lastUsedRow = std::max(lastUsedRow, y2);
+    return;
+  }
   for (int64_t y = y1; y <= y2; ++y) {
     MoveTo(x1, int32_t(y));
     for (int64_t n = int64_t(x2) - x1 + 1; n > 0; --n) PutChar(' ');

@@ -6,9 +6,12 @@ usage: side_by_side.py BASE_ANS_RENDER NEW_ANS_RENDER [--rounds N] [--core C] [-
 The pieces are the demo pack's art (drawn by the program's own conventions) and the pieces of
 make_pieces.py (drawn with --standard, as folder items): logos, landscapes, plasmas, info files
 and tall scrollers up to 2000 rows. Every piece is one process of each build, pinned to one core;
-a round runs all pieces with BASE, then all with NEW. The figures are the medians over the rounds:
+a round runs each piece with BASE and with NEW in turn (which one first alternates), so that a
+change in the machine's load falls on both. The figures are the medians over the rounds:
 the wall time each process took, and its CPU time (user and system, which a busy machine does not
 inflate).
+The pictures go to memory (/dev/shm when the machine has it) unless --keep names a folder: both
+builds sync each file to disk, and a disk busy with other work would otherwise decide the times.
 Both builds' pictures are compared pixel for pixel (decoded, whatever their encoding) with
 png_same, from the new build's tree unless --png-same names it.
 """
@@ -40,22 +43,19 @@ def picture_size(png):
     return width * height
 
 
-def run_all(binary, work, out, core):
-    """Per piece, each one process on `core`: wall milliseconds and CPU milliseconds (user and
-    system time of the process, which other work on a busy machine does not inflate)."""
-    wall, cpu = [], []
-    for i, (piece, flags) in enumerate(work):
-        cmd = ["taskset", "-c", str(core), binary, str(piece), str(out / f"{i:03d}.png")] + flags
-        start = time.perf_counter()
-        process = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        _, status, usage = os.wait4(process.pid, 0)
-        wall.append((time.perf_counter() - start) * 1000)
-        cpu.append((usage.ru_utime + usage.ru_stime) * 1000)
-        process.returncode = os.waitstatus_to_exitcode(status)
-        if process.returncode != 0:
-            sys.exit(f"side_by_side: {' '.join(cmd)}: exit code {process.returncode}\n{process.stderr.read().decode()}")
-        process.stderr.close()
-    return wall, cpu
+def run_one(binary, piece, flags, output, core):
+    """One process on `core`: its wall milliseconds and CPU milliseconds (user and system time
+    of the process, which other work on a busy machine does not inflate)."""
+    cmd = ["taskset", "-c", str(core), binary, str(piece), str(output)] + flags
+    start = time.perf_counter()
+    process = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(process.pid, 0)
+    wall = (time.perf_counter() - start) * 1000
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0:
+        sys.exit(f"side_by_side: {' '.join(cmd)}: exit code {process.returncode}\n{process.stderr.read().decode()}")
+    process.stderr.close()
+    return wall, (usage.ru_utime + usage.ru_stime) * 1000
 
 
 def main():
@@ -69,18 +69,24 @@ def main():
     args = parser.parse_args()
     png_same = args.png_same or str(Path(args.new).resolve().parents[2] / "bench" / "ans_render" / "png_same")
 
-    with tempfile.TemporaryDirectory() as temporary:
+    memory = "/dev/shm" if os.path.isdir("/dev/shm") else None
+    with tempfile.TemporaryDirectory(dir=memory) as temporary:
         root = Path(args.keep or temporary)
         for sub in ("pieces", "base", "new"):
             (root / sub).mkdir(parents=True, exist_ok=True)
         work = pieces(root / "pieces")
         rounds = {"base": [], "new": []}
         cpu_rounds = {"base": [], "new": []}
-        for _ in range(args.rounds):
-            for key, binary in (("base", args.base), ("new", args.new)):
-                wall, cpu = run_all(binary, work, root / key, args.core)
-                rounds[key].append(wall)
-                cpu_rounds[key].append(cpu)
+        builds = (("base", args.base), ("new", args.new))
+        for round in range(args.rounds):
+            for key in rounds:
+                rounds[key].append([])
+                cpu_rounds[key].append([])
+            for i, (piece, flags) in enumerate(work):
+                for key, binary in builds if (round + i) % 2 == 0 else builds[::-1]:
+                    wall, cpu = run_one(binary, piece, flags, root / key / f"{i:03d}.png", args.core)
+                    rounds[key][-1].append(wall)
+                    cpu_rounds[key][-1].append(cpu)
 
         per_piece = {k: [statistics.median(r[i] for r in v) for i in range(len(work))] for k, v in rounds.items()}
         total = {k: statistics.median(sum(r) for r in v) for k, v in rounds.items()}

@@ -1,5 +1,6 @@
 #include "platform/headless/png_stream.h"
 
+#include <bit>
 #include <cstring>
 
 namespace platform {
@@ -15,6 +16,47 @@ void PutBigEndian(uint8_t* p, uint32_t value) {
   p[1] = uint8_t(value >> 16);
   p[2] = uint8_t(value >> 8);
   p[3] = uint8_t(value);
+}
+
+// Eight indices of one byte each, at most 1, 2 or 4 bits wide, as the format
+// packs them: the leftmost pixel in the highest bits. Shifts and one multiply
+// that gathers the bits into place, as eight bytes at a time take them.
+static_assert(std::endian::native == std::endian::little, "the packing reads eight indices as one number");
+
+template <int kDepth>
+uint64_t PackEight(uint64_t pixels) {
+  if constexpr (kDepth == 4) {
+    pixels &= 0x0F0F0F0F0F0F0F0Full;
+    pixels = ((pixels << 4) | (pixels >> 8)) & 0x00FF00FF00FF00FFull;  // bytes 0, 2, 4, 6: two pixels each
+    pixels = (pixels | pixels >> 8) & 0x0000FFFF0000FFFFull;
+    return (pixels | pixels >> 16) & 0xFFFFFFFFull;
+  } else if constexpr (kDepth == 2) {
+    pixels &= 0x0303030303030303ull;
+    const uint64_t low = ((pixels & 0xFFFFFFFFull) * 0x40100401ull) >> 24 & 0xFF;
+    const uint64_t high = ((pixels >> 32) * 0x40100401ull) >> 24 & 0xFF;
+    return low | high << 8;
+  } else {
+    return ((pixels & 0x0101010101010101ull) * 0x8040201008040201ull) >> 56;
+  }
+}
+
+// A line of `width` indices into `packed`: kDepth bytes for each eight pixels.
+template <int kDepth>
+void PackLine(const uint8_t* source, size_t width, uint8_t* packed) {
+  size_t x = 0;
+  for (; x + 8 <= width; x += 8, packed += kDepth) {
+    uint64_t pixels;
+    std::memcpy(&pixels, source + x, 8);
+    const uint64_t eight = PackEight<kDepth>(pixels);
+    std::memcpy(packed, &eight, kDepth);
+  }
+  if (x == width) return;
+  uint8_t last[8] = {};
+  std::memcpy(last, source + x, width - x);
+  uint64_t pixels;
+  std::memcpy(&pixels, last, 8);
+  const uint64_t eight = PackEight<kDepth>(pixels);
+  std::memcpy(packed, &eight, ((width - x) * kDepth + 7) / 8);
 }
 
 }  // namespace
@@ -76,21 +118,11 @@ void PngStream::WriteLines(const uint8_t* lines, int count) {
     } else if (depth_ == 8) {
       std::memcpy(packed, lines + size_t(y) * width, width);
     } else if (depth_ == 4) {
-      const uint8_t* source = lines + size_t(y) * width;
-      for (size_t x = 0; x + 1 < width; x += 2) packed[x / 2] = uint8_t(source[x] << 4 | (source[x + 1] & 0x0F));
-      if (width % 2) packed[width / 2] = uint8_t(source[width - 1] << 4);
+      PackLine<4>(lines + size_t(y) * width, width, packed);
+    } else if (depth_ == 2) {
+      PackLine<2>(lines + size_t(y) * width, width, packed);
     } else {
-      // 2 or 1 bits: the leftmost pixel in the highest bits of its byte.
-      const uint8_t* source = lines + size_t(y) * width;
-      const int perByte = 8 / depth_, mask = (1 << depth_) - 1;
-      for (size_t at = 0; at < lineBytes_ - 1; ++at) {
-        int byte = 0;
-        for (int i = 0; i < perByte; ++i) {
-          const size_t x = at * size_t(perByte) + size_t(i);
-          byte = byte << depth_ | (x < width ? source[x] & mask : 0);
-        }
-        packed[at] = uint8_t(byte);
-      }
+      PackLine<1>(lines + size_t(y) * width, width, packed);
     }
   }
   Deflate(lines_.data(), lines_.size(), Z_NO_FLUSH);

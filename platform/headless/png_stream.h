@@ -20,14 +20,16 @@ using Rgb8 = std::array<uint8_t, 3>;
 
 // The deflate settings. The default is tuned for pictures of a few flat colours
 // in glyph patterns, measured with bench/ans_render/png_settings: lazy matching
-// with short lazy steps and a search of 256 candidates gives 8 % fewer bytes
-// than level 6 for a sixth more time, and 13 % more than level 9 in a fifth of
-// its time. Lines are never filtered: that only costs time and bytes.
+// with short lazy steps and a search of 224 candidates that stops at a match of
+// 128 bytes gives 5 % fewer bytes than level 6 for 6 % more time, and 16 % more
+// than level 9 in a fifth of its time (searching 256 candidates for the longest
+// match saves 3 % of the bytes for a tenth more time). Lines are never
+// filtered: that only costs time and bytes.
 struct PngCompression {
   int level = 9;
   int strategy = Z_DEFAULT_STRATEGY;
   bool tuned = true;  // the search limits below instead of the level's own
-  int goodLength = 4, maxLazy = 8, niceLength = 258, maxChain = 256;
+  int goodLength = 4, maxLazy = 4, niceLength = 128, maxChain = 224;
 };
 
 class PngStream {

@@ -48,6 +48,7 @@ struct Case {
 TEST(PngStream, DecodesToThePixelsWrittenForEachKindOfImage) {
   const Case cases[] = {
       {"16 colours, odd width, 4 bits", 9, 5, 16, 2, 4, 3},
+      {"3 colours, narrower than 8 pixels, 2 bits", 3, 2, 3, 1, 2, 3},
       {"5 colours, 4 bits", 720, 3, 5, 3, 4, 3},
       {"4 colours, 2 bits, 3 of a byte's 4 pixels at the end", 11, 3, 4, 2, 2, 3},
       {"2 colours, 1 bit, 5 of a byte's 8 at the end", 13, 4, 2, 3, 1, 3},
