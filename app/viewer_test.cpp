@@ -155,6 +155,7 @@ struct Session {
     pc.host.TypeWhenAsked(music ? "y" : "n");
     EXPECT_TRUE(RunIntro(state));
     startNs = pc.host.NowNs();
+    EXPECT_EQ(startNs, tests::kViewerStartNs);
     startMs = double(startNs) / 1e6;
   }
   ~Session() {

@@ -113,13 +113,17 @@ TEST_F(IntroPictureTest, DrawnUnseenThenFadedInHeldAndFadedToWhite) {
 
   // Black from the mode set through the 700 ms and fade step 0; then one frame for
   // each step up to the picture's own colours, held for 2000 ms and the first
-  // fade-out step; one frame for each step to white, which stays.
+  // fade-out step; one frame for each step to white, which stays. The 700 ms
+  // start with the mode set's retrace, that of frame 1, and end in frame 43,
+  // whose retrace takes step 0; step 63 comes with frame 106, and the 2000 ms
+  // (119.88 frames) end in frame 226, whose retrace takes the fade-out's step 0
+  // (the same colours), frame 227 its step 1.
   ASSERT_EQ(runs.size(), 1 + 62 + 1 + 62 + 1u);
   EXPECT_EQ(runs[0].dac, Uniform(0));
-  EXPECT_NEAR(runs[0].frames * kFrameMs, 700 + kFrameMs, kFrameMs);
+  EXPECT_EQ(runs[0].frames, 43);
   ExpectSteps(runs, 1, 1, 62, -63, "fade in");
   EXPECT_EQ(runs[63].dac, Shifted(picture_.PicturePalette, 0));
-  EXPECT_NEAR(runs[63].frames * kFrameMs, 2000 + kFrameMs, kFrameMs);
+  EXPECT_EQ(runs[63].frames, 226 - 106 + 1);
   ExpectSteps(runs, 64, 1, 62, 0, "fade out");
   EXPECT_EQ(runs[126].dac, Uniform(63));
   EXPECT_EQ(pc_.machine.vga.dac, Uniform(63));
@@ -134,7 +138,7 @@ TEST_F(IntroPictureTest, WithoutThePictureBlackThenWhite) {
   EXPECT_EQ(drawn_, std::vector<uint8_t>(platform::kFrameSize, 0));
   ASSERT_EQ(runs.size(), 1 + 62 + 1u);
   EXPECT_EQ(runs[0].dac, Uniform(0));
-  EXPECT_NEAR(runs[0].frames * kFrameMs, 700 + 2000 + 64.5 * kFrameMs, kFrameMs);
+  EXPECT_EQ(runs[0].frames, 226) << "as with a picture, up to the fade-out's step 1";
   ExpectSteps(runs, 1, 1, 62, 0, "fade out");
   EXPECT_EQ(runs[63].dac, Uniform(63));
 }

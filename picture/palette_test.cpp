@@ -72,7 +72,7 @@ TEST(Palette, WaitRetraceStartReturnsAtTheNextRetraceStart) {
   struct Case {
     std::string name;
     double startNs;
-    double returnFrame;  // frame number whose start it returns at
+    double returnFrame;  // frame number at whose start it returns, in the first whole ns of the retrace
   } cases[] = {
       {"in the retrace at time 0: the following one", 0, 1},
       {"inside a retrace: the following one", 3 * frameNs + 1000, 4},
@@ -82,9 +82,9 @@ TEST(Palette, WaitRetraceStartReturnsAtTheNextRetraceStart) {
     platform::HeadlessPc pc;
     pc.host.WaitUntil(int64_t(c.startNs));
     WaitRetraceStart();
-    EXPECT_NEAR(double(pc.host.NowNs()), c.returnFrame * frameNs, 10) << c.name;
+    EXPECT_EQ(pc.host.NowNs(), int64_t(c.returnFrame * frameNs) + 1) << c.name;
     WaitRetraceStart();
-    EXPECT_NEAR(double(pc.host.NowNs()), (c.returnFrame + 1) * frameNs, 10) << c.name << ", called again";
+    EXPECT_EQ(pc.host.NowNs(), int64_t((c.returnFrame + 1) * frameNs) + 1) << c.name << ", called again";
   }
 }
 

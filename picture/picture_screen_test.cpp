@@ -41,10 +41,10 @@ TEST(PictureScreen, InitPictureModeClearsTheFrameAndBlacksOutAtARetrace) {
   EXPECT_TRUE(std::all_of(pc.machine.vga.frameMemory.begin(), pc.machine.vga.frameMemory.end(),
                           [](uint8_t b) { return b == 0; }));
   for (const auto& entry : pc.machine.vga.dac) EXPECT_EQ(entry, (std::array<uint8_t, 3>{0, 0, 0}));
-  // The colours went black at the start of a retrace, the first one after time 0.
+  // The colours went black at the start of a retrace, the first one after time 0:
+  // its first whole ns.
   const double frameNs = 1e9 / platform::kPictureFrameHz;
-  EXPECT_GT(pc.host.NowNs(), 0);
-  EXPECT_LT(pc.host.NowNs(), frameNs + 1e5);
+  EXPECT_EQ(pc.host.NowNs(), int64_t(frameNs) + 1);
 }
 
 TEST(PictureScreen, PlainImageFillsTheFrameWindowByWindow) {

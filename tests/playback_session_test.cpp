@@ -16,6 +16,7 @@
 #include "pack/map_pack.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/key_codes.h"
+#include "tests/support/intro_layout.h"
 #include "tests/support/test_ansimation.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/test_scene_pack.h"
@@ -105,12 +106,16 @@ TEST_F(PlaybackSession, BytesArriveOnTimeAndKeysChangeTheSpeedAndSkip) {
     // The clock started when the screen had scrolled into view.
     ASSERT_NE(run.Playing(), nullptr);
     startNs = run.Playing()->EndNs() - textscreen::TransferNs(total, 2400);
-    EXPECT_GT(startNs, int64_t(12000e6));
-    EXPECT_LT(startNs, int64_t(12100e6));
+    // Enter is seen by the list's first pass at or after 12000 ms (one a ms from the
+    // viewer's start), and 25 rows of 3 ms scroll the piece in.
+    const int64_t enterSeenNs =
+        tests::kViewerStartNs + (int64_t(12000e6) - tests::kViewerStartNs + 999999) / 1000000 * 1000000;
+    EXPECT_EQ(startNs, enterSeenNs + 25 * 3000000);
   });
   for (double ms : {12200.0, 12333.3, 12500.0, 12777.7})
     run.At(ms, [&, ms] { expectOnTime(std::to_string(ms), 2400, startNs, 0); });
-  // + counts from the viewer's next pass, at most a byte's time later.
+  // + counts from the viewer's next pass, at the next byte's moment: 12800.5 ms is
+  // 725.18 ms after the start, and bytes come every 4.17 ms, the 175th at 729.17 ms.
   run.Tap(12800.5, kPlus);
   uint64_t writesBefore = 0;
   int64_t plusNs = 0;
@@ -121,8 +126,7 @@ TEST_F(PlaybackSession, BytesArriveOnTimeAndKeysChangeTheSpeedAndSkip) {
     EXPECT_EQ(run.state.OpeningBaud, 9600) << "the next piece opens at the new speed";
     plusNs = run.Playing()->SpeedFromNs();
     shownAtPlus = run.Playing()->SpeedFromByte();
-    EXPECT_GT(plusNs, int64_t(12800.5e6));
-    EXPECT_LE(plusNs, int64_t(12800.5e6) + textscreen::TransferNs(1, 2400));
+    EXPECT_EQ(plusNs, startNs + textscreen::TransferNs(175, 2400));
   });
   run.At(12850, [&] { expectOnTime("at 9600", 9600, plusNs, shownAtPlus); });
   run.Tap(12900, kMinus);

@@ -199,7 +199,12 @@ TEST_F(SessionTest, AWholeRunWithMusic) {
   EXPECT_NE(s.pc.machine.GetVector(platform::kTimerVector).entry, &music::TimerInterruptEntry);
   EXPECT_NE(s.pc.machine.GetVector(platform::kKeyboardVector).entry, &app::KeyboardHandler);
   EXPECT_EQ(s.pc.host.TextRow(0).substr(0, 63), std::string(kCredits).substr(0, 63));
-  EXPECT_LT(s.pc.host.NowNs(), int64_t(15500) * 1000000) << "the outro takes about a second";
+  // The quitting pass (Esc at 13600 ms, then 140 ms and 1 ms) ends in the 13742nd ms; the
+  // outro's 64 steps take the retraces from the next text frame on, and the white
+  // frame the one after them.
+  const double textFrameNs = 1e9 / platform::kTextFrameHz;
+  const int outroFirstFrame = int(13741e6 / textFrameNs) + 1;
+  EXPECT_EQ(s.pc.host.NowNs(), int64_t((outroFirstFrame + 64) * textFrameNs) + 1);
   for (const auto& [name, dump] : s.screens) CompareWithGolden(name, dump);
   EXPECT_EQ(s.screens.size(), 5u);
 }

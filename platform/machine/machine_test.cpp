@@ -60,10 +60,10 @@ TEST_F(TimerTest, ADivisorChangeCountsFromTheNextTick) {
   SetDivisor(23863);  // written in the middle of a 100 Hz period
   Render(3000);
   ASSERT_GE(ticks_.size(), 3u);
-  const uint64_t gap1 = ticks_[1] - ticks_[0], gap2 = ticks_[2] - ticks_[1];
-  EXPECT_NEAR(double(ticks_[0] - first + 10), 497.2, 10.0);  // the period in progress keeps 100 Hz
-  EXPECT_NEAR(double(gap1), 994.3, 1.0);
-  EXPECT_NEAR(double(gap2), 994.3, 1.0);
+  ASSERT_LT(first + 100, TickSample(65536 + 11932));
+  EXPECT_EQ(ticks_[0], TickSample(65536 + 11932));  // the period in progress keeps 100 Hz
+  EXPECT_EQ(ticks_[1], TickSample(65536 + 11932 + 23863));
+  EXPECT_EQ(ticks_[2], TickSample(65536 + 11932 + 2 * 23863));
   EXPECT_EQ(pc_.machine.TimerPeriodDivisor(), 23863u);
 }
 
@@ -213,12 +213,12 @@ TEST(MachineTest, PollingTheRetraceCostsNoTimeButFollowsTheFrameClock) {
   }
   while (!(Pc().InPort(kInputStatus) & 0x08)) {
   }
-  EXPECT_NEAR(double(pc.host.NowNs()), period * 3, 2.0);  // the start of the next retrace
+  EXPECT_EQ(pc.host.NowNs(), int64_t(period * 3) + 1);  // the first ns of the next retrace
   while (Pc().InPort(kInputStatus) & 0x08) {
   }
   while (!(Pc().InPort(kInputStatus) & 0x08)) {
   }
-  EXPECT_NEAR(double(pc.host.NowNs()), period * 4, 2.0);  // called in a retrace: the following one
+  EXPECT_EQ(pc.host.NowNs(), int64_t(period * 4) + 1);  // called in a retrace: the following one
 }
 
 // The program's own reads and writes end a run of polls, the timer interrupt's do
