@@ -13,7 +13,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine/vga.h"
@@ -226,142 +228,183 @@ class Progress {
   Clock::time_point last_{};
 };
 
-}  // namespace
-
-int RunBatch(int argc, char** argv, const tools::Cli& cli) {
-  std::vector<std::string> inputs;
+// What the command line asks of a batch.
+struct BatchRequest {
+  std::vector<std::string> inputs, names;  // names: their TopNames
   std::string outputDir, fontPath;
   int jobs = CoreCount(), thumbnailWidth = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") return cli.Help();
-    if (arg == "--standard") continue;  // what a batch draws anyway
-    if (arg == "-o" || arg == "-j" || arg == "--thumbnail" || arg == "--font") {
-      if (i + 1 >= argc) return cli.Usage(arg + " needs a value");
-      const std::string value = argv[++i];
-      if (arg == "-o") {
-        outputDir = value;
-      } else if (arg == "--font") {
-        fontPath = value;
-      } else if (arg == "-j" && !ParseNumber(value, 1, 1024, jobs)) {
-        return cli.Usage("-j takes a number of workers from 1 to 1024, not \"" + value + "\"");
-      } else if (arg == "--thumbnail" && !ParseNumber(value, 1, kMaxThumbnailWidth, thumbnailWidth)) {
-        return cli.Usage("--thumbnail takes a width from 1 to " + std::to_string(kMaxThumbnailWidth) +
-                         " pixels, not \"" + value + "\"");
-      }
-    } else if (arg == "--rows" || arg == "--utf8" || arg == "--colours") {
-      return cli.Usage(arg + " is for one piece at a time, not with -o");
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return cli.Usage("unknown option " + arg);
-    } else {
-      inputs.push_back(arg);
-    }
-  }
-  if (inputs.empty()) return cli.Usage("expected the files, folders or ZIPs to draw into " + outputDir);
-  std::vector<std::string> names;
-  std::string problem;
-  if (!TopNames(inputs, names, problem)) return cli.Usage(problem);
+};
 
-  PieceOptions options;
-  options.thumbnailWidth = thumbnailWidth;
+// The exit code when the command line is wrong (or asks for --help).
+std::optional<int> ReadBatchRequest(int argc, char** argv, const tools::Cli& cli, BatchRequest& request) {
+  bool standard = false, utf8 = false;  // --standard: what a batch draws anyway
+  std::optional<std::string> output, jobs, thumbnail, font, rows, colours;
+  if (const std::optional<int> exit =
+          cli.ReadArguments(argc, argv, request.inputs, {{"--standard", &standard}, {"--utf8", &utf8}},
+                            {{"-o", &output},
+                             {"-j", &jobs},
+                             {"--thumbnail", &thumbnail},
+                             {"--font", &font},
+                             {"--rows", &rows},
+                             {"--colours", &colours}}))
+    return exit;
+  for (const auto& [given, name] : {std::pair{bool(rows), "--rows"}, {utf8, "--utf8"}, {bool(colours), "--colours"}})
+    if (given) return cli.Usage(std::string(name) + " is for one piece at a time, not with -o");
+  if (jobs && !ParseNumber(*jobs, 1, 1024, request.jobs))
+    return cli.Usage("-j takes a number of workers from 1 to 1024, not \"" + *jobs + "\"");
+  if (thumbnail && !ParseNumber(*thumbnail, 1, kMaxThumbnailWidth, request.thumbnailWidth))
+    return cli.Usage("--thumbnail takes a width from 1 to " + std::to_string(kMaxThumbnailWidth) + " pixels, not \"" +
+                     *thumbnail + "\"");
+  request.outputDir = output.value_or("");
+  request.fontPath = font.value_or("");
+  if (request.inputs.empty()) return cli.Usage("expected the files, folders or ZIPs to draw into " + request.outputDir);
+  std::string problem;
+  if (!TopNames(request.inputs, request.names, problem)) return cli.Usage(problem);
+  return std::nullopt;
+}
+
+// The options every worker draws with, and the output folder made; false with
+// `problem` when the font or the folder fails.
+bool Prepare(const BatchRequest& request, PieceOptions& options, std::string& problem) {
+  options.thumbnailWidth = request.thumbnailWidth;
   options.syncEach = false;  // one sync of the disk at the end instead
-  if (!fontPath.empty()) {
-    if (!tools::ReadFileBytes(fontPath, tools::kEntryLimit, options.font, problem)) return cli.Fail(problem);
-    if (options.font.size() < size_t(platform::kFontSize))
-      return cli.Fail(fontPath + ": " + std::to_string(options.font.size()) +
-                      " bytes; a font holds 256 glyphs of 16 rows, 4096 bytes");
+  if (!request.fontPath.empty()) {
+    if (!tools::ReadFileBytes(request.fontPath, tools::kEntryLimit, options.font, problem)) return false;
+    if (options.font.size() < size_t(platform::kFontSize)) {
+      problem = request.fontPath + ": " + std::to_string(options.font.size()) +
+                " bytes; a font holds 256 glyphs of 16 rows, 4096 bytes";
+      return false;
+    }
     options.font.resize(size_t(platform::kFontSize));
   }
   struct stat st;
-  if (::mkdir(outputDir.c_str(), 0777) != 0 && errno != EEXIST)
-    return cli.Fail(outputDir + ": cannot make the folder: " + std::strerror(errno));
-  if (::stat(outputDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return cli.Fail(outputDir + ": is there and is not a folder");
+  if (::mkdir(request.outputDir.c_str(), 0777) != 0 && errno != EEXIST) {
+    problem = request.outputDir + ": cannot make the folder: " + std::strerror(errno);
+    return false;
+  }
+  if (::stat(request.outputDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    problem = request.outputDir + ": is there and is not a folder";
+    return false;
+  }
+  return true;
+}
 
-  // A worker that dies must not take the batch along through its pipe.
-  std::signal(SIGPIPE, SIG_IGN);
-  Pool pool(jobs, options);
-  if (!pool.Start(problem)) return cli.Fail(problem);
-
-  BatchSources sources(inputs, names, outputDir, thumbnailWidth > 0);
-  Progress progress;
-  const auto start = Clock::now();
-  auto seconds = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+// How the batch went.
+struct Tally {
   size_t drawn = 0, failed = 0, passed = 0;
-  std::vector<std::string> failures;
-  auto fail = [&](const std::string& why) {
+  std::vector<std::string> failures;  // the first kMaxListedFailures of them
+
+  void Fail(const std::string& why) {
     ++failed;
     if (failures.size() < kMaxListedFailures) failures.push_back(why);
-  };
+  }
+};
 
-  bool exhausted = false;
+// Gives every idle worker jobs until it is busy; false once the sources are done.
+bool FeedIdle(Pool& pool, BatchSources& sources, const tools::Cli& cli, Progress& progress, Tally& tally) {
   BatchJob job;
   std::string message;
-  for (;;) {
-    for (Worker& worker : pool.workers()) {
-      while (!worker.busy && !exhausted) {
-        switch (sources.Next(job, message)) {
-          case BatchSources::Step::Piece:
-            if (!pool.Send(worker, job)) {
-              bool ignored;
-              pool.Receive(worker, ignored, message);
-              fail(message);
-            }
-            break;
-          case BatchSources::Step::Failed:
-            fail(message);
-            break;
-          case BatchSources::Step::Skipped:
-            ++passed;
-            if (!message.empty()) {
-              progress.Clear();
-              cli.Warn(message);
-            }
-            break;
-          case BatchSources::Step::Done:
-            exhausted = true;
-            break;
-        }
+  for (Worker& worker : pool.workers()) {
+    while (!worker.busy) {
+      switch (sources.Next(job, message)) {
+        case BatchSources::Step::Piece:
+          if (!pool.Send(worker, job)) {
+            bool ignored;
+            pool.Receive(worker, ignored, message);
+            tally.Fail(message);
+          }
+          break;
+        case BatchSources::Step::Failed:
+          tally.Fail(message);
+          break;
+        case BatchSources::Step::Skipped:
+          ++tally.passed;
+          if (!message.empty()) {
+            progress.Clear();
+            cli.Warn(message);
+          }
+          break;
+        case BatchSources::Step::Done:
+          return false;
       }
     }
-    std::vector<pollfd> waiting;
-    std::vector<Worker*> owners;
-    for (Worker& worker : pool.workers())
-      if (worker.busy) {
-        waiting.push_back({worker.results, POLLIN, 0});
-        owners.push_back(&worker);
-      }
-    if (waiting.empty()) break;
-    if (::poll(waiting.data(), nfds_t(waiting.size()), 100) < 0 && errno != EINTR)
-      return cli.Fail(std::string("cannot wait for the workers: ") + std::strerror(errno));
-    for (size_t i = 0; i < waiting.size(); ++i) {
-      if (!(waiting[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      bool ok = false;
-      if (pool.Receive(*owners[i], ok, message) && ok)
-        ++drawn;
-      else
-        fail(message);
-    }
-    progress.Show(drawn, failed, passed, seconds());
   }
-  progress.Show(drawn, failed, passed, seconds(), true);
-  progress.Clear();
-  // The pictures reach the disk together: a sync each would make the disk, not
-  // the drawing, set the pace.
-  const int dir = ::open(outputDir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir < 0 || ::syncfs(dir) != 0)
-    fail(outputDir + ": cannot flush the pictures to the disk: " + std::strerror(errno));
-  if (dir >= 0) ::close(dir);
+  return true;
+}
 
-  const double total = seconds();
-  for (const std::string& why : failures) std::fprintf(stderr, "ans-render: failed: %s\n", why.c_str());
-  if (failed > failures.size()) std::fprintf(stderr, "ans-render: and %zu more failed\n", failed - failures.size());
+// Waits a little for the busy workers and takes their answers; false when
+// none is busy, or with `error` when waiting failed.
+bool CollectAnswers(Pool& pool, Tally& tally, std::string& error) {
+  std::vector<pollfd> waiting;
+  std::vector<Worker*> owners;
+  for (Worker& worker : pool.workers())
+    if (worker.busy) {
+      waiting.push_back({worker.results, POLLIN, 0});
+      owners.push_back(&worker);
+    }
+  if (waiting.empty()) return false;
+  if (::poll(waiting.data(), nfds_t(waiting.size()), 100) < 0 && errno != EINTR) {
+    error = std::string("cannot wait for the workers: ") + std::strerror(errno);
+    return false;
+  }
+  std::string message;
+  for (size_t i = 0; i < waiting.size(); ++i) {
+    if (!(waiting[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    bool ok = false;
+    if (pool.Receive(*owners[i], ok, message) && ok)
+      ++tally.drawn;
+    else
+      tally.Fail(message);
+  }
+  return true;
+}
+
+int Summarize(const BatchRequest& request, const Tally& tally, double seconds, const tools::Cli& cli) {
+  for (const std::string& why : tally.failures) std::fprintf(stderr, "ans-render: failed: %s\n", why.c_str());
+  if (tally.failed > tally.failures.size())
+    std::fprintf(stderr, "ans-render: and %zu more failed\n", tally.failed - tally.failures.size());
   std::printf(
       "ans-render: %zu files: %zu pieces drawn into %s, %zu failed, %zu other files passed over; %.2f s, %.1f "
       "pieces a second with %d workers\n",
-      drawn + failed + passed, drawn, outputDir.c_str(), failed, passed, total,
-      total > 0 ? double(drawn + failed) / total : 0.0, jobs);
-  return cli.FlushStdout(failed ? 1 : 0);
+      tally.drawn + tally.failed + tally.passed, tally.drawn, request.outputDir.c_str(), tally.failed, tally.passed,
+      seconds, seconds > 0 ? double(tally.drawn + tally.failed) / seconds : 0.0, request.jobs);
+  return cli.FlushStdout(tally.failed ? 1 : 0);
+}
+
+}  // namespace
+
+int RunBatch(int argc, char** argv, const tools::Cli& cli) {
+  BatchRequest request;
+  if (const std::optional<int> exit = ReadBatchRequest(argc, argv, cli, request)) return *exit;
+  PieceOptions options;
+  std::string problem;
+  if (!Prepare(request, options, problem)) return cli.Fail(problem);
+
+  // A worker that dies must not take the batch along through its pipe.
+  std::signal(SIGPIPE, SIG_IGN);
+  Pool pool(request.jobs, options);
+  if (!pool.Start(problem)) return cli.Fail(problem);
+
+  BatchSources sources(request.inputs, request.names, request.outputDir, request.thumbnailWidth > 0);
+  Progress progress;
+  const auto start = Clock::now();
+  auto seconds = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+  Tally tally;
+  bool feeding = true;
+  do {
+    if (feeding) feeding = FeedIdle(pool, sources, cli, progress, tally);
+    progress.Show(tally.drawn, tally.failed, tally.passed, seconds());
+  } while (CollectAnswers(pool, tally, problem));
+  if (!problem.empty()) return cli.Fail(problem);
+  progress.Show(tally.drawn, tally.failed, tally.passed, seconds(), true);
+  progress.Clear();
+  // The pictures reach the disk together: a sync each would make the disk, not
+  // the drawing, set the pace.
+  const int dir = ::open(request.outputDir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir < 0 || ::syncfs(dir) != 0)
+    tally.Fail(request.outputDir + ": cannot flush the pictures to the disk: " + std::strerror(errno));
+  if (dir >= 0) ::close(dir);
+  return Summarize(request, tally, seconds(), cli);
 }
 
 }  // namespace tools::ansrender

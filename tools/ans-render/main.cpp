@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,10 +62,92 @@ constexpr tools::Cli kCli{"ans-render", kUsage};
 
 constexpr tools::InputLimit kArtLimit{65535, "an archive entry holds at most 65535, the viewer could never show it"};
 
+// What the command line asks of one piece.
+struct Request {
+  std::string input, output, fontPath;
+  int rows = 0;  // 0: the used rows
+  bool standard = false, utf8 = false;
+  std::optional<textscreen::ArtFormat> format;
+  platform::ColourDepth depth = platform::ColourDepth::k24;
+};
+
 bool ParseRows(const std::string& text, int& rows) {
   if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
   rows = std::stoi(text);
   return rows >= 1;
+}
+
+// The exit code when the command line is wrong (or asks for --help).
+std::optional<int> ReadRequest(int argc, char** argv, Request& request) {
+  std::vector<std::string> paths;
+  std::optional<std::string> colours, font, rows, format;
+  if (const std::optional<int> exit =
+          kCli.ReadArguments(argc, argv, paths, {{"--standard", &request.standard}, {"--utf8", &request.utf8}},
+                             {{"--colours", &colours}, {"--font", &font}, {"--rows", &rows}, {"--format", &format}}))
+    return exit;
+  if (colours) {
+    if (*colours != "16" && *colours != "256" && *colours != "24") return kCli.Usage("--colours takes 16, 256 or 24");
+    request.depth = *colours == "16"    ? platform::ColourDepth::k16
+                    : *colours == "256" ? platform::ColourDepth::k256
+                                        : platform::ColourDepth::k24;
+  }
+  if (format) {
+    request.format = textscreen::ParseArtFormat(*format);
+    if (!request.format)
+      return kCli.Usage("--format takes ansi, bin, xbin, adf, idf, tundra, pcboard or avatar, not \"" + *format + "\"");
+  }
+  if (rows && !ParseRows(*rows, request.rows))
+    return kCli.Usage("--rows takes a number of rows from 1 to the canvas's rows, not \"" + *rows + "\"");
+  request.fontPath = font.value_or("");
+  if (paths.size() != 2) return kCli.Usage("expected an ANSI file and an output file");
+  request.input = paths[0];
+  request.output = paths[1];
+  return std::nullopt;
+}
+
+bool ToStdout(const Request& request) { return request.utf8 && request.output == "-"; }
+
+// The piece and the font, once the output is known to be one that may be
+// written; the exit code when one of them fails.
+std::optional<int> ReadInputs(const Request& request, std::vector<uint8_t>& art, std::vector<uint8_t>& font) {
+  std::string error;
+  if (!tools::ReadFileBytes(request.input, kArtLimit, art, error)) return kCli.Fail(error);
+  if (std::string problem =
+          ToStdout(request) ? "" : tools::CheckOutput(request.output, {request.input, request.fontPath});
+      !problem.empty())
+    return kCli.Fail(problem);
+  if (request.fontPath.empty()) return std::nullopt;
+  if (!tools::ReadFileBytes(request.fontPath, tools::kEntryLimit, font, error)) return kCli.Fail(error);
+  if (font.size() < size_t(platform::kFontSize))
+    return kCli.Fail(request.fontPath + ": " + std::to_string(font.size()) +
+                     " bytes; a font holds 256 glyphs of 16 rows, 4096 bytes");
+  return std::nullopt;
+}
+
+// The format of the pack item the piece is drawn as, or none for the program's
+// own ANSI on the viewer's canvas.
+std::optional<textscreen::ArtFormat> ItemFormat(const Request& request, const std::vector<uint8_t>& art) {
+  if (request.format) return request.format;
+  // A file in one of the scene's other formats is always drawn as a pack item.
+  const auto found = textscreen::ArtFormatOf(request.input, art.data(), int32_t(art.size()));
+  if (found && *found != textscreen::ArtFormat::Ansi) return found;
+  // A pack item's ANSI art in the width, font and cells its SAUCE record asks for.
+  if (request.standard && !request.utf8) return textscreen::ArtFormat::Ansi;
+  return std::nullopt;
+}
+
+int WriteItem(const Request& request, const std::vector<uint8_t>& art, textscreen::ArtFormat format,
+              const std::vector<uint8_t>& font) {
+  textscreen::ArtImage image = textscreen::ReadArt(format, art.data(), int32_t(art.size()));
+  if (!image.note.empty()) std::fprintf(stderr, "ans-render: %s: %s\n", request.input.c_str(), image.note.c_str());
+  if (request.rows > textscreen::kMaxArtHeight)
+    return kCli.Usage("--rows takes a number of rows from 1 to " + std::to_string(textscreen::kMaxArtHeight));
+  tools::ansrender::ChooseFont(image, font);
+  tools::ansrender::PieceOptions options;
+  options.rows = request.rows;
+  std::string error;
+  if (!tools::ansrender::WriteArtPiece(image, options, request.output, "", error)) return kCli.Fail(error);
+  return 0;
 }
 
 // The piece's rows as the text screen holds them, 25 at a time.
@@ -83,6 +166,33 @@ std::vector<platform::TextCell> ScreenCells(tools::ansrender::DrawnPiece& piece)
   return cells;
 }
 
+int WriteUtf8(const Request& request, const std::vector<uint8_t>& art, const tools::ansrender::PieceOptions& options) {
+  tools::ansrender::DrawnPiece piece;
+  tools::ansrender::DrawPiece(art, options, piece);
+  const std::string text = tools::CellsAsUtf8(ScreenCells(piece), request.depth);
+  if (ToStdout(request))
+    return kCli.FlushStdout(std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? 0 : 1);
+  std::string error;
+  if (!tools::WriteFileBytes(request.output, text.data(), text.size(), error)) return kCli.Fail(error);
+  return 0;
+}
+
+// ANSI on the viewer's canvas, or by the BBS conventions for --standard, as a
+// PNG or as UTF-8 text.
+int WriteAnsi(const Request& request, const std::vector<uint8_t>& art, std::vector<uint8_t> font) {
+  tools::ansrender::PieceOptions options;
+  options.kind = request.standard ? tools::ansrender::PieceKind::StandardAnsi : tools::ansrender::PieceKind::Ansi;
+  options.font = std::move(font);
+  options.rows = request.rows;
+  const int32_t canvasRows = tools::ansrender::CanvasRows(options.kind);
+  if (request.rows > canvasRows)
+    return kCli.Usage("--rows takes a number of rows from 1 to " + std::to_string(canvasRows));
+  if (request.utf8) return WriteUtf8(request, art, options);
+  std::string error;
+  if (!tools::ansrender::RenderPiece(art, options, request.output, "", error)) return kCli.Fail(error);
+  return 0;
+}
+
 // -o DIR: the batch program beside this one (in the build) or in the
 // installation's libexec folder takes over with the same command line.
 int RunBatchProgram(char** argv) {
@@ -97,107 +207,25 @@ int RunBatchProgram(char** argv) {
   return kCli.Fail(std::string("cannot start ans-render-batch: ") + std::strerror(errno));
 }
 
+bool Given(int argc, char** argv, std::initializer_list<const char*> names) {
+  for (int i = 1; i < argc; ++i)
+    for (const char* name : names)
+      if (std::strcmp(argv[i], name) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return kCli.Help();
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "-o") == 0) return RunBatchProgram(argv);
-  std::vector<std::string> paths;
-  std::string fontPath;
-  int rows = 0;
-  bool standard = false, utf8 = false;
-  std::optional<textscreen::ArtFormat> format;
-  platform::ColourDepth depth = platform::ColourDepth::k24;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") return kCli.Help();
-    if (arg == "--standard") {
-      standard = true;
-      continue;
-    }
-    if (arg == "--utf8") {
-      utf8 = true;
-      continue;
-    }
-    if (arg == "--colours") {
-      const std::string value = i + 1 < argc ? argv[++i] : "";
-      if (value != "16" && value != "256" && value != "24") return kCli.Usage("--colours takes 16, 256 or 24");
-      depth = value == "16"    ? platform::ColourDepth::k16
-              : value == "256" ? platform::ColourDepth::k256
-                               : platform::ColourDepth::k24;
-      continue;
-    }
-    if (arg == "--font" || arg == "--rows" || arg == "--format") {
-      if (i + 1 >= argc) return kCli.Usage(arg + " needs a value");
-      const std::string value = argv[++i];
-      if (arg == "--format") {
-        format = textscreen::ParseArtFormat(value);
-        if (!format)
-          return kCli.Usage("--format takes ansi, bin, xbin, adf, idf, tundra, pcboard or avatar, not \"" + value +
-                            "\"");
-      } else if (arg == "--font") {
-        fontPath = value;
-      } else if (!ParseRows(value, rows)) {
-        return kCli.Usage("--rows takes a number of rows from 1 to the canvas's rows, not \"" + value + "\"");
-      }
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return kCli.Usage("unknown option " + arg);
-    } else {
-      paths.push_back(arg);
-    }
-  }
-  if (paths.size() != 2) return kCli.Usage("expected an ANSI file and an output file");
-
-  std::string error;
+  if (Given(argc, argv, {"--help", "-h"})) return kCli.Help();
+  if (Given(argc, argv, {"-o"})) return RunBatchProgram(argv);
+  Request request;
+  if (const std::optional<int> exit = ReadRequest(argc, argv, request)) return *exit;
   std::vector<uint8_t> art, font;
-  if (!tools::ReadFileBytes(paths[0], kArtLimit, art, error)) return kCli.Fail(error);
-  const bool toStdout = utf8 && paths[1] == "-";
-  if (std::string problem = toStdout ? "" : tools::CheckOutput(paths[1], {paths[0], fontPath}); !problem.empty())
-    return kCli.Fail(problem);
-  if (!fontPath.empty()) {
-    if (!tools::ReadFileBytes(fontPath, tools::kEntryLimit, font, error)) return kCli.Fail(error);
-    if (font.size() < size_t(platform::kFontSize))
-      return kCli.Fail(fontPath + ": " + std::to_string(font.size()) +
-                       " bytes; a font holds 256 glyphs of 16 rows, 4096 bytes");
-  }
-
-  // A file in one of the scene's other formats is always drawn as a pack item.
-  if (!format) {
-    const auto found = textscreen::ArtFormatOf(paths[0], art.data(), int32_t(art.size()));
-    if (found && *found != textscreen::ArtFormat::Ansi) format = found;
-  }
-  // A pack item's ANSI art in the width, font and cells its SAUCE record asks for.
-  if (standard && !format && !utf8) format = textscreen::ArtFormat::Ansi;
-  if (format && !utf8) {
-    textscreen::ArtImage image = textscreen::ReadArt(*format, art.data(), int32_t(art.size()));
-    if (!image.note.empty()) std::fprintf(stderr, "ans-render: %s: %s\n", paths[0].c_str(), image.note.c_str());
-    if (rows > textscreen::kMaxArtHeight)
-      return kCli.Usage("--rows takes a number of rows from 1 to " + std::to_string(textscreen::kMaxArtHeight));
-    tools::ansrender::ChooseFont(image, font);
-    tools::ansrender::PieceOptions options;
-    options.rows = rows;
-    if (!tools::ansrender::WriteArtPiece(image, options, paths[1], "", error)) return kCli.Fail(error);
-    return 0;
-  }
+  if (const std::optional<int> exit = ReadInputs(request, art, font)) return *exit;
+  const std::optional<textscreen::ArtFormat> format = ItemFormat(request, art);
+  if (format && !request.utf8) return WriteItem(request, art, *format, font);
   if (format && *format != textscreen::ArtFormat::Ansi)
     return kCli.Usage("--utf8 writes ANSI art only, not " + std::string(textscreen::ArtFormatName(*format)));
-
-  tools::ansrender::PieceOptions options;
-  options.kind = standard ? tools::ansrender::PieceKind::StandardAnsi : tools::ansrender::PieceKind::Ansi;
-  options.font = std::move(font);
-  options.rows = rows;
-  const int32_t canvasRows = tools::ansrender::CanvasRows(options.kind);
-  if (rows > canvasRows) return kCli.Usage("--rows takes a number of rows from 1 to " + std::to_string(canvasRows));
-  if (utf8) {
-    tools::ansrender::DrawnPiece piece;
-    tools::ansrender::DrawPiece(art, options, piece);
-    const std::string text = tools::CellsAsUtf8(ScreenCells(piece), depth);
-    if (toStdout) return kCli.FlushStdout(std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? 0 : 1);
-    if (!tools::WriteFileBytes(paths[1], text.data(), text.size(), error)) return kCli.Fail(error);
-    return 0;
-  }
-  if (!tools::ansrender::RenderPiece(art, options, paths[1], "", error)) return kCli.Fail(error);
-  return 0;
+  return WriteAnsi(request, art, std::move(font));
 }
