@@ -142,8 +142,7 @@ std::string CompareWithTextScreen(const TerminalEmulator& term, int top, int lef
   for (int row = 0; row < kTextRows; ++row)
     for (int column = 0; column < kTextColumns; ++column) {
       if (cursorShows && row == vga.cursorRow && column == vga.cursorColumn) continue;
-      const size_t at = size_t(row * kTextColumns + column) * 2;
-      const uint8_t code = vga.textMemory[at], attr = vga.textMemory[at + 1];
+      const uint8_t code = vga.Cell(column, row)[0], attr = vga.Cell(column, row)[1];
       const EmulatorCell cell = term.Cell(top + row, left + column);
       // A blank the terminal never wrote shows as a blank too.
       const char32_t shown = cell.character == 0 ? U' ' : cell.character;
