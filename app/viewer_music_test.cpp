@@ -69,7 +69,9 @@ TEST_F(MusicControlTest, StartsStopsAndRestarts) {
   EXPECT_EQ(pc.machine.GetVector(platform::kTimerVector), (platform::InterruptHandler{TimerInterruptEntry, &player}));
   EXPECT_EQ(player.Work, state.MusicWorkArea.get());
   pc.host.WaitUntil(2000000000);
-  EXPECT_GT(state.MusicWorkArea->Row, 0);
+  // 98 ticks by then (the BIOS's period of 54.9 ms, then 20 ms each), a row on
+  // every sixth: 16 rows played.
+  EXPECT_EQ(state.MusicWorkArea->Row, 16);
 
   FKey(state, 2);  // the same module again starts from its beginning
   ASSERT_TRUE(state.MusicRunning);

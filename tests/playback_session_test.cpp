@@ -193,17 +193,19 @@ TEST_F(PlaybackSession, EscLeavesTallPiecesEndWholeAndBPlays) {
   run.Tap(17200, kEsc);
   EXPECT_EQ(app::RunProgram(run.state), 0);
 
+  // The list's passes fall 0.319 ms after each whole ms, so each Enter is seen
+  // then and the piece scrolls in for 75 ms: at 1200 baud a byte every 8.33 ms,
+  // 62 whole ones by 12800 ms (524.7 ms on), 14 by 14100 ms (124.7 ms on).
   EXPECT_EQ(scroll["playing"], -25);
-  EXPECT_GT(shown["playing"], 0);
+  EXPECT_EQ(shown["playing"], 62);
   EXPECT_EQ(scroll["list"], 0);
   EXPECT_EQ(shown["list"], -1) << "Esc stops the playback";
-  EXPECT_LT(shown["again"], shown["playing"]) << "opened again, it starts from the beginning";
-  EXPECT_GE(shown["again"], 0);
+  EXPECT_EQ(shown["again"], 14) << "opened again, it starts from the beginning";
   EXPECT_EQ(shown["whole"], -1);
   EXPECT_EQ(scroll["whole"], 24 - (25 + kTallRows - 1)) << "the whole piece, at its bottom";
   EXPECT_EQ(scroll["home"], -25);
   EXPECT_EQ(shown["at once"], -1);
-  EXPECT_GE(shown["B"], 0);
+  EXPECT_EQ(shown["B"], 2) << "B seen by a view pass of 8 ms: 92 to 100 ms of 300 baud";
 }
 
 // A piece whose SAUCE record asks for the 8-line VGA font plays on a terminal
