@@ -625,14 +625,63 @@ void PhaseRun(uint32_t phase, uint32_t increment, uint16_t* positions, int count
 
 }  // namespace
 
+// A muted modulator has no magnitude left: it outputs -1 in the sine's negative half and 0
+// elsewhere and with the other waveforms. Its feedback (-1 while either of the last two
+// outputs is) moves the position by at most one, which changes the output only at positions
+// 0 and 512.
+void Opl2::QuietModulator(Voice& x, const uint16_t* phase, int16_t* mod_out, int from, int to) const {
+  using U16x8 = uint16_t __attribute__((vector_size(16)));
+  const bool sine = x.wave[0] == tables_->wave[0];
+  if (!sine) {
+    std::fill(mod_out + from, mod_out + to, int16_t{0});
+    x.out1 = x.out2 = 0;
+    return;
+  }
+  // Eight at a time: -1 in the negative half; any position 0 or 512 is looked at after.
+  U16x8 edge = {};
+  int i = from;
+  for (; i + 8 <= to; i += 8) {
+    U16x8 p;
+    std::memcpy(&p, phase + i, sizeof p);
+    const U16x8 o = -(p >> 9);
+    std::memcpy(mod_out + i, &o, sizeof o);
+    edge |= (p & 0x1FF) == 0;
+  }
+  bool edges = false;
+  for (int k = 0; k < 8; ++k) edges |= edge[k] != 0;
+  for (; i < to; ++i) {
+    mod_out[i] = static_cast<int16_t>(-(phase[i] >> 9));
+    edges |= (phase[i] & 0x1FF) == 0;
+  }
+  if (edges && x.fb_scale) {
+    // The output of sample k; before the run, from the history.
+    const auto at = [&](int k) { return k >= from ? int32_t{mod_out[k]} : k == from - 1 ? x.out1 : x.out2; };
+    for (int k = from; k < to; ++k) {
+      if ((phase[k] & 0x1FF) == 0 && (at(k - 1) | at(k - 2))) {
+        mod_out[k] = static_cast<int16_t>(-((phase[k] - 1) >> 9 & 1));
+      }
+    }
+  }
+  const int32_t last = mod_out[to - 1];
+  x.out2 = to - from >= 2 ? mod_out[to - 2] : x.out1;
+  x.out1 = last;
+}
+
 template <int C0, int N>
-[[gnu::always_inline]] inline void Opl2::RunModulators(BlockOutputs& out, uint32_t active, int from, int to) const {
+[[gnu::always_inline]] inline void Opl2::RunModulators(BlockOutputs& out, uint32_t active, uint32_t quiet, int from,
+                                                       int to) const {
   const int16_t* output = tables_->output;
   int32_t out1[N], out2[N];
   for (int k = 0; k < N; ++k) {
     out1[k] = out.voice[C0 + k].out1;
     out2[k] = out.voice[C0 + k].out2;
   }
+  for (int k = 0; k < N; ++k) {
+    if (quiet >> (C0 + k) & 1)
+      QuietModulator(out.voice[C0 + k], out.phase[ModulatorSlot(C0 + k)], out.mod_out[C0 + k], from, to);
+  }
+  active &= ~quiet;
+  if (!active) return;
   for (int i = from; i < to; ++i) {
 #pragma GCC unroll 9
     for (int k = 0; k < N; ++k) {
@@ -648,6 +697,7 @@ template <int C0, int N>
     }
   }
   for (int k = 0; k < N; ++k) {
+    if (!(active >> (C0 + k) & 1)) continue;
     out.voice[C0 + k].out1 = out1[k];
     out.voice[C0 + k].out2 = out2[k];
   }
@@ -857,16 +907,20 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
       x.heard[0] = x.additive & -static_cast<int32_t>(mod_heard);
       x.heard[1] = -static_cast<int32_t>(muted_from[mod + 3] > from);
     }
+    uint32_t quiet = 0;
+    for (int c = 0; c < kChannels; ++c) {
+      if ((active >> c & 1) && muted_from[ModulatorSlot(c)] <= from) quiet |= 1u << c;
+    }
     // The modulators first, their feedback chains side by side, then the carriers.
     if (kRhythm) {
-      RunModulators<0, 7>(out, active, from, to);
+      RunModulators<0, 7>(out, active, quiet, from, to);
       RunCarriers<0, 6, false>(out, active, from, to);
       RunCarriers<6, 1, true>(out, active, from, to);
       const bool heard[4] = {muted_from[kHiHatSlot] > from, muted_from[kTomSlot] > from, muted_from[kSnareSlot] > from,
                              muted_from[kCymbalSlot] > from};
       RunDrums(out, heard, from, to);
     } else {
-      RunModulators<0, 9>(out, active, from, to);
+      RunModulators<0, 9>(out, active, quiet, from, to);
       RunCarriers<0, 9, false>(out, active, from, to);
     }
     from = to;

@@ -227,7 +227,9 @@ class Opl2 {
   // Channels C0 .. C0 + N - 1 over samples from..to-1 into the mix; the bass drum's carrier
   // counts double and its modulator is never heard.
   template <int C0, int N>
-  void RunModulators(BlockOutputs& out, uint32_t active, int from, int to) const;
+  void RunModulators(BlockOutputs& out, uint32_t active, uint32_t quiet, int from, int to) const;
+  // A modulator muted over samples from..to-1 (`quiet` in RunModulators), from its phase positions.
+  void QuietModulator(Voice& x, const uint16_t* phase, int16_t* mod_out, int from, int to) const;
   template <int C0, int N, bool kBassDrum>
   void RunCarriers(BlockOutputs& out, uint32_t active, int from, int to) const;
   // The feedback history of a modulator muted for a whole block of `count` samples from
