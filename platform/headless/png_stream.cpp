@@ -40,10 +40,21 @@ uint64_t PackEight(uint64_t pixels) {
   }
 }
 
+using Pairs = uint16_t __attribute__((vector_size(16)));  // sixteen 4-bit indices, two a lane
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+
 // A line of `width` indices into `packed`: kDepth bytes for each eight pixels.
 template <int kDepth>
 void PackLine(const uint8_t* source, size_t width, uint8_t* packed) {
   size_t x = 0;
+  if constexpr (kDepth == 4)
+    for (; x + 16 <= width; x += 16, packed += 8) {
+      Pairs pairs;
+      std::memcpy(&pairs, source + x, 16);
+      pairs = ((pairs & 0x0F) << 4 | (pairs >> 8 & 0x0F));
+      const Bytes8 bytes = __builtin_convertvector(pairs, Bytes8);
+      std::memcpy(packed, &bytes, 8);
+    }
   for (; x + 8 <= width; x += 8, packed += kDepth) {
     uint64_t pixels;
     std::memcpy(&pixels, source + x, 8);
