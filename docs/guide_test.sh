@@ -9,7 +9,8 @@ guide=$(realpath "$1") build=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-for tool in korvale2-pack amd-compile ans-render korvale2-headless; do PATH="$build/tools/$tool:$PATH"; done
+for tool in korvale2-pack amd-compile ans-render; do PATH="$build/tools/$tool:$PATH"; done
+PATH="$build:$PATH"  # the programs: korvale2-headless
 export PATH
 
 awk '/^```sh$/ { inside = 1; next } /^```$/ { inside = 0; next } inside' "$guide" >"$work/guide.sh"

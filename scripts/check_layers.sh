@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails on an include that runs against the layers: the program's logic never
-# includes a host (or SDL), and platform/ never includes a folder above it. Entry
-# points (main.cpp, and the window program's command line beside it) and tests
-# may include anything: they put the layers together.
+# includes a host (or SDL), and platform/ never includes a folder above it. The
+# programs (programs/, not checked here) and tests may include anything: they put
+# the layers together.
 set -u
 cd "$(dirname "$0")/.."
 status=0
@@ -13,7 +13,7 @@ check() {
   while [ "$1" != "--" ]; do folders+=("$1"); shift; done
   pattern=$2 why=$3
   local hits
-  hits=$(git ls-files "${folders[@]}" | grep -E '\.(cpp|h)$' | grep -vE '(^|/)main\.cpp$|^app/command_line\.h$|_test\.cpp$' |
+  hits=$(git ls-files "${folders[@]}" | grep -E '\.(cpp|h)$' | grep -v '_test\.cpp$' |
     xargs -r grep -nE "^#include [<\"]($pattern)" || true)
   if [ -n "$hits" ]; then
     echo "$why:"
@@ -22,7 +22,7 @@ check() {
   fi
 }
 
-hosts='platform/(sdl|headless|web|terminal|video)/|SDL'
+hosts='platform/(sdl|headless|web|terminal|output)/|SDL'
 check app archive music textscreen picture -- "$hosts|pack/|formats/|tools/|tests/" \
   "the program's logic includes a host, a tool or a test"
 check platform -- 'app/|archive/|music/|textscreen/|picture/|pack/|formats/|tools/|tests/' \

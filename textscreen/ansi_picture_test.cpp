@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/headless/headless_host.h"
-#include "platform/headless/png_writer.h"
+#include "platform/output/png_writer.h"
 #include "textscreen/ansi_interpreter.h"
 
 namespace textscreen {

@@ -1,7 +1,7 @@
 // png_settings FILE...: the compressed bytes and the time of the pieces'
 // pictures (drawn as folder items: ANSI, or texts by their .NFO/.ASC/.TXT
 // name) for a few deflate levels and search limits and the PNG line filters.
-// It is how the renderer's settings were chosen (platform/headless/png_stream.h).
+// It is how the renderer's settings were chosen (platform/output/png_stream.h).
 #include <zlib.h>
 
 #include <algorithm>

@@ -10,9 +10,9 @@
 
 #include "formats/module_render.h"
 #include "music/module_format.h"
-#include "platform/headless/output_file.h"
-#include "platform/headless/wav_writer.h"
 #include "platform/machine/machine.h"
+#include "platform/output/output_file.h"
+#include "platform/output/wav_writer.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
 #include "tools/common/module_check.h"

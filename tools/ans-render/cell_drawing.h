@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/headless/png_stream.h"
 #include "platform/machine/vga.h"
+#include "platform/output/png_stream.h"
 
 namespace tools::ansrender {
 

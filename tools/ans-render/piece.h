@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/png_stream.h"
 #include "platform/machine/vga.h"
+#include "platform/output/png_stream.h"
 #include "textscreen/art_image.h"
 #include "textscreen/text_canvas.h"
 #include "tools/ans-render/cell_drawing.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/png_stream.h"
+#include "platform/output/png_stream.h"
 
 namespace tools::ansrender {
 

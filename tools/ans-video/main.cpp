@@ -8,13 +8,13 @@
 
 #include "music/module_player.h"
 #include "platform/headless/headless_host.h"
-#include "platform/video/video_writer.h"
+#include "platform/output/video_writer.h"
+#include "programs/video_capture.h"
 #include "textscreen/sauce.h"
 #include "textscreen/terminal_playback.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
 #include "tools/common/module_check.h"
-#include "tools/korvale2-headless/video_capture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/headless/output_file.h"
+#include "platform/output/output_file.h"
 
 namespace tools {
 

@@ -21,7 +21,7 @@ inline constexpr InputLimit kEntryLimit{65535, "an archive entry holds at most 6
 bool ReadFileBytes(const std::string& path, InputLimit limit, std::vector<uint8_t>& bytes, std::string& error);
 // False with `error` ("PATH: reason") when the file cannot be written whole. The
 // file is written under a temporary name and renamed when complete (see
-// platform/headless/output_file.h): a failure leaves what was there untouched.
+// platform/output/output_file.h): a failure leaves what was there untouched.
 bool WriteFileBytes(const std::string& path, const void* data, size_t size, std::string& error);
 // What tells files apart: the device and inode of an existing file, else the
 // resolved path of one still to be made (so "./a" is "a"); empty when the path

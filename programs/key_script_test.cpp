@@ -1,5 +1,5 @@
 // The key script: commands, key names and their scan bytes, escapes, errors.
-#include "tools/korvale2-headless/key_script.h"
+#include "programs/key_script.h"
 
 #include <gtest/gtest.h>
 

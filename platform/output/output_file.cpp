@@ -1,4 +1,4 @@
-#include "platform/headless/output_file.h"
+#include "platform/output/output_file.h"
 
 #include <limits.h>
 #include <pthread.h>

@@ -1,10 +1,10 @@
 // Parsing the key script, one command per line.
-#include "tools/korvale2-headless/key_script.h"
+#include "programs/key_script.h"
 
 #include "formats/script_lines.h"
 #include "platform/machine/key_names.h"
 #include "platform/machine/keyboard.h"
-#include "platform/video/video_writer.h"
+#include "platform/output/video_writer.h"
 #include "textscreen/terminal_playback.h"
 
 namespace tools::headless {

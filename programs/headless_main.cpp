@@ -14,13 +14,13 @@
 #include "archive/resource_archive.h"
 #include "pack/map_pack.h"
 #include "platform/headless/headless_host.h"
-#include "platform/headless/png_writer.h"
-#include "platform/headless/wav_writer.h"
 #include "platform/machine/printable.h"
+#include "platform/output/png_writer.h"
+#include "platform/output/wav_writer.h"
+#include "programs/key_script.h"
+#include "programs/video_capture.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
-#include "tools/korvale2-headless/key_script.h"
-#include "tools/korvale2-headless/video_capture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "programs/window_command_line.h"
 
 #include "textscreen/terminal_playback.h"
 

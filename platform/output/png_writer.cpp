@@ -1,11 +1,11 @@
-#include "platform/headless/png_writer.h"
+#include "platform/output/png_writer.h"
 
 #include <png.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "platform/headless/output_file.h"
+#include "platform/output/output_file.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 // The streamed PNG decoded again by libpng: the same pixels for each kind of
 // image, and nothing left behind when a picture is cut short.
-#include "platform/headless/png_stream.h"
+#include "platform/output/png_stream.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/output_file.h"
+#include "platform/output/output_file.h"
 
 namespace platform {
 

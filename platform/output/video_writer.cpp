@@ -1,4 +1,4 @@
-#include "platform/video/video_writer.h"
+#include "platform/output/video_writer.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/video/sound_resampler.h"
+#include "platform/output/sound_resampler.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

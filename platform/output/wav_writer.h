@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/headless/output_file.h"
+#include "platform/output/output_file.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // The WAV container: a RIFF header, a "fmt " chunk for PCM and a "data" chunk.
-#include "platform/headless/wav_writer.h"
+#include "platform/output/wav_writer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "tools/korvale2-headless/video_capture.h"
+#include "programs/video_capture.h"
 
 #include <unistd.h>
 

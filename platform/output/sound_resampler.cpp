@@ -1,4 +1,4 @@
-#include "platform/video/sound_resampler.h"
+#include "platform/output/sound_resampler.h"
 
 #include <algorithm>
 #include <new>

@@ -1,4 +1,4 @@
-#include "app/default_pack.h"
+#include "programs/default_pack.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/headless/png_stream.h"
+#include "platform/output/png_stream.h"
 
 #include <bit>
 #include <cstring>

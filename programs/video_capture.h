@@ -16,8 +16,8 @@
 #include <string>
 
 #include "platform/headless/headless_host.h"
-#include "platform/video/video_writer.h"
-#include "tools/korvale2-headless/key_script.h"
+#include "platform/output/video_writer.h"
+#include "programs/key_script.h"
 
 namespace tools::headless {
 

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/default_pack.h"
 #include "app/program.h"
 #include "app/viewer_state.h"
 #include "archive/resource_archive.h"
@@ -18,6 +16,8 @@
 #include "platform/machine/printable.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/terminal/terminal_host.h"
+#include "programs/default_pack.h"
+#include "programs/window_command_line.h"
 
 int main(int argc, char** argv) {
   app::CommandLine line;

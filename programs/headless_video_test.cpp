@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "platform/headless/headless_host.h"
-#include "platform/video/sound_resampler.h"
+#include "platform/output/sound_resampler.h"
+#include "programs/video_capture.h"
 #include "tests/support/test_ansimation.h"
 #include "tests/support/test_folder.h"
-#include "tools/korvale2-headless/video_capture.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
