@@ -46,6 +46,51 @@ std::string TooLarge(const std::string& where, uint64_t size) {
          " bytes, more than an archive entry holds (65535); the viewer could never show it";
 }
 
+// The entry's bytes into `job.bytes`, or the step for an entry that cannot be
+// had: one too large is passed over when it is no piece anyway.
+std::optional<BatchSources::Step> ReadEntry(zip_t* archive, zip_uint64_t index, const std::string& where,
+                                            const std::string& leaf, BatchJob& job, std::string& message) {
+  zip_stat_t stat;
+  if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+    message = where + ": no size, passed over";
+    return BatchSources::Step::Failed;
+  }
+  if (stat.size > pack::kMaxDeclaredBytes) {
+    message = where + ": says it holds " + std::to_string(stat.size) +
+              " bytes, more than any art file (a ZIP bomb?): refused";
+    return BatchSources::Step::Failed;
+  }
+  if (stat.size > pack::kMaxEntryBytes) {
+    if (!KindOf(leaf, {}, job)) return BatchSources::Step::Skipped;
+    message = TooLarge(where, stat.size);
+    return BatchSources::Step::Failed;
+  }
+  zip_file_t* entry = zip_fopen_index(archive, index, 0);
+  if (!entry) {
+    message = where + ": cannot be unpacked (" + zip_strerror(archive) + ")";
+    return BatchSources::Step::Failed;
+  }
+  // One byte more than it says is enough to catch data that runs past its size.
+  job.bytes.resize(size_t(stat.size) + 1);
+  zip_uint64_t got = 0;
+  zip_int64_t n = 0;
+  while (got < job.bytes.size() && (n = zip_fread(entry, job.bytes.data() + got, job.bytes.size() - got)) > 0)
+    got += zip_uint64_t(n);
+  const std::string damage = n < 0 ? zip_file_strerror(entry) : "";
+  zip_fclose(entry);
+  if (n < 0) {
+    message = where + ": damaged (" + damage + ")";
+    return BatchSources::Step::Failed;
+  }
+  if (got != stat.size) {
+    message =
+        where + ": its data is " + (got > stat.size ? "longer" : "shorter") + " than it says (a ZIP bomb?): refused";
+    return BatchSources::Step::Failed;
+  }
+  job.bytes.resize(size_t(got));
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool TopNames(const std::vector<std::string>& inputs, std::vector<std::string>& names, std::string& problem) {
@@ -104,35 +149,7 @@ BatchSources::Step BatchSources::Next(BatchJob& job, std::string& message) {
       continue;
     }
     if (!folders_.empty()) {
-      Folder& folder = *folders_.back();
-      if (folder.next == folder.names.size()) {
-        folders_.pop_back();
-        continue;
-      }
-      const std::string name = folder.names[folder.next++];
-      const std::string path = folder.path + "/" + name, output = folder.output + "/" + name;
-      if (pack::IsMacClutter(name)) continue;
-      struct stat st;
-      if (::lstat(path.c_str(), &st) != 0) {
-        message = path + ": cannot read: " + Reason();
-        return Step::Failed;
-      }
-      if (S_ISLNK(st.st_mode)) {
-        message = path + ": a link, not followed";
-        return Step::Skipped;
-      }
-      if (S_ISREG(st.st_mode) && !IsZipName(name)) return FromFile(path, name, output, &folder, job, message);
-      if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
-        message = path + ": not a regular file, passed over";
-        return Step::Skipped;
-      }
-      if (S_ISDIR(st.st_mode) && uint64_t(st.st_dev) == outputDevice_ && uint64_t(st.st_ino) == outputInode_)
-        continue;  // the output folder itself
-      if (!folder.claimed.insert(name).second) {
-        message = path + ": its pictures' folder " + output + " is another piece's picture";
-        return Step::Failed;
-      }
-      if (const std::optional<Step> step = Enter(path, output, message)) return *step;
+      if (const std::optional<Step> step = FromFolder(job, message)) return *step;
       continue;
     }
     if (nextInput_ == inputs_.size()) return Step::Done;
@@ -151,6 +168,38 @@ BatchSources::Step BatchSources::Next(BatchJob& job, std::string& message) {
     }
     if (const std::optional<Step> step = Enter(path, name, message)) return *step;
   }
+}
+
+std::optional<BatchSources::Step> BatchSources::FromFolder(BatchJob& job, std::string& message) {
+  Folder& folder = *folders_.back();
+  if (folder.next == folder.names.size()) {
+    folders_.pop_back();
+    return std::nullopt;
+  }
+  const std::string name = folder.names[folder.next++];
+  const std::string path = folder.path + "/" + name, output = folder.output + "/" + name;
+  if (pack::IsMacClutter(name)) return std::nullopt;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) {
+    message = path + ": cannot read: " + Reason();
+    return Step::Failed;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    message = path + ": a link, not followed";
+    return Step::Skipped;
+  }
+  if (S_ISREG(st.st_mode) && !IsZipName(name)) return FromFile(path, name, output, &folder, job, message);
+  if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) {
+    message = path + ": not a regular file, passed over";
+    return Step::Skipped;
+  }
+  if (S_ISDIR(st.st_mode) && uint64_t(st.st_dev) == outputDevice_ && uint64_t(st.st_ino) == outputInode_)
+    return std::nullopt;  // the output folder itself
+  if (!folder.claimed.insert(name).second) {
+    message = path + ": its pictures' folder " + output + " is another piece's picture";
+    return Step::Failed;
+  }
+  return Enter(path, output, message);
 }
 
 std::optional<BatchSources::Step> BatchSources::Enter(const std::string& path, const std::string& output,
@@ -260,44 +309,7 @@ std::optional<BatchSources::Step> BatchSources::FromZipEntry(BatchJob& job, std:
   }
   if (isFolder) return std::nullopt;
 
-  zip_stat_t stat;
-  if (zip_stat_index(zip.archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
-    message = where + ": no size, passed over";
-    return Step::Failed;
-  }
-  if (stat.size > pack::kMaxDeclaredBytes) {
-    message = where + ": says it holds " + std::to_string(stat.size) +
-              " bytes, more than any art file (a ZIP bomb?): refused";
-    return Step::Failed;
-  }
-  if (stat.size > pack::kMaxEntryBytes) {
-    if (!KindOf(parts.back(), {}, job)) return Step::Skipped;
-    message = TooLarge(where, stat.size);
-    return Step::Failed;
-  }
-  zip_file_t* entry = zip_fopen_index(zip.archive, index, 0);
-  if (!entry) {
-    message = where + ": cannot be unpacked (" + zip_strerror(zip.archive) + ")";
-    return Step::Failed;
-  }
-  // One byte more than it says is enough to catch data that runs past its size.
-  job.bytes.resize(size_t(stat.size) + 1);
-  zip_uint64_t got = 0;
-  zip_int64_t n = 0;
-  while (got < job.bytes.size() && (n = zip_fread(entry, job.bytes.data() + got, job.bytes.size() - got)) > 0)
-    got += zip_uint64_t(n);
-  const std::string damage = n < 0 ? zip_file_strerror(entry) : "";
-  zip_fclose(entry);
-  if (n < 0) {
-    message = where + ": damaged (" + damage + ")";
-    return Step::Failed;
-  }
-  if (got != stat.size) {
-    message =
-        where + ": its data is " + (got > stat.size ? "longer" : "shorter") + " than it says (a ZIP bomb?): refused";
-    return Step::Failed;
-  }
-  job.bytes.resize(size_t(got));
+  if (const std::optional<Step> step = ReadEntry(zip.archive, index, where, parts.back(), job, message)) return step;
   if (!KindOf(parts.back(), job.bytes, job)) return Step::Skipped;
 
   const std::string picture = relative.empty() ? parts.back() : relative + "/" + parts.back();

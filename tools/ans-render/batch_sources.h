@@ -64,6 +64,9 @@ class BatchSources {
 
   Step FromFile(const std::string& path, const std::string& name, const std::string& output, Folder* folder,
                 BatchJob& job, std::string& message);
+  // The next name of the innermost open folder; none when it is done or the
+  // name is passed over without a word.
+  std::optional<Step> FromFolder(BatchJob& job, std::string& message);
   // None for an entry that is no file (a folder, a Mac's clutter).
   std::optional<Step> FromZipEntry(BatchJob& job, std::string& message);
   // Opens a folder or a ZIP for the next steps; none when it is open.
