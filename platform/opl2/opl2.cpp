@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/opl2/tables.h"
 #include "platform/opl2/wide.h"
@@ -68,9 +69,12 @@ constexpr uint32_t StepNoise(uint32_t r, int steps) {
 // A block's noise: the register with 23 older bits below it, bit 0 the newest. The step
 // b[t] = b[t-23] ^ b[t-9] taken twice is b[t] = b[t-46] ^ b[t-18], whose taps are all known
 // for 18 new bits: a sample's steps at once. Bits above 45 are never read.
+// Older bit i is bit i - 23 xor bit i - 14, nine of them at once while the taps are known.
 constexpr uint64_t NoiseHistory(uint32_t r) {
   uint64_t h = r;
-  for (int i = 23; i < 46; ++i) h |= ((h >> (i - 23) ^ h >> (i - 14)) & 1) << i;
+  h |= ((h ^ h >> 9) & 0x1FF) << 23;
+  h |= ((h >> 9 ^ h >> 18) & 0x1FF) << 32;
+  h |= ((h >> 18 ^ h >> 27) & 0x1F) << 41;
   return h;
 }
 constexpr uint64_t StepNoiseHistory(uint64_t h) { return h << 18 | ((h >> 28 ^ h) & 0x3FFFF); }
@@ -682,19 +686,27 @@ template <int C0, int N>
   }
   active &= ~quiet;
   if (!active) return;
-  for (int i = from; i < to; ++i) {
+  // Without a test per channel when all of them run.
+  const auto chains = [&](auto all) {
+    for (int i = from; i < to; ++i) {
 #pragma GCC unroll 9
-    for (int k = 0; k < N; ++k) {
-      if (!(active >> (C0 + k) & 1)) continue;
-      const int mod = ModulatorSlot(C0 + k);
-      const Voice& x = out.voice[C0 + k];
-      const int32_t fb = (out1[k] + out2[k]) * x.fb_scale >> 9;
-      const int32_t m =
-          output[uint32_t{x.wave[0][(out.phase[mod][i] + static_cast<uint32_t>(fb)) & 0x3FF]} + out.att8[mod][i]];
-      out2[k] = out1[k];
-      out1[k] = m;
-      out.mod_out[C0 + k][i] = static_cast<int16_t>(m);
+      for (int k = 0; k < N; ++k) {
+        if (!all && !(active >> (C0 + k) & 1)) continue;
+        const int mod = ModulatorSlot(C0 + k);
+        const Voice& x = out.voice[C0 + k];
+        const int32_t fb = (out1[k] + out2[k]) * x.fb_scale >> 9;
+        const int32_t m =
+            output[uint32_t{x.wave[0][(out.phase[mod][i] + static_cast<uint32_t>(fb)) & 0x3FF]} + out.att8[mod][i]];
+        out2[k] = out1[k];
+        out1[k] = m;
+        out.mod_out[C0 + k][i] = static_cast<int16_t>(m);
+      }
     }
+  };
+  if (active == ((1u << N) - 1) << C0) {
+    chains(std::true_type{});
+  } else {
+    chains(std::false_type{});
   }
   for (int k = 0; k < N; ++k) {
     if (!(active >> (C0 + k) & 1)) continue;
@@ -803,60 +815,85 @@ void Opl2::SilentHistory(Voice& x, uint32_t phase, uint32_t increment, const uin
   }
 }
 
-template <bool kRhythm>
-void Opl2::RenderBlock(int16_t* samples, int count) {
-  BeginSample();
-  Block block;
-  block.count = count;
+// The envelope counter over a block, as EndSample() steps it: each sample's step classes.
+void Opl2::BlockEnvelopeCounter(Block& block) {
   block.first_odd = eg_odd_;
   block.counter = eg_counter_;
-  block.counter_steady = eg_carry_ == 0 && eg_counter_ + static_cast<uint32_t>(count) / 2 < 0x40000;
-  BlockOutputs out;
-  // The counters as EndSample() steps them; no lagged registers are pending here.
-  const int tremolo_shift = dam_ ? 2 : 4;
+  block.counter_steady = eg_carry_ == 0 && eg_counter_ + static_cast<uint32_t>(block.count) / 2 < 0x40000;
+  uint32_t counter = eg_counter_, carry = eg_carry_;
+  bool odd = eg_odd_;
+  for (int i = 0; i < block.count; ++i) {
+    block.env_class[i] = tables_->env_class[EnvelopeClassRow(counter, odd)];
+    if (odd) {
+      counter += 1 + carry;
+      carry = counter >> 18;
+      counter &= 0x3FFFF;
+    }
+    odd = !odd;
+  }
+  eg_counter_ = counter;
+  eg_carry_ = carry;
+  eg_odd_ = odd;
+}
+
+// The tremolo over a block, as EndSample() steps it: it moves on when the position, one on
+// after a sample, is 1 modulo 64 (the period is a multiple of 64).
+void Opl2::BlockTremolo(Block& block) {
+  const int shift = dam_ ? 2 : 4;
+  block.runs = 0;
+  for (int i = 0; i < block.count;) {
+    const int until_step = static_cast<int>(-tremolo_pos_ & 63) + 1;
+    const int n = std::min(until_step, block.count - i);
+    const uint8_t value = static_cast<uint8_t>(tremolo_value_ >> shift);
+    if (i > 0 && value != block.tremolo[i - 1]) block.run_end[block.runs++] = i;
+    std::memset(block.tremolo + i, value, static_cast<size_t>(n));
+    tremolo_pos_ = (tremolo_pos_ + static_cast<uint32_t>(n)) % kTremoloPeriod;
+    if (n == until_step) tremolo_value_ = static_cast<uint8_t>(TremoloValue(tremolo_pos_));
+    i += n;
+  }
+  block.run_end[block.runs++] = block.count;
+}
+
+// The counters over a block; no lagged registers are pending here. The drums' noise bits go
+// to `noise_bits` in rhythm mode.
+template <bool kRhythm>
+void Opl2::StepBlockCounters(Block& block, uint8_t* noise_bits) {
+  BlockEnvelopeCounter(block);
+  BlockTremolo(block);
   uint64_t noise = NoiseHistory(noise_);
-  for (int i = 0; i < count; ++i) {
-    block.env_class[i] = tables_->env_class[EnvelopeClassRow(eg_counter_, eg_odd_)];
-    block.tremolo[i] = static_cast<uint8_t>(tremolo_value_ >> tremolo_shift);
-    if (i > 0 && block.tremolo[i] != block.tremolo[i - 1]) block.run_end[block.runs++] = i;
+  for (int i = 0; i < block.count; ++i) {
     // The hi-hat sees bit 22 after 13 steps, the snare after 16.
-    if (kRhythm) out.noise[i] = static_cast<uint8_t>((noise >> 9 & 1) | (noise >> 6 & 1) << 1);
+    if (kRhythm) noise_bits[i] = static_cast<uint8_t>((noise >> 9 & 1) | (noise >> 6 & 1) << 1);
     noise = StepNoiseHistory(noise);
-    StepEnvelopeAndTremolo();
   }
   noise_ = static_cast<uint32_t>(noise & 0x7FFFFF);
-  block.run_end[block.runs++] = count;
-  vib_counter_ = (vib_counter_ + count) & 0x1FFF;
+  vib_counter_ = (vib_counter_ + static_cast<uint32_t>(block.count)) & 0x1FFF;
   const auto stopped = [](const Timer& t) { return !t.run && !t.counting && !t.reload; };
   if (!timer1_started_ && stopped(timer_[0]) && stopped(timer_[1])) {
     // Stopped timers: only the prescaler moves.
-    prescaler_ = static_cast<uint8_t>((prescaler_ + count) & 15);
+    prescaler_ = static_cast<uint8_t>((prescaler_ + block.count) & 15);
     timer1_pulse_ = false;
   } else {
-    for (int i = 0; i < count; ++i) StepTimers();
+    for (int i = 0; i < block.count; ++i) StepTimers();
   }
+}
 
-  // The envelopes first, operator by operator: they depend on nothing an operator outputs.
-  int muted_from[kSlots];
-  uint32_t key_on = 0;
-  for (int s = 0; s < kSlots; ++s) {
-    if (EnvelopeBlock(op_[s], KeyOf(s), block, out.att8[s], &muted_from[s])) key_on |= 1u << s;
-  }
-
-  // Channels whose two slots are muted for the whole block add nothing: they are advanced
-  // in one step (in rhythm mode the drums are always rendered).
+// Channels whose two slots are muted for the whole block add nothing: they are advanced in
+// one step (in rhythm mode the drums are always rendered).
+template <bool kRhythm>
+uint32_t Opl2::ActiveChannels(const int* muted_from) {
   uint32_t active = 0;
   for (int c = 0; c < (kRhythm ? kBassDrumChannel + 1 : kChannels); ++c) {
     if (muted_from[ModulatorSlot(c)] > 0 || muted_from[CarrierSlot(c)] > 0) active |= 1u << c;
   }
-  const auto slot_silent = [active](int s) {
-    const int c = ChannelOfSlot(s);
-    return !(active >> c & 1) && !(kRhythm && c > kBassDrumChannel);
-  };
+  return active;
+}
 
-  // The phases as 10-bit waveform positions per sample: they depend on nothing else. A
-  // key-on in the first sample restarts the phase after it: it stores 0 + increment.
-  uint32_t start_phase[kSlots];
+// The phases as 10-bit waveform positions per sample: they depend on nothing else. A key-on
+// in the first sample restarts the phase after it: it stores 0 + increment. `start_phase`
+// receives each phase before the block, in the top 19 bits.
+template <bool kRhythm>
+void Opl2::StepPhases(BlockOutputs& out, uint32_t key_on, uint32_t active, int count, uint32_t* start_phase) {
   for (int s = 0; s < kSlots; ++s) {
     Operator& op = op_[s];
     // In the top 19 bits, so that the accumulator wraps by itself.
@@ -869,14 +906,18 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
       phase = increment;
       from = 1;
     }
-    if (!slot_silent(s)) PhaseRun(phase, increment, out.phase[s] + from, count - from);
+    const int c = ChannelOfSlot(s);
+    if ((active >> c & 1) || (kRhythm && c > kBassDrumChannel)) {
+      PhaseRun(phase, increment, out.phase[s] + from, count - from);
+    }
     op.phase = (phase + static_cast<uint32_t>(count - from) * increment) >> 13;
   }
+}
 
-  // Then the outputs. In rhythm mode channel 6 is the bass drum and the slots of channels 7
-  // and 8 are the four other drums.
+// Each channel's pair as the outputs need it.
+void Opl2::LoadVoices(Voice* voices) const {
   for (int c = 0; c < kChannels; ++c) {
-    Voice& x = out.voice[c];
+    Voice& x = voices[c];
     const int mod = ModulatorSlot(c);
     x.wave[0] = op_[mod].wave;
     x.wave[1] = op_[mod + 3].wave;
@@ -886,30 +927,31 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
     x.additive = -static_cast<int32_t>(chan_[c].additive);
     x.fm = ~x.additive;
   }
-  std::fill_n(out.acc, count + 1, 0);
-  out.acc[0] = late_mix_;
+}
 
-  // Runs of samples in which no operator's muting changes.
+// The outputs into out.acc, in runs of samples in which no operator's muting changes. In
+// rhythm mode channel 6 is the bass drum and the slots of channels 7 and 8 are the four
+// other drums.
+template <bool kRhythm>
+void Opl2::RunOutputs(BlockOutputs& out, const int* muted_from, uint32_t active, int count) {
   int bounds[kSlots + 1] = {count};
   int bound_count = 1;
-  for (const int m : muted_from) {
-    if (m > 0 && m < count) bounds[bound_count++] = m;
+  for (int s = 0; s < kSlots; ++s) {
+    if (muted_from[s] > 0 && muted_from[s] < count) bounds[bound_count++] = muted_from[s];
   }
   std::sort(bounds, bounds + bound_count);
   int from = 0;
   for (int b = 0; b < bound_count; ++b) {
     const int to = bounds[b];
     if (to <= from) continue;
+    uint32_t quiet = 0;
     for (int c = 0; c < kChannels; ++c) {
       Voice& x = out.voice[c];
       const int mod = ModulatorSlot(c);
       const bool mod_heard = !(kRhythm && c == kBassDrumChannel) && muted_from[mod] > from;
       x.heard[0] = x.additive & -static_cast<int32_t>(mod_heard);
       x.heard[1] = -static_cast<int32_t>(muted_from[mod + 3] > from);
-    }
-    uint32_t quiet = 0;
-    for (int c = 0; c < kChannels; ++c) {
-      if ((active >> c & 1) && muted_from[ModulatorSlot(c)] <= from) quiet |= 1u << c;
+      if ((active >> c & 1) && muted_from[mod] <= from) quiet |= 1u << c;
     }
     // The modulators first, their feedback chains side by side, then the carriers.
     if (kRhythm) {
@@ -925,16 +967,43 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
     }
     from = to;
   }
+}
+
+// The modulators' feedback history back into the operators; channels left out of the block
+// get theirs from their silent outputs.
+template <bool kRhythm>
+void Opl2::StoreVoices(BlockOutputs& out, uint32_t active, const uint32_t* start_phase, int count) {
   for (int c = 0; c < (kRhythm ? kBassDrumChannel + 1 : kChannels); ++c) {
     const int mod = ModulatorSlot(c);
-    if (!(active >> c & 1))
+    if (!(active >> c & 1)) {
       SilentHistory(out.voice[c], start_phase[mod], op_[mod].increment << 13, out.att8[mod], count);
+    }
+    op_[mod].out1 = out.voice[c].out1;
+    op_[mod].out2 = out.voice[c].out2;
   }
+}
 
-  for (int c = 0; c < (kRhythm ? kBassDrumChannel + 1 : kChannels); ++c) {
-    op_[ModulatorSlot(c)].out1 = out.voice[c].out1;
-    op_[ModulatorSlot(c)].out2 = out.voice[c].out2;
+template <bool kRhythm>
+void Opl2::RenderBlock(int16_t* samples, int count) {
+  BeginSample();
+  Block block;
+  block.count = count;
+  BlockOutputs out;
+  StepBlockCounters<kRhythm>(block, out.noise);
+  // The envelopes first, operator by operator: they depend on nothing an operator outputs.
+  int muted_from[kSlots];
+  uint32_t key_on = 0;
+  for (int s = 0; s < kSlots; ++s) {
+    if (EnvelopeBlock(op_[s], KeyOf(s), block, out.att8[s], &muted_from[s])) key_on |= 1u << s;
   }
+  const uint32_t active = ActiveChannels<kRhythm>(muted_from);
+  uint32_t start_phase[kSlots];
+  StepPhases<kRhythm>(out, key_on, active, count, start_phase);
+  LoadVoices(out.voice);
+  std::fill_n(out.acc, count + 1, 0);
+  out.acc[0] = late_mix_;
+  RunOutputs<kRhythm>(out, muted_from, active, count);
+  StoreVoices<kRhythm>(out, active, start_phase, count);
   for (int i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(std::clamp(out.acc[i], -32768, 32767));
   late_mix_ = out.acc[count];
 }

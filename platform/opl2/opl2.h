@@ -235,6 +235,20 @@ class Opl2 {
   // The feedback history of a modulator muted for a whole block of `count` samples from
   // `phase` (in the top 19 bits), without rendering the block.
   void SilentHistory(Voice& x, uint32_t phase, uint32_t increment, const uint16_t* att8, int count) const;
+  // The parts of RenderBlock, in order.
+  void BlockEnvelopeCounter(Block& block);
+  void BlockTremolo(Block& block);
+  template <bool kRhythm>
+  void StepBlockCounters(Block& block, uint8_t* noise_bits);
+  template <bool kRhythm>
+  static uint32_t ActiveChannels(const int* muted_from);
+  template <bool kRhythm>
+  void StepPhases(BlockOutputs& out, uint32_t key_on, uint32_t active, int count, uint32_t* start_phase);
+  void LoadVoices(Voice* voices) const;
+  template <bool kRhythm>
+  void RunOutputs(BlockOutputs& out, const int* muted_from, uint32_t active, int count);
+  template <bool kRhythm>
+  void StoreVoices(BlockOutputs& out, uint32_t active, const uint32_t* start_phase, int count);
   // The hi-hat, tom-tom, snare and top cymbal over samples from..to-1, `heard` in that order.
   void RunDrums(BlockOutputs& out, const bool heard[4], int from, int to);
   // The envelope of one operator over a block: writes 8 x its attenuation per sample and the
