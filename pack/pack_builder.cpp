@@ -154,7 +154,7 @@ void Builder::AddList(const PackFolder& folder, const std::string& listName, con
     const bool hasSauce = textscreen::ReadSauce(file->data.data(), int32_t(file->data.size()), sauce);
     if (kind == FileKind::Picture) {
       items.push_back({name, {}});  // the picture itself does not go through the archive
-      out_.pictures[name] = MakeForeignPicture(Title(*file, hasSauce ? &sauce : nullptr), file->data);
+      out_.pictures[name] = {Title(*file, hasSauce ? &sauce : nullptr), file->data};
       continue;
     }
     items.push_back({name, file->data});

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/viewer_state.h"
 #include "pack/pack_tree.h"
-#include "platform/machine/dos_files.h"
+#include "textscreen/art_image.h"
+#include "textscreen/standard_ansi.h"
 
 namespace pack {
 
@@ -23,20 +23,34 @@ enum class FileKind { Ansi, Text, Music, Picture, Other };
 // of their own extension, .PIC, and read by the viewer from `pictures`.
 FileKind ClassifyFile(const std::string& name, const std::vector<uint8_t>& data);
 
+// An art or text item of the pack: none of them was made for this program, so
+// each is drawn by the scene's conventions, as its SAUCE record and format ask.
+struct PackItem {
+  bool iceColours = false;  // blink bits are bright backgrounds, as the SAUCE flag asks
+  std::string title;        // UTF-8, from the SAUCE record or the file's name
+  textscreen::ArtFormat format = textscreen::ArtFormat::Ansi;
+};
+
+// A picture of the pack: larger than an archive entry may be, so its bytes
+// stay here and its stub entry in the archive is empty.
+struct PackPicture {
+  std::string title;  // UTF-8
+  std::vector<uint8_t> data;
+};
+
+// What a folder or ZIP became: the archive and what the program must know of
+// the items in it.
 struct BuiltPack {
   std::vector<uint8_t> archive;
-  std::map<std::string, app::ForeignItem> items;        // by generated archive name
-  std::map<std::string, app::ForeignPicture> pictures;  // by the generated name of the stub entry
-  std::vector<std::string> leftOut;                     // names (CP437, with their folder) not opened
+  std::map<std::string, PackItem> items;             // by generated archive name
+  std::map<std::string, PackPicture> pictures;       // by the generated name of the stub entry
+  int32_t itemRows = textscreen::kStandardItemRows;  // the item area's rows, which its items may fill
+  std::vector<std::string> leftOut;                  // names (CP437, with their folder) not opened
   std::vector<std::string> warnings;
 };
 
 // Builds the archive of `root`. Never fails: what does not fit is left out with
 // a warning.
 BuiltPack BuildPack(const PackFolder& root);
-
-// Gives the program the built archive as "korvale2.dat" and tells the viewer
-// which items are foreign art and how tall its item area is for them.
-void MapBuiltPack(BuiltPack&& pack, platform::DosFiles& dos, app::ViewerState& state);
 
 }  // namespace pack

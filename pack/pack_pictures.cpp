@@ -1,11 +1,9 @@
-// Pictures of a pack: which files, how much of them, and their readers.
+// Pictures of a pack: which files, and how much of them.
 #include "pack/pack_pictures.h"
-
-#include <memory>
 
 #include "archive/resource_archive.h"
 #include "pack/pack_tree.h"
-#include "picture/read_picture.h"
+#include "picture/picture_image.h"
 
 namespace pack {
 
@@ -22,12 +20,6 @@ ReadLimits::Decision ReadLimits::Take(const std::string& name, uint64_t size) {
   if (pictureBytes_ + size > kMaxPackPictureBytes) return kLeftOut;
   pictureBytes_ += size;
   return kRead;
-}
-
-app::ForeignPicture MakeForeignPicture(std::string title, std::vector<uint8_t> data) {
-  auto bytes = std::make_shared<const std::vector<uint8_t>>(std::move(data));
-  return {std::move(title),
-          [bytes](picture::Picture& out) { return picture::ReadPicture(bytes->data(), bytes->size(), out); }};
 }
 
 }  // namespace pack

@@ -1,13 +1,9 @@
 // The pictures of a pack (.GIF, .PNG, .JPG, .JPEG): larger than an archive entry
-// may be, so their bytes stay with the pack and the viewer is handed a reader
-// for each instead of an entry.
+// may be, so their bytes stay with the pack instead of going into an entry.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
-
-#include "app/viewer_state.h"
 
 namespace pack {
 
@@ -26,8 +22,5 @@ class ReadLimits {
  private:
   uint64_t pictureBytes_ = 0;
 };
-
-// The viewer's picture: `data` kept, decoded when it is opened.
-app::ForeignPicture MakeForeignPicture(std::string title, std::vector<uint8_t> data);
 
 }  // namespace pack

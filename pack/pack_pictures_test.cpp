@@ -9,7 +9,8 @@
 
 #include "archive/resource_archive.h"
 #include "formats/gif_encoder.h"
-#include "pack/map_pack.h"
+#include "pack/pack_from_path.h"
+#include "picture/read_picture.h"
 #include "platform/headless/headless_host.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/test_pictures.h"
@@ -104,10 +105,14 @@ TEST_F(PackPicturesTest, FolderAndZipPicturesAreListedAndReadWhenOpened) {
     ASSERT_EQ(built.pictures.size(), 2u) << path;
     EXPECT_EQ(built.pictures["F0002.PIC"].title, "LARGE.PNG");
     picture::Picture shown;
-    ASSERT_TRUE(built.pictures["F0002.PIC"].read(shown)) << shown.note;
+    const std::vector<uint8_t>& kept = built.pictures["F0002.PIC"].data;
+    EXPECT_EQ(kept, large) << "the whole file, beside the archive";
+    ASSERT_TRUE(picture::ReadPicture(kept.data(), kept.size(), shown)) << shown.note;
     EXPECT_EQ(shown.full.width, 200u);
     EXPECT_EQ(shown.fitted.width, 400u);
-    ASSERT_TRUE(built.pictures["F0003.PIC"].read(shown)) << shown.note;
+    const std::vector<uint8_t>& small = built.pictures["F0003.PIC"].data;
+    EXPECT_EQ(small, gif);
+    ASSERT_TRUE(picture::ReadPicture(small.data(), small.size(), shown)) << shown.note;
     EXPECT_EQ(shown.full.pixels, std::vector<uint8_t>({1, 0}));
     archive.Close();
   }

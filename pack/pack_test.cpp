@@ -10,7 +10,7 @@
 #include "archive/resource_archive.h"
 #include "pack/bundled.h"
 #include "pack/cp437_names.h"
-#include "pack/map_pack.h"
+#include "pack/pack_from_path.h"
 #include "pack/zip_tree.h"
 #include "platform/headless/headless_host.h"
 #include "tests/support/test_folder.h"
@@ -206,14 +206,10 @@ TEST_F(PackTest, UnreadablePacksAreClearErrors) {
   EXPECT_FALSE(BuildPackFrom("missing.zip", built, error));
   EXPECT_EQ(error.rfind("missing.zip: ", 0), 0u) << error;
   // A file that is neither a folder nor a ZIP is the archive itself.
-  platform::HeadlessPc pc;
-  app::ViewerState state;
-  EXPECT_TRUE(MapPack("some.dat", pc.machine.dos, state, "test", error));
-  EXPECT_EQ(state.ItemRows, 175);
-  EXPECT_TRUE(state.ForeignItems.empty());
+  EXPECT_FALSE(IsFolderOrZip("some.dat"));
 }
 
-// What MapPack tells the terminal about a pack's names cannot steer it.
+// What the warnings tell the terminal about a pack's names cannot steer it.
 TEST_F(PackTest, NamesReachTheTerminalWithoutControlCharacters) {
   ASSERT_TRUE(tests::WriteZip("names.zip", {{"EVIL\x1b[31m.EXE", "x", false, ZIP_FL_ENC_GUESS},
                                             {"../\x1b]0;title\x07.ANS", "x", false, ZIP_FL_ENC_GUESS},
@@ -221,19 +217,18 @@ TEST_F(PackTest, NamesReachTheTerminalWithoutControlCharacters) {
                                              "31m.ANS",
                                              "x", false, ZIP_FL_ENC_GUESS},
                                             {"GOOD.ANS", "good"}}));
-  platform::HeadlessPc pc;
-  app::ViewerState state;
+  BuiltPack built;
   std::string error;
+  ASSERT_TRUE(BuildPackFrom("names.zip", built, error)) << error;
   ::testing::internal::CaptureStderr();
-  const bool mapped = MapPack("names.zip", pc.machine.dos, state, "test", error);
+  PrintPackWarnings(built, "names.zip", "test");
   const std::string said = ::testing::internal::GetCapturedStderr();
-  ASSERT_TRUE(mapped) << error;
   EXPECT_NE(said.find("EVIL\xe2\x86\x90[31m.EXE"), std::string::npos) << said;  // ESC as its glyph
   EXPECT_NE(said.find("../C1\\xC2\\x9B31m.ANS"), std::string::npos) << said;
   EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
   EXPECT_EQ(said.find('\x07'), std::string::npos) << said;
-  EXPECT_EQ(state.ItemRows, 2000);
-  EXPECT_EQ(state.ForeignItems.size(), 1u);
+  EXPECT_EQ(built.itemRows, 2000);
+  EXPECT_EQ(built.items.size(), 1u);
 }
 
 TEST_F(PackTest, FolderLinksAreNotFollowed) {

@@ -12,12 +12,12 @@
 #include "app/program.h"
 #include "app/viewer_state.h"
 #include "archive/resource_archive.h"
-#include "pack/map_pack.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/printable.h"
 #include "platform/output/png_writer.h"
 #include "platform/output/wav_writer.h"
 #include "programs/key_script.h"
+#include "programs/map_pack.h"
 #include "programs/video_capture.h"
 #include "tools/common/cli.h"
 #include "tools/common/files.h"
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   pc.machine.console.set_copy_to_stdout(true);
   app::ViewerState state;
   state.OpeningBaud = script.baud;
-  if (!packPath.empty() && !pack::MapPack(packPath, pc.machine.dos, state, "korvale2-headless", error)) {
+  if (!packPath.empty() && !programs::MapPack(packPath, pc.machine.dos, state, "korvale2-headless", error)) {
     Problem(error);
     return kExitUsage;
   }

@@ -18,6 +18,7 @@
 #include "pack/zip_tree.h"
 #include "platform/machine/pc.h"
 #include "platform/web/web_host.h"
+#include "programs/map_pack.h"
 #include "textscreen/list_menu.h"
 #include "textscreen/terminal_playback.h"
 #include "textscreen/text_canvas.h"
@@ -194,7 +195,7 @@ int main() {
     const std::string packName = PackName();
     pack::BuiltPack built = BuildFromEntries(packName);
     ShowWarnings(built, packName);
-    pack::MapBuiltPack(std::move(built), machine.dos, state);
+    programs::MapBuiltPack(std::move(built), machine.dos, state);
   }
 
   int exitCode = 0;

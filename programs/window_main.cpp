@@ -11,12 +11,12 @@
 #include "app/program.h"
 #include "app/viewer_state.h"
 #include "archive/resource_archive.h"
-#include "pack/map_pack.h"
 #include "platform/machine/pc.h"
 #include "platform/machine/printable.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/terminal/terminal_host.h"
 #include "programs/default_pack.h"
+#include "programs/map_pack.h"
 #include "programs/window_command_line.h"
 
 int main(int argc, char** argv) {
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     const std::string pack = app::FindDefaultPack(app::InstalledPackPlaces(
         std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"), std::getenv("HOME"), KORVALE_INSTALLED_DATA_DIR));
     if (!pack.empty()) machine.dos.MapFile(archive::kArchiveName, pack);
-  } else if (!pack::MapPack(line.packPath, machine.dos, state, "korvale2", error)) {
+  } else if (!programs::MapPack(line.packPath, machine.dos, state, "korvale2", error)) {
     std::fprintf(stderr, "korvale2: %s\n", platform::Printable(error).c_str());
     return 1;
   }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails on an include that runs against the layers: the program's logic never
-# includes a host (or SDL), and platform/ never includes a folder above it. The
+# includes a host (or SDL), pack/ never includes the program (the program takes
+# what pack/ describes), and platform/ never includes a folder above it. The
 # programs (programs/, not checked here) and tests may include anything: they put
 # the layers together.
 set -u
@@ -25,6 +26,8 @@ check() {
 hosts='platform/(sdl|headless|web|terminal|output)/|SDL'
 check app archive music textscreen picture -- "$hosts|pack/|formats/|tools/|tests/" \
   "the program's logic includes a host, a tool or a test"
+check pack -- "app/|programs/|$hosts|formats/|tools/|tests/" \
+  "pack/ includes the program, a host, a tool or a test"
 check platform -- 'app/|archive/|music/|textscreen/|picture/|pack/|formats/|tools/|tests/' \
   "platform/ includes a folder above it"
 check platform/machine platform/opl2 platform/fonts -- "$hosts" \

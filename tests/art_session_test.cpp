@@ -15,11 +15,11 @@
 #include "app/program.h"
 #include "app/viewer_state.h"
 #include "pack/bundled.h"
-#include "pack/map_pack.h"
 #include "platform/fonts/rom_font.h"
 #include "platform/fonts/vga_rom_fonts.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/key_codes.h"
+#include "programs/map_pack.h"
 #include "tests/support/test_art_pieces.h"
 #include "tests/support/test_folder.h"
 #include "textscreen/art_file.h"
@@ -232,7 +232,7 @@ TEST(ArtSession, EveryFormatOfAFolderOpensInItsOwnLook) {
   platform::HeadlessPc pc;
   app::ViewerState state;
   std::string error;
-  ASSERT_TRUE(pack::MapPack("pack", pc.machine.dos, state, "test", error)) << error;
+  ASSERT_TRUE(programs::MapPack("pack", pc.machine.dos, state, "test", error)) << error;
   ASSERT_EQ(state.ForeignItems.size(), pieces.size()) << "every piece is listed";
   pc.host.TypeWhenAsked("y");
 

@@ -13,9 +13,9 @@
 #include "app/program.h"
 #include "app/viewer_state.h"
 #include "formats/gif_encoder.h"
-#include "pack/map_pack.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/key_codes.h"
+#include "programs/map_pack.h"
 #include "tests/support/test_folder.h"
 #include "tests/support/test_pictures.h"
 
@@ -85,7 +85,7 @@ TEST(PictureSession, PicturesOfAFolderPack) {
   platform::HeadlessPc pc;
   app::ViewerState state;
   std::string error;
-  ASSERT_TRUE(pack::MapPack("pack", pc.machine.dos, state, "test", error)) << error;
+  ASSERT_TRUE(programs::MapPack("pack", pc.machine.dos, state, "test", error)) << error;
   ASSERT_EQ(state.ForeignPictures.size(), 3u);
   pc.host.TypeWhenAsked("y");
   size_t oplWrites = 0;

@@ -13,9 +13,9 @@
 
 #include "app/program.h"
 #include "app/viewer_state.h"
-#include "pack/map_pack.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/key_codes.h"
+#include "programs/map_pack.h"
 #include "tests/support/intro_layout.h"
 #include "tests/support/test_ansimation.h"
 #include "tests/support/test_folder.h"
@@ -56,7 +56,7 @@ struct PlaybackRun {
     std::ofstream("scene/ANIM.ANS", std::ios::binary) << tests::Ansimation();
     std::ofstream("scene/TALL.ANS", std::ios::binary) << tests::TallPiece(kTallRows);
     std::string error;
-    EXPECT_TRUE(pack::MapPack("scene", pc.machine.dos, state, "test", error)) << error;
+    EXPECT_TRUE(programs::MapPack("scene", pc.machine.dos, state, "test", error)) << error;
     state.OpeningBaud = baud;
     pc.host.TypeWhenAsked("y");
     pc.machine.set_opl_write_observer([this](uint8_t, uint8_t) { ++oplWrites; });
@@ -220,7 +220,7 @@ TEST_F(PlaybackSession, AFiftyRowTerminalForThe8LineFont) {
   platform::HeadlessPc pc;
   app::ViewerState state;
   std::string error;
-  ASSERT_TRUE(pack::MapPack("fifty", pc.machine.dos, state, "test", error)) << error;
+  ASSERT_TRUE(programs::MapPack("fifty", pc.machine.dos, state, "test", error)) << error;
   state.OpeningBaud = 9600;
   pc.host.TypeWhenAsked("y");
   pc.host.ScheduleKey(12000, kEnter);
@@ -262,7 +262,7 @@ TEST_F(PlaybackSession, AWidePiecePlaysOnATerminalOfItsWidth) {
   platform::HeadlessPc pc;
   app::ViewerState state;
   std::string error;
-  ASSERT_TRUE(pack::MapPack("wide", pc.machine.dos, state, "test", error)) << error;
+  ASSERT_TRUE(programs::MapPack("wide", pc.machine.dos, state, "test", error)) << error;
   state.OpeningBaud = 2400;
   pc.host.TypeWhenAsked("y");
   pc.host.ScheduleKey(12000, kEnter);

@@ -24,10 +24,10 @@
 #include "formats/gif_encoder.h"
 #include "formats/module_source.h"
 #include "music/module_player.h"
-#include "pack/map_pack.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine/key_codes.h"
 #include "platform/machine/ports.h"
+#include "programs/map_pack.h"
 #include "tests/support/intro_layout.h"
 #include "tests/support/test_archive.h"
 #include "tests/support/test_entries.h"
@@ -339,7 +339,7 @@ TEST_F(SessionTest, AFolderOfSceneArt) {
   tests::WriteSceneFolder("scene");
   Script s;
   std::string error;
-  ASSERT_TRUE(pack::MapPack("scene", s.pc.machine.dos, s.state, "test", error)) << error;
+  ASSERT_TRUE(programs::MapPack("scene", s.pc.machine.dos, s.state, "test", error)) << error;
   s.pc.host.TypeWhenAsked("y");
 
   std::map<std::string, int32_t> scroll;

@@ -5,7 +5,7 @@
 
 #include "archive/resource_archive.h"
 #include "fuzz/fuzz_file.h"
-#include "pack/map_pack.h"
+#include "pack/pack_from_path.h"
 #include "platform/headless/headless_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

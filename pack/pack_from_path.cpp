@@ -1,5 +1,5 @@
-// The command line's pack: mapped as it is, or built in memory.
-#include "pack/map_pack.h"
+// A folder or ZIP named on the command line, built in memory.
+#include "pack/pack_from_path.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,29 +52,19 @@ bool BuildPackFrom(const std::string& path, BuiltPack& pack, std::string& error)
   return true;
 }
 
-bool MapPack(const std::string& path, platform::DosFiles& dos, app::ViewerState& state, const std::string& program,
-             std::string& error) {
-  if (!IsFolderOrZip(path)) {
-    dos.MapFile(archive::kArchiveName, path);
-    return true;
-  }
-  BuiltPack pack;
-  if (!BuildPackFrom(path, pack, error)) return false;
+void PrintPackWarnings(const BuiltPack& pack, const std::string& path, const std::string& program) {
   for (size_t i = 0; i < pack.warnings.size() && i < kShown; ++i)
     std::fprintf(stderr, "%s: %s\n", program.c_str(), platform::Printable(pack.warnings[i]).c_str());
   if (pack.warnings.size() > kShown)
     std::fprintf(stderr, "%s: %s: %zu more warnings\n", program.c_str(), platform::Printable(path).c_str(),
                  pack.warnings.size() - kShown);
-  if (!pack.leftOut.empty()) {
-    std::string names;
-    for (size_t i = 0; i < pack.leftOut.size() && i < kShown; ++i)
-      names += (i ? ", " : "") + Cp437ToUtf8(pack.leftOut[i]);
-    if (pack.leftOut.size() > kShown) names += " and " + std::to_string(pack.leftOut.size() - kShown) + " more";
-    std::fprintf(stderr, "%s: %s: left out (not art, text or music): %s\n", program.c_str(),
-                 platform::Printable(path).c_str(), names.c_str());
-  }
-  MapBuiltPack(std::move(pack), dos, state);
-  return true;
+  if (pack.leftOut.empty()) return;
+  std::string names;
+  for (size_t i = 0; i < pack.leftOut.size() && i < kShown; ++i)
+    names += (i ? ", " : "") + Cp437ToUtf8(pack.leftOut[i]);
+  if (pack.leftOut.size() > kShown) names += " and " + std::to_string(pack.leftOut.size() - kShown) + " more";
+  std::fprintf(stderr, "%s: %s: left out (not art, text or music): %s\n", program.c_str(),
+               platform::Printable(path).c_str(), names.c_str());
 }
 
 }  // namespace pack
