@@ -80,6 +80,41 @@ constexpr uint64_t NoiseHistory(uint32_t r) {
 constexpr uint64_t StepNoiseHistory(uint64_t h) { return h << 18 | ((h >> 28 ^ h) & 0x3FFFF); }
 static_assert(StepNoiseHistory(NoiseHistory(kNoiseSeed)) % (1u << 23) == StepNoise(StepNoise(kNoiseSeed, 9), 9));
 
+// The noise register is only heard through the drums, so outside rhythm mode it is left
+// behind and brought up to date in one jump when the drums need it. The step is linear:
+// the register after 2^k samples is a matrix over the bits, kept as its columns (what each
+// single bit becomes).
+struct NoiseJumps {
+  uint32_t column[64][23];
+};
+
+uint32_t ApplyColumns(const uint32_t* column, uint32_t r) {
+  uint32_t out = 0;
+  for (int j = 0; j < 23; ++j) out ^= column[j] & -(r >> j & 1);
+  return out;
+}
+
+const NoiseJumps& GetNoiseJumps() {
+  static const NoiseJumps jumps = [] {
+    NoiseJumps t{};
+    for (int j = 0; j < 23; ++j) t.column[0][j] = StepNoise(StepNoise(1u << j, 9), 9);
+    for (int k = 1; k < 64; ++k) {
+      for (int j = 0; j < 23; ++j) t.column[k][j] = ApplyColumns(t.column[k - 1], t.column[k - 1][j]);
+    }
+    return t;
+  }();
+  return jumps;
+}
+
+// The noise register `samples` samples on.
+uint32_t JumpNoise(uint32_t r, uint64_t samples) {
+  const NoiseJumps& jumps = GetNoiseJumps();
+  for (int k = 0; samples; ++k, samples >>= 1) {
+    if (samples & 1) r = ApplyColumns(jumps.column[k], r);
+  }
+  return r;
+}
+
 // The first envelope-counter value from `c` on at which an effective rate of 4..47 steps:
 // one with exactly 11 - hi trailing zeros, or 12 - hi when lo has bit 1, 13 - hi with bit 0.
 constexpr uint32_t NextSteppingCount(uint32_t c, int rate) {
@@ -117,6 +152,7 @@ void Opl2::Reset() {
   tremolo_pos_ = 0;
   tremolo_value_ = 0;
   noise_ = kNoiseSeed;
+  noise_behind_ = 0;
   vib_pos_ = 0;
   tc_bits_ = 0;
   late_mix_ = 0;
@@ -410,7 +446,13 @@ template <int C>
   *(C < 6 ? mix : late) += car_heard;
 }
 
+void Opl2::CatchUpNoise() {
+  if (noise_behind_) noise_ = JumpNoise(noise_, noise_behind_);
+  noise_behind_ = 0;
+}
+
 void Opl2::RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix, int32_t* late) {
+  CatchUpNoise();
   // Noise bit 22 as the hi-hat and the snare see it.
   uint32_t noise = StepNoise(StepNoise(noise_, 9), 4);
   const uint32_t noise_hh = noise >> 22;
@@ -473,7 +515,11 @@ void Opl2::BeginSample() {
 }
 
 [[gnu::always_inline]] inline void Opl2::EndSample() {
-  noise_ = StepNoise(StepNoise(noise_, 9), 9);
+  if (rhythm_) {
+    noise_ = StepNoise(StepNoise(noise_, 9), 9);
+  } else {
+    ++noise_behind_;
+  }
   for (uint32_t p = lag_pending_; p; p &= p - 1) {
     const int c = std::countr_zero(p);
     lagged_[c] = chan_[c];
@@ -860,13 +906,18 @@ template <bool kRhythm>
 void Opl2::StepBlockCounters(Block& block, uint8_t* noise_bits) {
   BlockEnvelopeCounter(block);
   BlockTremolo(block);
-  uint64_t noise = NoiseHistory(noise_);
-  for (int i = 0; i < block.count; ++i) {
-    // The hi-hat sees bit 22 after 13 steps, the snare after 16.
-    if (kRhythm) noise_bits[i] = static_cast<uint8_t>((noise >> 9 & 1) | (noise >> 6 & 1) << 1);
-    noise = StepNoiseHistory(noise);
+  if (kRhythm) {
+    CatchUpNoise();
+    uint64_t noise = NoiseHistory(noise_);
+    for (int i = 0; i < block.count; ++i) {
+      // The hi-hat sees bit 22 after 13 steps, the snare after 16.
+      noise_bits[i] = static_cast<uint8_t>((noise >> 9 & 1) | (noise >> 6 & 1) << 1);
+      noise = StepNoiseHistory(noise);
+    }
+    noise_ = static_cast<uint32_t>(noise & 0x7FFFFF);
+  } else {
+    noise_behind_ += static_cast<uint64_t>(block.count);
   }
-  noise_ = static_cast<uint32_t>(noise & 0x7FFFFF);
   vib_counter_ = (vib_counter_ + static_cast<uint32_t>(block.count)) & 0x1FFF;
   const auto stopped = [](const Timer& t) { return !t.run && !t.counting && !t.reload; };
   if (!timer1_started_ && stopped(timer_[0]) && stopped(timer_[1])) {

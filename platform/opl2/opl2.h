@@ -270,6 +270,8 @@ class Opl2 {
   template <int C>
   void RunChannel(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix, int32_t* late);
   void RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix, int32_t* late);
+  // Steps the noise register by the samples it was left behind.
+  void CatchUpNoise();
 
   const Tables* tables_;
 
@@ -296,6 +298,7 @@ class Opl2 {
   uint32_t tremolo_pos_ = 0;   // 0..13439
   uint8_t tremolo_value_ = 0;  // 0..105..0 triangle at tremolo_pos_
   uint32_t noise_ = 0;         // 23-bit noise register
+  uint64_t noise_behind_ = 0;  // samples it has yet to step (outside rhythm mode)
   uint8_t vib_pos_ = 0;        // vibrato position the increments were computed for
   uint8_t tc_bits_ = 0;        // top-cymbal phase bits 3, 5 as bits 0-1
   int32_t late_mix_ = 0;       // slots 15-17 of the previous sample
