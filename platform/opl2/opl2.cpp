@@ -861,25 +861,49 @@ void Opl2::SilentHistory(Voice& x, uint32_t phase, uint32_t increment, const uin
   }
 }
 
+namespace {
+
+// The mix clamped to 16 bits, eight samples at a time.
+void ClampToSamples(const int32_t* acc, int16_t* samples, int count) {
+  using I32x8 = int32_t __attribute__((vector_size(32)));
+  using I16x8 = int16_t __attribute__((vector_size(16)));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    I32x8 v;
+    std::memcpy(&v, acc + i, sizeof v);
+    v = v < -32768 ? -32768 : v;
+    v = v > 32767 ? 32767 : v;
+    const I16x8 o = __builtin_convertvector(v, I16x8);
+    std::memcpy(samples + i, &o, sizeof o);
+  }
+  for (; i < count; ++i) samples[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
+}
+
+}  // namespace
+
 // The envelope counter over a block, as EndSample() steps it: each sample's step classes.
 void Opl2::BlockEnvelopeCounter(Block& block) {
   block.first_odd = eg_odd_;
   block.counter = eg_counter_;
   block.counter_steady = eg_carry_ == 0 && eg_counter_ + static_cast<uint32_t>(block.count) / 2 < 0x40000;
   uint32_t counter = eg_counter_, carry = eg_carry_;
-  bool odd = eg_odd_;
-  for (int i = 0; i < block.count; ++i) {
-    block.env_class[i] = tables_->env_class[EnvelopeClassRow(counter, odd)];
-    if (odd) {
-      counter += 1 + carry;
-      carry = counter >> 18;
-      counter &= 0x3FFFF;
-    }
-    odd = !odd;
+  const auto odd_sample = [&](int i) {
+    block.env_class[i] = tables_->env_class[EnvelopeClassRow(counter, true)];
+    counter += 1 + carry;
+    carry = counter >> 18;
+    counter &= 0x3FFFF;
+  };
+  // In pairs of an even and an odd sample, which see the same counter.
+  int i = 0;
+  if (eg_odd_) odd_sample(i++);
+  for (; i + 2 <= block.count; i += 2) {
+    block.env_class[i] = tables_->env_class[counter & 3];
+    odd_sample(i + 1);
   }
+  eg_odd_ = i < block.count;
+  if (eg_odd_) block.env_class[i] = tables_->env_class[counter & 3];
   eg_counter_ = counter;
   eg_carry_ = carry;
-  eg_odd_ = odd;
 }
 
 // The tremolo over a block, as EndSample() steps it: it moves on when the position, one on
@@ -1055,7 +1079,7 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
   out.acc[0] = late_mix_;
   RunOutputs<kRhythm>(out, muted_from, active, count);
   StoreVoices<kRhythm>(out, active, start_phase, count);
-  for (int i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(std::clamp(out.acc[i], -32768, 32767));
+  ClampToSamples(out.acc, samples, count);
   late_mix_ = out.acc[count];
 }
 
