@@ -33,12 +33,63 @@ macro(add_child_folders)
   endforeach()
 endmacro()
 
+# The layers as the compiler sees them: a library's headers are reachable only
+# through an include root of its own folder, build/include/<folder>/<folder> (a
+# link to the source folder), so a target finds exactly the headers of the
+# libraries it links and a wrong include fails to compile. `folder` is relative
+# to the source tree; the root's path is returned in `out`.
+function(korvale_include_root folder out)
+  string(REPLACE "/" "-" root_name ${folder})
+  set(root ${CMAKE_BINARY_DIR}/include/${root_name})
+  if(NOT EXISTS ${root}/${folder})
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
+# korvale_expose(target [folder]): the target's users see its folder (by default
+# the current one).
+function(korvale_expose target)
+  if(ARGC GREATER 1)
+    set(folder ${ARGV1})
+  else()
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  korvale_include_root(${folder} root)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
+# korvale_sees_own_folder(target): an executable's sources include headers of
+# their own folder that no library holds.
+function(korvale_sees_own_folder target)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  korvale_include_root(${folder} root)
+  target_include_directories(${target} PRIVATE ${root})
+endfunction()
+
 # add_module_library(name SOURCES ... LIBS ...): one static library per folder.
 function(add_module_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  korvale_expose(${name})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} PRIVATE korvale_warnings)
+endfunction()
+
+# Tests, fuzz targets and benchmarks see what they link, their own folder and
+# the shared fixtures of tests/support, fuzz/ or bench/support.
+function(korvale_sees_fixtures target)
+  korvale_sees_own_folder(${target})
+  foreach(folder ${ARGN})
+    korvale_include_root(${folder} root)
+    target_include_directories(${target} PRIVATE ${root})
+  endforeach()
 endfunction()
 
 # add_module_test(name SOURCES ... LIBS ... [LABELS ...]): one test executable,
@@ -50,7 +101,7 @@ function(add_module_test name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  korvale_sees_fixtures(${name} tests/support)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock korvale_warnings)
   set(properties ENVIRONMENT "KORVALE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(ARG_LABELS)
@@ -71,7 +122,7 @@ function(add_fuzz_target name)
     add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
     add_test(NAME ${name}_corpus COMMAND ${name} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
   endif()
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  korvale_sees_fixtures(${name} fuzz tests/support)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvale_warnings)
 endfunction()
 
@@ -80,6 +131,6 @@ function(add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  korvale_sees_fixtures(${name} bench/support tests/support)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark korvale_warnings)
 endfunction()

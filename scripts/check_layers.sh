@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Fails on an include that runs against the layers: the program's logic never
-# includes a host (or SDL), pack/ never includes the program (the program takes
-# what pack/ describes), and platform/ never includes a folder above it. The
-# programs (programs/, not checked here) and tests may include anything: they put
-# the layers together.
+# Fails on an include that runs against the layers, in what the build cannot
+# see. The build lets a library reach only the headers of the libraries it
+# links (cmake/Korvale.cmake), but it takes any link it is given, upward too,
+# and every target finds the system's headers: so here the program's logic
+# never includes a host or a host's outside library (SDL, X11, chafa, libzip,
+# FFmpeg, Emscripten), pack/ never includes the program (the program takes what
+# pack/ describes), and platform/ never includes a folder above it. The
+# programs (programs/, not checked here) and tests may include anything: they
+# put the layers together.
 set -u
 cd "$(dirname "$0")/.."
 status=0
@@ -23,7 +27,7 @@ check() {
   fi
 }
 
-hosts='platform/(sdl|headless|web|terminal|output)/|SDL'
+hosts='platform/(sdl|headless|web|terminal|output)/|SDL|X11/|chafa|zip\.h|libav|libsw|emscripten'
 check app archive music textscreen picture -- "$hosts|pack/|formats/|tools/|tests/" \
   "the program's logic includes a host, a tool or a test"
 check pack -- "app/|programs/|$hosts|formats/|tools/|tests/" \
