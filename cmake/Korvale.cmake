@@ -34,18 +34,17 @@ macro(add_child_folders)
 endmacro()
 
 # The layers as the compiler sees them: a library's headers are reachable only
-# through an include root of its own folder, build/include/<folder>/<folder> (a
+# through an include root of its own folder, build/include/<name>/<folder> (a
 # link to the source folder), so a target finds exactly the headers of the
-# libraries it links and a wrong include fails to compile. `folder` is relative
-# to the source tree; the root's path is returned in `out`.
+# libraries it links and a wrong include fails to compile. `folder` (a folder or
+# a single header) is relative to the source tree; the root's path is returned
+# in `out`.
 function(korvale_include_root folder out)
   string(REPLACE "/" "-" root_name ${folder})
   set(root ${CMAKE_BINARY_DIR}/include/${root_name})
-  if(NOT EXISTS ${root}/${folder})
-    get_filename_component(parent ${root}/${folder} DIRECTORY)
-    file(MAKE_DIRECTORY ${parent})
-    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
-  endif()
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)  # made anew: the tree may have moved
   set(${out} ${root} PARENT_SCOPE)
 endfunction()
 
@@ -66,14 +65,6 @@ function(korvale_expose target)
   endif()
 endfunction()
 
-# korvale_sees_own_folder(target): an executable's sources include headers of
-# their own folder that no library holds.
-function(korvale_sees_own_folder target)
-  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  korvale_include_root(${folder} root)
-  target_include_directories(${target} PRIVATE ${root})
-endfunction()
-
 # add_module_library(name SOURCES ... LIBS ...): one static library per folder.
 function(add_module_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -85,8 +76,8 @@ endfunction()
 # Tests, fuzz targets and benchmarks see what they link, their own folder and
 # the shared fixtures of tests/support, fuzz/ or bench/support.
 function(korvale_sees_fixtures target)
-  korvale_sees_own_folder(${target})
-  foreach(folder ${ARGN})
+  file(RELATIVE_PATH own ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(folder ${own} ${ARGN})
     korvale_include_root(${folder} root)
     target_include_directories(${target} PRIVATE ${root})
   endforeach()
