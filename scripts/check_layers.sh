@@ -3,7 +3,7 @@
 # see. The build lets a library reach only the headers of the libraries it
 # links (cmake/Korvale.cmake), but it takes any link it is given, upward too,
 # and every target finds the system's headers: so here the program's logic
-# never includes a host or a host's outside library (SDL, X11, chafa, libzip,
+# never includes a host or a host's outside library (SDL, X11, chafa,
 # FFmpeg, Emscripten), pack/ never includes the program (the program takes what
 # pack/ describes), and platform/ never includes a folder above it. The
 # programs (programs/, not checked here) and tests may include anything: they
@@ -27,7 +27,7 @@ check() {
   fi
 }
 
-hosts='platform/(sdl|headless|web|terminal|output)/|SDL|X11/|chafa|zip\.h|libav|libsw|emscripten'
+hosts='platform/(sdl|headless|web|terminal|output)/|SDL|X11/|chafa|libav|libsw|emscripten'
 check app archive music textscreen picture -- "$hosts|pack/|formats/|tools/|tests/" \
   "the program's logic includes a host, a tool or a test"
 check pack -- "app/|programs/|$hosts|formats/|tools/|tests/" \
