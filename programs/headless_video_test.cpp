@@ -2,8 +2,10 @@
 // the headless screenshots of the same moments, the sound against the session's
 // own capture, the choice of the frame showing at each 1/60 s, the other formats.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/headless/headless_host.h"
@@ -433,6 +436,41 @@ TEST_F(VideoSession, TheTemporaryFileIsANewFile) {
   std::ifstream victim(File("victim"));
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(victim)), std::istreambuf_iterator<char>()), "VICTIM");
   EXPECT_EQ(Names(), (std::set<std::string>{"victim", "linked.mkv.part", "fifo.mkv.part", "linked.mkv", "fifo.mkv"}));
+}
+
+// A recording stopped by Ctrl+C or a kill: the run ends by that signal, and the
+// video's temporary file goes with it.
+TEST_F(VideoSession, AnInterruptedRecordingLeavesNothingBehind) {
+  std::filesystem::copy_file(KORVALE_DEMO_PACK, folder_.path() / "korvale2.dat",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(folder_.path() / "session.keys") << "type y\nvideo long.mkv\nat 600000 tap Esc\n";
+  const std::string command = "cd '" + folder_.path().string() +
+                              "' && exec '" KORVALE_HEADLESS_TOOL "' session.keys >transcript.txt 2>errors.txt";
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Interrupted while it encodes: once the temporary file holds something.
+    bool recording = false;
+    for (int wait = 0; wait < 1000 && !recording; ++wait) {
+      for (const std::string& name : Names()) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(File(name), error);
+        if (name.ends_with(".part") && !error && size > 0) recording = true;
+      }
+      if (!recording) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(recording);
+    kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    EXPECT_EQ(Names(), std::set<std::string>{});
+  }
 }
 
 }  // namespace

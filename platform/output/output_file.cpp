@@ -72,10 +72,6 @@ int Register(const std::string& temporary) {
   return -1;
 }
 
-void Unregister(int slot) {
-  if (slot >= 0) slotUsed[slot] = false;
-}
-
 // Holds the cleanup signals back while a temporary file exists that is not yet
 // registered, so that an interruption just then cannot leave it behind.
 class CleanupSignalsHeld {
@@ -95,6 +91,17 @@ class CleanupSignalsHeld {
 };
 
 }  // namespace
+
+int CreateTemporaryFile(std::string& pattern, int suffixLength, int& slot) {
+  const CleanupSignalsHeld held;
+  const int fd = ::mkstemps(pattern.data(), suffixLength);
+  slot = fd >= 0 ? Register(pattern) : -1;
+  return fd;
+}
+
+void ForgetTemporaryFile(int slot) {
+  if (slot >= 0) slotUsed[slot] = false;
+}
 
 std::string CheckOutputPath(const std::string& path) {
   if (path.empty()) return "an empty output file name";
@@ -120,12 +127,7 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
   // A hidden name of at most 200 bytes of the final one plus the random part.
   const std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 200);
   std::string name = dir + "." + base + ".XXXXXX";
-  int fd = -1;
-  {
-    const CleanupSignalsHeld held;
-    fd = ::mkstemp(name.data());
-    if (fd >= 0) slot_ = Register(name);
-  }
+  const int fd = CreateTemporaryFile(name, 0, slot_);
   if (fd < 0) {
     error = path + ": cannot create a temporary file beside it: " + std::strerror(errno);
     return false;
@@ -187,7 +189,7 @@ bool OutputFile::Commit(std::string& error) {
     Discard();
     return false;
   }
-  Unregister(slot_);
+  ForgetTemporaryFile(slot_);
   slot_ = -1;
   temporary_.clear();
   return true;
@@ -197,7 +199,7 @@ void OutputFile::Discard() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
-  Unregister(slot_);
+  ForgetTemporaryFile(slot_);
   slot_ = -1;
   temporary_.clear();
 }

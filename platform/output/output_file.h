@@ -53,6 +53,14 @@ class OutputFile {
   bool syncEach_ = true;
 };
 
+// A new file made from `pattern` as mkstemps makes it (six X before the last
+// `suffixLength` bytes), which an interruption removes as it removes an
+// OutputFile's temporary, until ForgetTemporaryFile(slot). Its descriptor, or
+// -1 with errno set.
+int CreateTemporaryFile(std::string& pattern, int suffixLength, int& slot);
+// After the file was renamed or removed.
+void ForgetTemporaryFile(int slot);
+
 // A whole file written through an OutputFile. False with `error` ("PATH: reason").
 bool WriteOutputFile(const std::string& path, const void* data, size_t size, std::string& error);
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/output/output_file.h"
 #include "platform/output/sound_resampler.h"
 
 extern "C" {
@@ -107,6 +108,7 @@ struct VideoWriter::State {
     }
     if (fd >= 0) ::close(fd);
     if (!tempPath.empty()) std::remove(tempPath.c_str());
+    ForgetTemporaryFile(tempSlot);
   }
 
   // Makes the temporary file beside `path` (exclusively: never through a link or
@@ -128,7 +130,8 @@ struct VideoWriter::State {
   void Paint(const Image& screen);
 
   std::string path, tempPath, error;
-  int fd = -1;  // the temporary file
+  int fd = -1;        // the temporary file
+  int tempSlot = -1;  // where an interruption finds it
   int scale = 1;
   AVFormatContext* output = nullptr;
   AVCodecContext* video = nullptr;
@@ -317,7 +320,7 @@ void VideoWriter::State::Paint(const Image& screen) {
 
 bool VideoWriter::State::CreateOutput() {
   std::string name = path + ".XXXXXX.part";
-  fd = ::mkstemps(name.data(), 5);
+  fd = CreateTemporaryFile(name, 5, tempSlot);
   if (fd < 0) return Fail(std::string("cannot create a temporary file beside it: ") + std::strerror(errno));
   tempPath = name;
   const mode_t mask = ::umask(0);
@@ -419,7 +422,10 @@ bool VideoWriter::Finish(std::string& error) {
   }
   if (s.error.empty() && std::rename(s.tempPath.c_str(), s.path.c_str()) != 0)
     s.Fail("cannot rename " + s.tempPath + " to it: " + std::strerror(errno));
-  if (s.error.empty()) s.tempPath.clear();
+  if (s.error.empty()) {
+    s.tempPath.clear();
+    ForgetTemporaryFile(std::exchange(s.tempSlot, -1));
+  }
   error = s.error;
   const bool ok = s.error.empty();
   state_.reset();
