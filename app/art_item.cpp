@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/keyboard_handler.h"
 #include "picture/palette.h"
 #include "platform/machine/key_codes.h"
 #include "platform/machine/pc.h"

@@ -2,7 +2,6 @@
 // and the display state put back when it closes.
 #include "app/picture_item.h"
 
-#include "app/keyboard_handler.h"
 #include "app/viewer.h"
 #include "picture/picture_view.h"
 #include "platform/machine/key_codes.h"

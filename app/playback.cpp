@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "app/art_item.h"
-#include "app/keyboard_handler.h"
 #include "app/viewer.h"
 #include "platform/machine/key_codes.h"
 #include "platform/machine/pc.h"

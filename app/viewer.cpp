@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "app/art_item.h"
-#include "app/keyboard_handler.h"
 #include "app/music_panel.h"
 #include "app/picture_item.h"
 #include "app/playback.h"
