@@ -178,11 +178,6 @@ void RunOutro(ViewerState& state) {
   Con().WriteLine("Arts: Kervo, Pulmak, Vestro & Ornik  Msx: Ornik  Code: Ru_Tosko");
 }
 
-int RunProgram() {
-  ViewerState state;
-  return RunProgram(state);
-}
-
 int RunProgram(ViewerState& state) {
   int exitCode = 0;
   try {

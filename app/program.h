@@ -6,12 +6,12 @@
 
 namespace app {
 
-// Runs the whole program and returns its exit code. A runtime error ends it here:
-// its line goes to the console, an explanation to standard error, and the
-// program's interrupt handlers are taken off before anything is released.
-int RunProgram();
 struct ViewerState;
-// The same on a state the caller keeps, so that a test can look at it afterwards.
+// Runs the whole program on `state` (which the caller keeps, so that a test can
+// look at it afterwards) and returns its exit code. A runtime error ends it here:
+// its line goes to the console, an explanation to standard error, and the
+// program's interrupt handlers are taken off before anything is released. A
+// HostStopped passes through to the caller, the handlers taken off first too.
 int RunProgram(ViewerState& state);
 
 // True under Windows 4 or later, as the multiplex interrupt tells.
