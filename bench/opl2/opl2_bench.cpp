@@ -87,7 +87,7 @@ void BM_BusyWrites(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyWrites);
 
-// Rhythm mode, the sample-by-sample path: melodic channels 0-5 held, a drum pattern struck
+// Rhythm mode: melodic channels 0-5 held, a drum pattern struck
 // every 512 samples (bass drum and hi-hat, then snare, tom-tom and cymbal).
 void BM_RhythmPattern(benchmark::State& state) {
   static platform::opl2::Opl2 chip;
