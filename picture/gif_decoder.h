@@ -120,7 +120,6 @@ struct GifDecoder {
     uint32_t pass = 1, row = 0, column = 0;
     bool interlaced = false;
   };
-  void StartBlocks();
   bool ReadHeader();
   void ReadImageDescriptor();
 
