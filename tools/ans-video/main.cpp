@@ -43,44 +43,45 @@ bool ParseHold(const std::string& text, double& seconds) {
   return !text.empty() && end == text.c_str() + text.size() && seconds >= 0 && seconds <= 600;
 }
 
-}  // namespace
+// What the command line asks for.
+struct Request {
+  std::string artPath, videoPath, musicPath;
+  int32_t baud = 2400;
+  double holdS = 3;
+  int scale = 1;
+};
 
-int main(int argc, char** argv) {
+// The request, or the exit code of a command line that makes none.
+std::optional<int> ReadRequest(int argc, char** argv, Request& request) {
   std::vector<std::string> paths;
   std::optional<std::string> music, baudText, holdText, scaleText;
   if (const std::optional<int> exit = kCli.ReadArguments(
           argc, argv, paths, {},
           {{"--baud", &baudText}, {"--music", &music}, {"--hold", &holdText}, {"--scale", &scaleText}}))
-    return *exit;
-  const std::string musicPath = music.value_or("");
-  int32_t baud = 2400;
-  if (baudText && !textscreen::ParseBaud(*baudText, baud))
+    return exit;
+  request.musicPath = music.value_or("");
+  if (baudText && !textscreen::ParseBaud(*baudText, request.baud))
     return kCli.Usage("--baud takes 300, 1200, 2400, 9600, 14400, 19200, 28800, 38400, 57600, 115200 or 0, not \"" +
                       *baudText + "\"");
-  double holdS = 3;
-  if (holdText && !ParseHold(*holdText, holdS))
+  if (holdText && !ParseHold(*holdText, request.holdS))
     return kCli.Usage("--hold takes seconds from 0 to 600, not \"" + *holdText + "\"");
-  int scale = 1;
   if (scaleText) {
     if (scaleText->size() != 1 || (*scaleText)[0] < '1' || (*scaleText)[0] > char('0' + platform::kMaxVideoScale))
       return kCli.Usage("--scale takes a whole number from 1 to 4, not \"" + *scaleText + "\"");
-    scale = (*scaleText)[0] - '0';
+    request.scale = (*scaleText)[0] - '0';
   }
   if (paths.size() != 2) return kCli.Usage("expected an ANSI file and a video file");
   if (!platform::KnownVideoFormat(paths[1]))
     return kCli.Usage("the video \"" + paths[1] + "\" is not named .mkv, .mp4 or .webm");
+  request.artPath = paths[0];
+  request.videoPath = paths[1];
+  return std::nullopt;
+}
 
+// The piece arriving on the terminal screen with the module playing, then its
+// end held, into the video.
+int Record(const Request& request, const std::vector<uint8_t>& art, const std::vector<uint8_t>& module) {
   std::string error;
-  std::vector<uint8_t> art, module;
-  if (!tools::ReadFileBytes(paths[0], kArtLimit, art, error)) return kCli.Fail(error);
-  if (!musicPath.empty()) {
-    if (!tools::ReadFileBytes(musicPath, tools::kEntryLimit, module, error)) return kCli.Fail(error);
-    if (std::string problem = tools::CheckModule(module); !problem.empty())
-      return kCli.Fail(musicPath + ": not a music module: " + problem);
-  }
-  if (std::string problem = tools::CheckOutput(paths[1], {paths[0], musicPath}); !problem.empty())
-    return kCli.Fail(problem);
-
   platform::HeadlessPc pc;
   pc.host.set_time_limit_ms(1e12);  // a long piece at 300 baud takes hours, and that is what was asked for
   platform::Vga& vga = pc.machine.vga;
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
   vga.SetBlink(!ice);
 
   tools::headless::VideoCapture video(pc);
-  if (!video.Open({paths[1], scale}, error)) return kCli.Fail(error);
+  if (!video.Open({request.videoPath, request.scale}, error)) return kCli.Fail(error);
   music::PlayerStatics player;
   music::PlayerWorkArea work{};
   if (!module.empty()) {
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
 
   textscreen::TextCanvas canvas;
   canvas.Resize(platform::kTextColumns, kScreenRows);
-  textscreen::TerminalPlayback playback(art.data(), int32_t(art.size()), canvas, 0, 0, kScreenRows, baud, 0);
+  textscreen::TerminalPlayback playback(art.data(), int32_t(art.size()), canvas, 0, 0, kScreenRows, request.baud, 0);
   for (;;) {
     playback.AdvanceTo(pc.host.NowNs());
     canvas.ShowRect(0, 0, 79, kScreenRows - 1);
@@ -108,9 +109,29 @@ int main(int argc, char** argv) {
     if (playback.Done()) break;
     pc.host.WaitUntil(playback.NextMomentNs());
   }
-  pc.host.WaitUntil(pc.host.NowNs() + int64_t(holdS * 1e9));
+  pc.host.WaitUntil(pc.host.NowNs() + int64_t(request.holdS * 1e9));
   if (!module.empty()) music::StopPlayer(player);
   pc.host.clear_sound_sinks();
   if (!video.Finish(error)) return kCli.Fail(error);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Request request;
+  if (const std::optional<int> exit = ReadRequest(argc, argv, request)) return *exit;
+
+  std::string error;
+  std::vector<uint8_t> art, module;
+  if (!tools::ReadFileBytes(request.artPath, kArtLimit, art, error)) return kCli.Fail(error);
+  if (!request.musicPath.empty()) {
+    if (!tools::ReadFileBytes(request.musicPath, tools::kEntryLimit, module, error)) return kCli.Fail(error);
+    if (std::string problem = tools::CheckModule(module); !problem.empty())
+      return kCli.Fail(request.musicPath + ": not a music module: " + problem);
+  }
+  if (std::string problem = tools::CheckOutput(request.videoPath, {request.artPath, request.musicPath});
+      !problem.empty())
+    return kCli.Fail(problem);
+  return Record(request, art, module);
 }
