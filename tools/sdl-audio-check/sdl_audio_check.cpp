@@ -42,6 +42,42 @@ void Opl(uint8_t reg, uint8_t value) {
   platform::Pc().OutPort(platform::kOplData, value);
 }
 
+// The module on the player, or a 440 Hz sine on channel 0 and the timer at 50
+// ticks a second; either way the timer's ticks go through `count` first.
+void StartSound(platform::Machine& machine, music::PlayerStatics& player, music::PlayerWorkArea& work,
+                const std::vector<uint8_t>& module, TickCount& count) {
+  if (!module.empty()) {
+    music::StartPlayer(player, music::OwnTimer, module.data(), uint16_t(module.size()), &work);
+    count.wrapped = machine.GetVector(platform::kTimerVector);
+  } else {
+    const uint8_t tone[][2] = {{0x01, 0x20}, {0x20, 0x01}, {0x40, 0x3F}, {0x60, 0xF0}, {0x80, 0x0F}, {0x23, 0x21},
+                               {0x43, 0x08}, {0x63, 0xF0}, {0x83, 0x0F}, {0xC0, 0x01}, {0xA0, 0x44}, {0xB0, 0x32}};
+    for (const auto& w : tone) Opl(w[0], w[1]);
+    machine.DisableInterrupts();
+    machine.OutPort(platform::kPitCounter0, 0x37);
+    machine.OutPort(platform::kPitCounter0, 0x5D);
+    machine.EnableInterrupts();
+  }
+  machine.SetVector(platform::kTimerVector, {CountTick, &count});
+}
+
+// The busy main thread for `seconds`: composes frames, takes the interrupt lock
+// and writes the chip (unless a module plays), as the program does at its
+// busiest, with no sleep between. Returns its passes.
+uint64_t KeepBusy(platform::Machine& machine, platform::SdlHost& host, double seconds, bool writeChip) {
+  const auto start = std::chrono::steady_clock::now();
+  platform::Image image;
+  uint64_t passes = 0;
+  while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
+    platform::ComposeFrame(machine.vga, passes, image);
+    machine.DisableInterrupts();
+    if (writeChip) Opl(0x43, uint8_t(0x08 + (passes & 3)));
+    machine.EnableInterrupts();
+    if (++passes % 16 == 0) host.WaitUntil(host.NowNs());  // input and presentation, no sleep
+  }
+  return passes;
+}
+
 }  // namespace
 
 constexpr const char* kUsage =
@@ -80,35 +116,11 @@ int main(int argc, char** argv) {
   music::PlayerStatics player;
   music::PlayerWorkArea work{};
   TickCount count;
-  if (!module.empty()) {
-    music::StartPlayer(player, music::OwnTimer, module.data(), uint16_t(module.size()), &work);
-    count.wrapped = machine.GetVector(platform::kTimerVector);
-  }
-  // A 440 Hz sine on channel 0 (unless a module plays) and the timer at 50 ticks a second.
-  const uint8_t tone[][2] = {{0x01, 0x20}, {0x20, 0x01}, {0x40, 0x3F}, {0x60, 0xF0}, {0x80, 0x0F}, {0x23, 0x21},
-                             {0x43, 0x08}, {0x63, 0xF0}, {0x83, 0x0F}, {0xC0, 0x01}, {0xA0, 0x44}, {0xB0, 0x32}};
-  if (module.empty()) {
-    for (const auto& w : tone) Opl(w[0], w[1]);
-    machine.DisableInterrupts();
-    machine.OutPort(platform::kPitCounter0, 0x37);
-    machine.OutPort(platform::kPitCounter0, 0x5D);
-    machine.EnableInterrupts();
-  }
-  machine.SetVector(platform::kTimerVector, {CountTick, &count});
+  StartSound(machine, player, work, module, count);
 
-  // The busy main thread: composes frames, takes the interrupt lock and writes
-  // the chip, as the program does at its busiest, with no sleep between.
   const auto start = std::chrono::steady_clock::now();
   const uint64_t ticksAtStart = count.ticks.load();
-  platform::Image image;
-  uint64_t passes = 0;
-  while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
-    platform::ComposeFrame(machine.vga, passes, image);
-    machine.DisableInterrupts();
-    if (module.empty()) Opl(0x43, uint8_t(0x08 + (passes & 3)));
-    machine.EnableInterrupts();
-    if (++passes % 16 == 0) host.WaitUntil(host.NowNs());  // input and presentation, no sleep
-  }
+  const uint64_t passes = KeepBusy(machine, host, seconds, module.empty());
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double bufferMs = 1000.0 * platform::SdlHost::kAudioBufferSamples / platform::kSampleRateHz;
   const double tickRate = double(count.ticks.load() - ticksAtStart) / elapsed;
