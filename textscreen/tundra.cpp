@@ -55,6 +55,34 @@ class Slots {
   int used_ = 0, approximated_ = 0;
 };
 
+// Where the commands draw: rows of `columns` cells, grown as they are drawn, the
+// cursor and the colours.
+struct Cursor {
+  explicit Cursor(int32_t width) : columns(width) {}
+
+  // A glyph at the cursor in the current colours; the cursor moves on and wraps
+  // at the width.
+  void Draw(uint8_t c) {
+    if (row >= kMaxArtHeight || row < 0 || column < 0 || column >= columns) {
+      clipped = true;
+    } else {
+      const size_t need = size_t(row + 1) * size_t(columns) * 2;
+      if (cells.size() < need) cells.resize(need, 0);
+      const size_t at = (size_t(row) * size_t(columns) + size_t(column)) * 2;
+      cells[at] = c;
+      cells[at + 1] = uint8_t(slots.Of(foreground) | slots.Of(background) << 4);
+    }
+    if (++column >= columns) column = 0, ++row;
+  }
+
+  const int32_t columns;
+  std::vector<uint8_t> cells;
+  Slots slots;
+  uint32_t foreground = kLightGrey, background = kBlack;
+  int64_t row = 0, column = 0;
+  bool clipped = false;  // a glyph fell outside the cells
+};
+
 uint32_t BigEndian(const uint8_t* at) { return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | at[2] << 8 | at[3]; }
 // The first of the four colour bytes is not used.
 uint32_t Colour(const uint8_t* at) { return uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3]; }
@@ -71,23 +99,7 @@ ArtImage ReadTundra(const uint8_t* data, int32_t size, int32_t width) {
     image.note = "no TundraDraw header";
     return image;
   }
-  Slots slots;
-  uint32_t foreground = kLightGrey, background = kBlack;
-  int64_t row = 0, column = 0;
-  bool clipped = false;
-  std::vector<uint8_t> cells;  // rows of `columns` cells, grown as they are drawn
-  auto draw = [&](uint8_t c) {
-    if (row >= kMaxArtHeight || row < 0 || column < 0 || column >= columns) {
-      clipped = true;
-    } else {
-      const size_t need = size_t(row + 1) * size_t(columns) * 2;
-      if (cells.size() < need) cells.resize(need, 0);
-      const size_t at = (size_t(row) * size_t(columns) + size_t(column)) * 2;
-      cells[at] = c;
-      cells[at + 1] = uint8_t(slots.Of(foreground) | slots.Of(background) << 4);
-    }
-    if (++column >= columns) column = 0, ++row;
-  };
+  Cursor cursor(columns);
   int32_t at = kHeaderSize;
   while (at < size) {
     const uint8_t command = data[at];
@@ -103,35 +115,35 @@ ArtImage ReadTundra(const uint8_t* data, int32_t size, int32_t width) {
     at += 1 + operands;
     switch (command) {
       case kMove:
-        row = BigEndian(op);
-        column = BigEndian(op + 4);
+        cursor.row = BigEndian(op);
+        cursor.column = BigEndian(op + 4);
         break;
       case kForeground:
-        foreground = Colour(op + 1);
-        draw(op[0]);
+        cursor.foreground = Colour(op + 1);
+        cursor.Draw(op[0]);
         break;
       case kBackground:
-        background = Colour(op + 1);
-        draw(op[0]);
+        cursor.background = Colour(op + 1);
+        cursor.Draw(op[0]);
         break;
       case kBoth:
-        foreground = Colour(op + 1);
-        background = Colour(op + 5);
-        draw(op[0]);
+        cursor.foreground = Colour(op + 1);
+        cursor.background = Colour(op + 5);
+        cursor.Draw(op[0]);
         break;
       default:
-        draw(command);
+        cursor.Draw(command);
         break;
     }
   }
-  image.height = int32_t(cells.size() / 2 / size_t(columns));
-  image.cells = std::move(cells);
+  image.height = int32_t(cursor.cells.size() / 2 / size_t(columns));
+  image.cells = std::move(cursor.cells);
   // Cells no glyph reached stay blank: space on black.
   for (size_t i = 0; i < image.cells.size(); i += 2)
     if (image.cells[i] == 0 && image.cells[i + 1] == 0) image.cells[i] = ' ';
   image.hasPalette = true;
-  slots.Fill(image.palette);
-  if (clipped && image.note.empty())
+  cursor.slots.Fill(image.palette);
+  if (cursor.clipped && image.note.empty())
     image.note = "draws outside its " + std::to_string(columns) + " x " + std::to_string(kMaxArtHeight) +
                  " cells: that part is not shown";
   return image;
