@@ -33,5 +33,20 @@ TEST(TerminalAnswers, PicturesAndSynchronizedOutput) {
   }
 }
 
+// Keys typed while the host waits for the answers stay, whatever comes around them.
+TEST(TerminalAnswers, KeysTypedAmongThem) {
+  const struct {
+    std::string bytes, typed;
+  } cases[] = {
+      {"", ""},
+      {"n", "n"},
+      {"\x1b_Gi=31;OK\x1b\\\x1b[?2026;2$y\x1b[?62;4c", ""},
+      {"y\x1b_Gi=31;OK\x1b\\\x1b[A\x1b[?2026;1$y\r\x1b[?1;2c\x1b", "y\x1b[A\r\x1b"},
+      {"\x1b[6~\x1bOP\x1b[?62;4", "\x1b[6~\x1bOP"},  // the attributes cut short by the wait's end
+      {"q\x1b_Gi=31;ENOTSUPP", "q"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithoutTerminalAnswers(c.bytes), c.typed) << c.bytes;
+}
+
 }  // namespace
 }  // namespace platform

@@ -15,6 +15,7 @@
 
 #include "platform/machine/printable.h"
 #include "platform/terminal/terminal_colours.h"
+#include "platform/terminal/terminal_query.h"
 
 namespace platform {
 
@@ -79,23 +80,6 @@ TerminalHost::TerminalHost(Machine& machine) : machine_(machine) {
 
 TerminalHost::~TerminalHost() { Shutdown(); }
 
-std::string TerminalHost::QueryTerminal() {
-  WriteAll(STDOUT_FILENO, kTerminalQuery);
-  std::string answers;
-  const int64_t until = SteadyNs() + int64_t(kAnswerWaitMs) * 1000000;
-  while (!TerminalAnswerComplete(answers)) {
-    const int64_t left = until - SteadyNs();
-    if (left <= 0) break;
-    pollfd in{STDIN_FILENO, POLLIN, 0};
-    if (poll(&in, 1, int(left / 1000000) + 1) <= 0) continue;
-    char bytes[256];
-    const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
-    if (n <= 0) break;
-    answers.append(bytes, size_t(n));
-  }
-  return answers;
-}
-
 bool TerminalHost::Start(std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "--terminal needs a terminal on standard input and output";
@@ -108,7 +92,7 @@ bool TerminalHost::Start(std::string& error) {
     return false;
   }
   WriteAll(STDOUT_FILENO, kEnter);
-  const std::string answers = QueryTerminal();
+  const std::string answers = QueryTerminal(input_, kAnswerWaitMs);
   const ColourDepth depth = DetectColourDepth(std::getenv("COLORTERM"), std::getenv("TERM"));
   screen_.emplace(depth);
   if (pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {

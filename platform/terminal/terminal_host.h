@@ -47,7 +47,6 @@ class TerminalHost : public Host {
   void PresentIfDue();
   void Sleep(int timeoutMs);
   int MsUntilDisplayMayChange();
-  std::string QueryTerminal();
 
   Machine& machine_;
   bool started_ = false;

@@ -97,6 +97,9 @@ void TerminalInput::Press(PcKey key, int64_t nowNs, std::vector<uint8_t>& scanBy
 void TerminalInput::Poll(int64_t nowNs, std::vector<uint8_t>& scanBytes) {
   if (!started_) return;
   keys_.clear();
+  if (!typedAhead_.empty()) lastByteNs_ = nowNs;
+  for (char byte : typedAhead_) decoder_.Feed(uint8_t(byte), keys_);
+  typedAhead_.clear();
   // Read only what is there: after a signal gave the terminal its line mode
   // back, a plain read would wait for a whole line.
   uint8_t bytes[64];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/machine/pc_key.h"
@@ -31,7 +32,10 @@ class TerminalInput {
   static void SetLeaveSequence(const char* bytes);
   // A key is held (its release is still due) or an Esc waits for what follows:
   // Poll has work to do later even if no byte comes.
-  bool Waiting() const { return !held_.empty() || decoder_.Pending(); }
+  bool Waiting() const { return !held_.empty() || decoder_.Pending() || !typedAhead_.empty(); }
+  // Bytes typed that were read from the terminal by someone else (while the
+  // host waited for its answers): the next Poll takes them first.
+  void TypedAhead(const std::string& bytes) { typedAhead_ += bytes; }
 
   // Appends the scan bytes of the keys typed since the last call and of the
   // releases that are due at `nowNs`. A terminal sends no releases: each key is
@@ -53,6 +57,7 @@ class TerminalInput {
   int64_t lastByteNs_ = 0;
   std::vector<HeldKey> held_;
   std::vector<PcKey> keys_;
+  std::string typedAhead_;
 };
 
 }  // namespace platform

@@ -132,4 +132,24 @@ bool SynchronizedOutputFromAnswers(const std::string& answers) {
   return FindReply(answers, "$y", mode) && (mode == "2026;1" || mode == "2026;2");
 }
 
+std::string WithoutTerminalAnswers(const std::string& bytes) {
+  std::string typed;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t end = at;
+    if (bytes.compare(at, 2, "\x1b_") == 0) {
+      end = bytes.find("\x1b\\", at + 2);
+      end = end == std::string::npos ? bytes.size() : end + 2;
+    } else if (bytes.compare(at, 3, "\x1b[?") == 0) {
+      end = std::min(bytes.find_first_not_of("0123456789;", at + 3), bytes.size());
+      if (end < bytes.size() && bytes[end] == '$') ++end;
+      if (end < bytes.size() && bytes[end] >= 0x40 && bytes[end] <= 0x7E) ++end;
+    }
+    if (end == at)
+      typed += bytes[at++];
+    else
+      at = end;
+  }
+  return typed;
+}
+
 }  // namespace platform

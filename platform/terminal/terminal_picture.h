@@ -52,5 +52,9 @@ bool TerminalAnswerComplete(const std::string& answers);
 PixelMode PixelModeFromAnswers(const std::string& answers);
 // The terminal knows mode 2026 (it answered it as set or reset).
 bool SynchronizedOutputFromAnswers(const std::string& answers);
+// What was read while waiting for the answers, the answers taken out (kitty's
+// "Esc _ ... Esc \" and the replies "Esc [ ? ...", one cut short at the end
+// too; no key starts so): the keys typed meanwhile.
+std::string WithoutTerminalAnswers(const std::string& bytes);
 
 }  // namespace platform
