@@ -198,12 +198,6 @@ int CoreCount() {
   return int(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
 }
 
-bool ParseNumber(const std::string& text, int low, int high, int& value) {
-  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  value = std::stoi(text);
-  return value >= low && value <= high;
-}
-
 // The line that says how far the batch has come, redrawn in place on a terminal.
 class Progress {
  public:
@@ -250,9 +244,9 @@ std::optional<int> ReadBatchRequest(int argc, char** argv, const tools::Cli& cli
     return exit;
   for (const auto& [given, name] : {std::pair{bool(rows), "--rows"}, {utf8, "--utf8"}, {bool(colours), "--colours"}})
     if (given) return cli.Usage(std::string(name) + " is for one piece at a time, not with -o");
-  if (jobs && !ParseNumber(*jobs, 1, 1024, request.jobs))
+  if (jobs && !tools::ParseWholeNumber(*jobs, 1, 1024, request.jobs))
     return cli.Usage("-j takes a number of workers from 1 to 1024, not \"" + *jobs + "\"");
-  if (thumbnail && !ParseNumber(*thumbnail, 1, kMaxThumbnailWidth, request.thumbnailWidth))
+  if (thumbnail && !tools::ParseWholeNumber(*thumbnail, 1, kMaxThumbnailWidth, request.thumbnailWidth))
     return cli.Usage("--thumbnail takes a width from 1 to " + std::to_string(kMaxThumbnailWidth) + " pixels, not \"" +
                      *thumbnail + "\"");
   request.outputDir = output.value_or("");

@@ -71,12 +71,6 @@ struct Request {
   platform::ColourDepth depth = platform::ColourDepth::k24;
 };
 
-bool ParseRows(const std::string& text, int& rows) {
-  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  rows = std::stoi(text);
-  return rows >= 1;
-}
-
 // The exit code when the command line is wrong (or asks for --help).
 std::optional<int> ReadRequest(int argc, char** argv, Request& request) {
   std::vector<std::string> paths;
@@ -96,7 +90,7 @@ std::optional<int> ReadRequest(int argc, char** argv, Request& request) {
     if (!request.format)
       return kCli.Usage("--format takes ansi, bin, xbin, adf, idf, tundra, pcboard or avatar, not \"" + *format + "\"");
   }
-  if (rows && !ParseRows(*rows, request.rows))
+  if (rows && !tools::ParseWholeNumber(*rows, 1, 9999, request.rows))
     return kCli.Usage("--rows takes a number of rows from 1 to the canvas's rows, not \"" + *rows + "\"");
   request.fontPath = font.value_or("");
   if (paths.size() != 2) return kCli.Usage("expected an ANSI file and an output file");

@@ -65,11 +65,8 @@ std::optional<int> ReadRequest(int argc, char** argv, Request& request) {
                       *baudText + "\"");
   if (holdText && !ParseHold(*holdText, request.holdS))
     return kCli.Usage("--hold takes seconds from 0 to 600, not \"" + *holdText + "\"");
-  if (scaleText) {
-    if (scaleText->size() != 1 || (*scaleText)[0] < '1' || (*scaleText)[0] > char('0' + platform::kMaxVideoScale))
-      return kCli.Usage("--scale takes a whole number from 1 to 4, not \"" + *scaleText + "\"");
-    request.scale = (*scaleText)[0] - '0';
-  }
+  if (scaleText && !tools::ParseWholeNumber(*scaleText, 1, platform::kMaxVideoScale, request.scale))
+    return kCli.Usage("--scale takes a whole number from 1 to 4, not \"" + *scaleText + "\"");
   if (paths.size() != 2) return kCli.Usage("expected an ANSI file and a video file");
   if (!platform::KnownVideoFormat(paths[1]))
     return kCli.Usage("the video \"" + paths[1] + "\" is not named .mkv, .mp4 or .webm");

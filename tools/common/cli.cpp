@@ -9,6 +9,12 @@
 
 namespace tools {
 
+bool ParseWholeNumber(const std::string& text, int low, int high, int& value) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = std::stoi(text);
+  return value >= low && value <= high;
+}
+
 std::optional<int> Cli::ReadArguments(int argc, char** argv, std::vector<std::string>& paths,
                                       std::initializer_list<Flag> flags, std::initializer_list<Valued> valued) const {
   for (int i = 1; i < argc; ++i) {

@@ -45,4 +45,8 @@ class Cli {
   const char* usage_;
 };
 
+// `text` is a whole number from `low` to `high`, as an option's value: digits
+// only (at most nine), no sign, no space.
+bool ParseWholeNumber(const std::string& text, int low, int high, int& value);
+
 }  // namespace tools
