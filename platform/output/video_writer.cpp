@@ -90,6 +90,38 @@ const AVCodec* FindEncoder(const char* name, AVCodecID id) {
 // Encoder threads, leaving the machine some room.
 int EncoderThreads() { return int(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u)); }
 
+// Each codec's key frame distance and quality settings.
+AVDictionary* EncoderSettings(AVCodecID codec, AVCodecContext* video) {
+  AVDictionary* options = nullptr;
+  switch (codec) {
+    case AV_CODEC_ID_FFV1:
+      // Checksummed slices, and a key frame every second: the container indexes
+      // each key frame in memory until the end, which for every frame would grow
+      // by 12 MB an hour.
+      video->gop_size = kVideoFrameRate;
+      av_dict_set(&options, "level", "3", 0);
+      av_dict_set(&options, "slices", "16", 0);
+      av_dict_set(&options, "slicecrc", "1", 0);
+      av_dict_set(&options, "coder", "1", 0);  // the range coder: half the size of Golomb-Rice
+      break;
+    case AV_CODEC_ID_H264:
+      video->gop_size = 2 * kVideoFrameRate;
+      av_dict_set(&options, "crf", "18", 0);
+      av_dict_set(&options, "preset", "veryfast", 0);
+      break;
+    default:  // VP9: constant quality at the fastest speed, five times real time
+      video->gop_size = 4 * kVideoFrameRate;
+      video->bit_rate = 0;
+      av_dict_set(&options, "crf", "30", 0);
+      av_dict_set(&options, "deadline", "realtime", 0);
+      av_dict_set(&options, "cpu-used", "8", 0);
+      av_dict_set(&options, "row-mt", "1", 0);
+      av_dict_set(&options, "tile-columns", "2", 0);
+      break;
+  }
+  return options;
+}
+
 }  // namespace
 
 bool KnownVideoFormat(const std::string& path) { return FormatOf(path) != nullptr; }
@@ -176,33 +208,7 @@ bool VideoWriter::State::OpenVideo(const Format& format) {
   }
   if (output->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
-  AVDictionary* options = nullptr;
-  switch (format.videoCodec) {
-    case AV_CODEC_ID_FFV1:
-      // Checksummed slices, and a key frame every second: the container indexes
-      // each key frame in memory until the end, which for every frame would grow
-      // by 12 MB an hour.
-      video->gop_size = kVideoFrameRate;
-      av_dict_set(&options, "level", "3", 0);
-      av_dict_set(&options, "slices", "16", 0);
-      av_dict_set(&options, "slicecrc", "1", 0);
-      av_dict_set(&options, "coder", "1", 0);  // the range coder: half the size of Golomb-Rice
-      break;
-    case AV_CODEC_ID_H264:
-      video->gop_size = 2 * kVideoFrameRate;
-      av_dict_set(&options, "crf", "18", 0);
-      av_dict_set(&options, "preset", "veryfast", 0);
-      break;
-    default:  // VP9: constant quality at the fastest speed, five times real time
-      video->gop_size = 4 * kVideoFrameRate;
-      video->bit_rate = 0;
-      av_dict_set(&options, "crf", "30", 0);
-      av_dict_set(&options, "deadline", "realtime", 0);
-      av_dict_set(&options, "cpu-used", "8", 0);
-      av_dict_set(&options, "row-mt", "1", 0);
-      av_dict_set(&options, "tile-columns", "2", 0);
-      break;
-  }
+  AVDictionary* options = EncoderSettings(format.videoCodec, video);
   const int opened = avcodec_open2(video, codec, &options);
   av_dict_free(&options);
   if (opened < 0) return Fail(std::string("cannot open the ") + codec->name + " encoder", opened);
