@@ -2,7 +2,7 @@
 // answers the program's queries): the music question, the list compared cell
 // for cell with the headless machine's, a resize followed, a terminal too
 // small, the way out with the credits left on the terminal's own screen, and the
-// terminal's modes and settings given back after SIGTERM.
+// terminal's modes and settings given back after SIGTERM and on Ctrl+Z.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -12,10 +12,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "app/program.h"
@@ -36,12 +39,16 @@ constexpr int kPatience = 60000;
 
 class Terminal {
  public:
-  Terminal(int columns, int rows) : term_(rows, columns) {
+  // With `asJob` the program runs as a shell runs a job: in a process group of
+  // its own in the terminal's foreground, under a parent in the terminal's
+  // session that waits for it. Only such a group stops on Ctrl+Z.
+  Terminal(int columns, int rows, bool asJob = false) : term_(rows, columns) {
     winsize size{};
     size.ws_col = uint16_t(columns);
     size.ws_row = uint16_t(rows);
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
+      if (asJob) RunAsJob();
       setenv("TERM", "xterm-256color", 1);
       setenv("COLORTERM", "truecolor", 1);
       unsetenv("DISPLAY");
@@ -52,6 +59,7 @@ class Terminal {
     tcgetattr(master_, &before_);
   }
   ~Terminal() {
+    if (job_ > 0) kill(job_, SIGKILL);
     if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
@@ -102,6 +110,19 @@ class Terminal {
     return false;
   }
   void Signal(int signal) { kill(pid_, signal); }
+  // The job's group is the terminal's foreground group.
+  void SignalJob(int signal) {
+    job_ = tcgetpgrp(master_);
+    ASSERT_GT(job_, 0);
+    ASSERT_NE(job_, pid_);
+    kill(-job_, signal);
+  }
+  bool JobStopped() const {
+    std::ifstream stat("/proc/" + std::to_string(job_) + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = line.rfind(')');
+    return end != std::string::npos && line.compare(end + 1, 3, " T ") == 0;
+  }
   void Type(const std::string& keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), ssize_t(keys.size())); }
   void Resize(int columns, int rows) {
     columns_ = columns;
@@ -132,8 +153,29 @@ class Terminal {
   int columns_ = kTextColumns, rows_ = kTextRows;
 
  private:
+  // In the child: forks the job, which goes on to start the program, and waits
+  // for it as a shell does, ending as it ended.
+  static void RunAsJob() {
+    const pid_t job = fork();
+    if (job > 0) {
+      setpgid(job, job);
+      int status = 0;
+      while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+      }
+      if (WIFSIGNALED(status)) {
+        signal(WTERMSIG(status), SIG_DFL);
+        raise(WTERMSIG(status));
+      }
+      _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+    }
+    signal(SIGTTOU, SIG_IGN);
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    signal(SIGTTOU, SIG_DFL);
+  }
+
   int master_ = -1;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1, job_ = -1;
   termios before_{};
 };
 
@@ -217,6 +259,40 @@ TEST_F(TerminalHostTest, SigtermGivesTheTerminalBack) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_FALSE(t.term_.AlternateScreen());
   EXPECT_TRUE(t.term_.CursorVisible());
+  EXPECT_TRUE(t.SettingsAsBefore());
+}
+
+// Ctrl+Z gives the shell the terminal as it was; fg brings the program back
+// in single-key mode with its whole screen drawn again, and its keys work.
+TEST_F(TerminalHostTest, CtrlZGivesTheTerminalBackAndFgDrawsItAgain) {
+  const std::string question = "Czy chcesz slyszec Adlib-muze?";
+  Terminal t(kTextColumns, kTextRows, true);
+  ASSERT_TRUE(t.ReadUntil([&] { return t.Shows(question); }, kPatience));
+  ASSERT_FALSE(t.SettingsAsBefore());
+  t.SignalJob(SIGTSTP);
+  ASSERT_TRUE(t.ReadUntil([&] { return t.JobStopped(); }, kPatience)) << "the program did not stop";
+  EXPECT_TRUE(t.SettingsAsBefore());
+  EXPECT_FALSE(t.term_.AlternateScreen());
+  EXPECT_TRUE(t.term_.CursorVisible());
+  EXPECT_FALSE(t.Shows(question)) << "the shell's screen is shown";
+
+  t.SignalJob(SIGCONT);
+  EXPECT_TRUE(t.ReadUntil([&] { return t.term_.AlternateScreen() && t.Shows(question); }, kPatience))
+      << "the screen was not drawn again";
+  EXPECT_FALSE(t.JobStopped());
+  EXPECT_FALSE(t.SettingsAsBefore()) << "single-key mode again";
+
+  // Stopped by SIGSTOP, while the shell draws on the screen: drawn again too.
+  t.SignalJob(SIGSTOP);
+  ASSERT_TRUE(t.ReadUntil([&] { return t.JobStopped(); }, kPatience));
+  t.term_.Feed("\x1b[2Jjob 1 stopped");
+  t.SignalJob(SIGCONT);
+  EXPECT_TRUE(t.ReadUntil([&] { return t.Shows(question) && !t.Shows("job 1 stopped"); }, kPatience));
+  t.Type("\x1b");
+  const int status = t.Wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(t.term_.AlternateScreen());
+  EXPECT_TRUE(t.Shows("ESC pressed...")) << "the answer reached the program";
   EXPECT_TRUE(t.SettingsAsBefore());
 }
 

@@ -25,7 +25,10 @@ namespace {
 // signal left open, then the modes go back and the title saved at the start.
 constexpr char kLeave[] = "\x18\x1b[0m\x1b[?1049l\x1b[?25h\x1b[?7h\x1b[23;2t";
 constexpr char kEnter[] = "\x1b[22;2t\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
+// Back after a stop that the modes outlived: everything drawn anew on a clear screen.
+constexpr char kRedraw[] = "\x18\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
 constexpr int kAnswerWaitMs = 1000;
+constexpr int kFinishFrameMs = 1000;
 constexpr int kHeldKeyPollMs = 20;
 
 int64_t SteadyNs() {
@@ -33,18 +36,37 @@ int64_t SteadyNs() {
       .count();
 }
 
-// The size changed: the handler only wakes the host, which reads the size itself.
-// It may run on any of the program's threads.
+// The size changed, Ctrl+Z, the program continued: the handlers only wake the
+// host, which does the work itself. They may run on any of the program's threads.
 std::atomic<bool> sizeChanged{true};
-std::atomic<int> sizeWakeFd{-1};
-struct sigaction previousWinch;
+std::atomic<bool> stopAsked{false};
+std::atomic<bool> continued{false};
+std::atomic<int> hostWakeFd{-1};
+constexpr int kHostSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+struct sigaction previousActions[std::size(kHostSignals)];
 
-void OnWinch(int) {
-  sizeChanged = true;
+void OnHostSignal(int signal) {
+  const int saved = errno;
+  if (signal == SIGWINCH) sizeChanged = true;
+  if (signal == SIGTSTP) stopAsked = true;
+  if (signal == SIGCONT) continued = true;
   const char byte = 2;
-  if (const int fd = sizeWakeFd; fd >= 0) {
+  if (const int fd = hostWakeFd; fd >= 0) {
     [[maybe_unused]] const ssize_t n = write(fd, &byte, 1);
   }
+  errno = saved;
+}
+
+// Stops the program as Ctrl+Z does by default; in a process group that no shell
+// could continue the system ignores it, and this returns at once.
+void StopAsCtrlZDoes() {
+  struct sigaction standard {};
+  struct sigaction ours;
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(SIGTSTP, &standard, &ours);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
 }
 
 void WriteAll(int fd, const std::string& bytes) {
@@ -103,13 +125,15 @@ bool TerminalHost::Start(std::string& error) {
   writer_ = std::make_unique<FrameWriter>(STDOUT_FILENO, wakePipe_[1], PixelModeFromAnswers(answers), depth,
                                           SynchronizedOutputFromAnswers(answers));
   writer_->Start();
-  sizeWakeFd = wakePipe_[1];
+  hostWakeFd = wakePipe_[1];
   sizeChanged = true;
+  stopAsked = false;
+  continued = false;
   struct sigaction action {};
-  action.sa_handler = OnWinch;
+  action.sa_handler = OnHostSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &action, &previousWinch);
+  for (size_t i = 0; i < std::size(kHostSignals); ++i) sigaction(kHostSignals[i], &action, &previousActions[i]);
 
   // Lines on standard error would land in the middle of the picture: they are
   // kept until the terminal is given back.
@@ -134,8 +158,8 @@ void TerminalHost::Shutdown() {
   }
   started_ = false;
   if (writer_) writer_->Stop();
-  sigaction(SIGWINCH, &previousWinch, nullptr);
-  sizeWakeFd = -1;
+  for (size_t i = 0; i < std::size(kHostSignals); ++i) sigaction(kHostSignals[i], &previousActions[i], nullptr);
+  hostWakeFd = -1;
   input_.Stop();  // writes kLeave and gives the settings back
   TerminalInput::SetLeaveSequence(nullptr);
   std::fflush(stderr);
@@ -175,11 +199,45 @@ void TerminalHost::FollowSize() {
   shown_.reset();
 }
 
+// The frame in hand written whole: half of one would land on the shell's screen.
+void TerminalHost::FinishFrame() {
+  for (int waited = 0; waited < kFinishFrameMs && !writer_->Ready(); waited += 10) {
+    pollfd wake{wakePipe_[0], POLLIN, 0};
+    poll(&wake, 1, 10);
+  }
+}
+
+// Ctrl+Z gives the terminal back before the program stops; once the program is
+// in the terminal's foreground again, single-key mode comes back and the whole
+// screen is drawn anew. Meanwhile nothing is drawn and no key read.
+void TerminalHost::FollowStops() {
+  if (stopAsked.exchange(false) && !suspended_) {
+    FinishFrame();
+    input_.Suspend();
+    suspended_ = true;
+    StopAsCtrlZDoes();
+    continued = true;  // the stop may have been ignored
+  }
+  if (!continued.exchange(false)) return;
+  FinishFrame();
+  if (!input_.Resume()) return;
+  // Stopped by SIGSTOP the modes stayed, but the shell may have drawn meanwhile.
+  WriteAll(STDOUT_FILENO, suspended_ ? kEnter : kRedraw);
+  suspended_ = false;
+  sizeChanged = true;
+  screen_->Invalidate();
+  tooSmallShown_ = false;
+  pictureShown_ = false;
+  shown_.reset();
+}
+
 // While the terminal is too small the keys wait in it: nothing the program
 // would do with them could be seen.
 void TerminalHost::PumpEvents() {
   if (!started_) return;
   sound_.OpenOnceNeeded();
+  FollowStops();
+  if (suspended_) return;
   FollowSize();
   if (!screen_->Fits()) return;
   scanBytes_.clear();
@@ -192,6 +250,8 @@ void TerminalHost::PumpEvents() {
 // has been written; otherwise this one is dropped and the next is tried.
 void TerminalHost::PresentIfDue() {
   if (!started_) return;
+  FollowStops();
+  if (suspended_) return;
   FollowSize();
   const auto frame = int64_t(FrameAt(machine_.vga, NowNs()));
   if (frame == lastFrame_ && shown_) return;
@@ -228,8 +288,8 @@ void TerminalHost::PresentIfDue() {
 
 void TerminalHost::Sleep(int timeoutMs) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-  // Keys wait while the terminal is too small: only the pipe wakes then.
-  const bool keys = screen_->Fits();
+  // Keys wait while the terminal is too small or the shell's: only the pipe wakes then.
+  const bool keys = screen_->Fits() && !suspended_;
   poll(keys ? fds : fds + 1, keys ? 2 : 1, timeoutMs);
   char drain[64];
   while (read(wakePipe_[0], drain, sizeof drain) > 0) {

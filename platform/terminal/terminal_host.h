@@ -43,6 +43,8 @@ class TerminalHost : public Host {
 
  private:
   void PumpEvents();
+  void FollowStops();
+  void FinishFrame();
   void FollowSize();
   void PresentIfDue();
   void Sleep(int timeoutMs);
@@ -59,6 +61,7 @@ class TerminalHost : public Host {
   std::unique_ptr<FrameWriter> writer_;
   int wakePipe_[2] = {-1, -1};
   int cellWidth_ = 0, cellHeight_ = 0;
+  bool suspended_ = false;  // stopped by Ctrl+Z: the terminal is the shell's
   bool tooSmallShown_ = false;
   bool pictureShown_ = false;      // the last frame drawn was a picture
   std::optional<uint64_t> shown_;  // the display key of what the terminal shows

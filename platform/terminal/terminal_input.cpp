@@ -18,6 +18,7 @@ namespace {
 // handler can reach them.
 struct termios savedSettings;
 volatile sig_atomic_t settingsSaved = 0;
+volatile sig_atomic_t suspended = 0;  // the terminal is the shell's until Resume
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 struct sigaction previousActions[std::size(kSignals)];
@@ -25,6 +26,7 @@ struct sigaction previousActions[std::size(kSignals)];
 std::atomic<const char*> leaveSequence{nullptr};
 
 void RestoreSettings() {
+  if (suspended) return;
   if (const char* leave = leaveSequence) {
     for (size_t left = std::strlen(leave); left > 0;) {
       const ssize_t n = write(STDOUT_FILENO, leave, left);
@@ -54,6 +56,15 @@ void OnSignal(int signal, siginfo_t* info, void* context) {
   }
 }
 
+void SingleKeyMode() {
+  struct termios raw = savedSettings;
+  raw.c_lflag &= tcflag_t(~(ICANON | ECHO));
+  raw.c_iflag &= tcflag_t(~(ICRNL | IXON));
+  raw.c_cc[VMIN] = 0;  // reads return at once, with what is there
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+}
+
 }  // namespace
 
 void TerminalInput::SetLeaveSequence(const char* bytes) { leaveSequence = bytes; }
@@ -67,12 +78,7 @@ bool TerminalInput::Start() {
   sigemptyset(&action.sa_mask);
   for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &previousActions[i]);
   settingsSaved = 1;
-  struct termios raw = savedSettings;
-  raw.c_lflag &= tcflag_t(~(ICANON | ECHO));
-  raw.c_iflag &= tcflag_t(~(ICRNL | IXON));
-  raw.c_cc[VMIN] = 0;  // reads return at once, with what is there
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  SingleKeyMode();
   started_ = true;
   return true;
 }
@@ -81,8 +87,24 @@ void TerminalInput::Stop() {
   if (!started_) return;
   RestoreSettings();
   settingsSaved = 0;
+  suspended = 0;
   for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previousActions[i], nullptr);
   started_ = false;
+}
+
+void TerminalInput::Suspend() {
+  if (!started_) return;
+  RestoreSettings();
+  suspended = 1;
+}
+
+bool TerminalInput::Resume() {
+  if (!started_ || tcgetpgrp(STDIN_FILENO) != getpgrp()) return false;
+  // The shell may have changed them meanwhile (stty): those are given back at the end.
+  if (suspended) tcgetattr(STDIN_FILENO, &savedSettings);
+  SingleKeyMode();
+  suspended = 0;
+  return true;
 }
 
 void TerminalInput::Press(PcKey key, int64_t nowNs, std::vector<uint8_t>& scanBytes) {

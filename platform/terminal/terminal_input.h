@@ -25,6 +25,13 @@ class TerminalInput {
   bool Start();
   // Gives the terminal its settings back.
   void Stop();
+  // Gives the terminal its settings back (and the leave sequence) while the
+  // program is stopped by Ctrl+Z; a signal's way out meanwhile writes nothing.
+  void Suspend();
+  // Single-key mode again, from the settings the terminal has now after a
+  // Suspend; false (nothing changed) while the program is not in the terminal's
+  // foreground.
+  bool Resume();
   // Keys come from the terminal (Start succeeded).
   bool active() const { return started_; }
   // Bytes written to standard output whenever the settings are given back, a
