@@ -78,6 +78,10 @@ struct StandardAnsiInterpreter {
   void Select();
   void Execute(uint8_t final);
   void StartSequence();
+  // A byte inside ESC[...: false when it breaks the sequence and acts as in the text.
+  bool FeedSequence(uint8_t c);
+  // A byte of the text: a control or a glyph.
+  void FeedText(uint8_t c);
   void Feed(uint8_t c);
 };
 
@@ -249,59 +253,39 @@ void StandardAnsiInterpreter::StartSequence() {
   intermediate = 0;
 }
 
-void StandardAnsiInterpreter::Feed(uint8_t c) {
-  switch (state) {
-    case State::Text:
-      break;
-    case State::Escape:
-      if (c == '[') {
-        StartSequence();
-        state = State::Sequence;
-        return;
-      }
-      if (c >= 0x20 && c <= 0x2F) return;  // intermediates of a two-byte escape
-      state = State::Text;
-      if (c >= 0x30 && c <= 0x7E) return;  // ESC 7, ESC c and the like
-      break;                               // a control byte ends the escape and acts
-    case State::Sequence:
-      if (c >= '0' && c <= '9') {
-        if (paramCount < kMaxParams) {
-          params[paramCount] = std::min(params[paramCount] * 10 + uint32_t(c - '0'), kMaxParamValue);
-          digitsPending = true;
-        }
-        return;
-      }
-      if (c == ';') {
-        if (paramCount < kMaxParams) ++paramCount;
-        digitsPending = false;
-        return;
-      }
-      if (c >= 0x3C && c <= 0x3F) {  // "?" and the other private markers
-        privateMode = true;
-        return;
-      }
-      if (c >= 0x20 && c <= 0x2F) {  // intermediate bytes
-        intermediate = c;
-        return;
-      }
-      if (c >= 0x40 && c <= 0x7E) {
-        // The digits after the last ";" (or the only ones) count as one more parameter.
-        if (digitsPending && paramCount < kMaxParams) ++paramCount;
-        state = State::Text;
-        Execute(c);
-        return;
-      }
-      state = State::Text;  // a broken sequence: the byte acts as in the text
-      break;
-    case State::Music:
-      if (c == kMusicEnd) {
-        state = State::Text;
-        return;
-      }
-      if (c >= 0x20 && c < 0x80) return;
-      state = State::Text;  // a byte no tune holds: the tune was never closed
-      break;
+inline bool StandardAnsiInterpreter::FeedSequence(uint8_t c) {
+  if (c >= '0' && c <= '9') {
+    if (paramCount < kMaxParams) {
+      params[paramCount] = std::min(params[paramCount] * 10 + uint32_t(c - '0'), kMaxParamValue);
+      digitsPending = true;
+    }
+    return true;
   }
+  if (c == ';') {
+    if (paramCount < kMaxParams) ++paramCount;
+    digitsPending = false;
+    return true;
+  }
+  if (c >= 0x3C && c <= 0x3F) {  // "?" and the other private markers
+    privateMode = true;
+    return true;
+  }
+  if (c >= 0x20 && c <= 0x2F) {  // intermediate bytes
+    intermediate = c;
+    return true;
+  }
+  if (c >= 0x40 && c <= 0x7E) {
+    // The digits after the last ";" (or the only ones) count as one more parameter.
+    if (digitsPending && paramCount < kMaxParams) ++paramCount;
+    state = State::Text;
+    Execute(c);
+    return true;
+  }
+  state = State::Text;  // a broken sequence: the byte acts as in the text
+  return false;
+}
+
+inline void StandardAnsiInterpreter::FeedText(uint8_t c) {
   switch (c) {
     case kEscape:
       state = State::Escape;
@@ -327,6 +311,35 @@ void StandardAnsiInterpreter::Feed(uint8_t c) {
       Glyph(c);
       break;
   }
+}
+
+void StandardAnsiInterpreter::Feed(uint8_t c) {
+  switch (state) {
+    case State::Text:
+      break;
+    case State::Escape:
+      if (c == '[') {
+        StartSequence();
+        state = State::Sequence;
+        return;
+      }
+      if (c >= 0x20 && c <= 0x2F) return;  // intermediates of a two-byte escape
+      state = State::Text;
+      if (c >= 0x30 && c <= 0x7E) return;  // ESC 7, ESC c and the like
+      break;                               // a control byte ends the escape and acts
+    case State::Sequence:
+      if (FeedSequence(c)) return;
+      break;
+    case State::Music:
+      if (c == kMusicEnd) {
+        state = State::Text;
+        return;
+      }
+      if (c >= 0x20 && c < 0x80) return;
+      state = State::Text;  // a byte no tune holds: the tune was never closed
+      break;
+  }
+  FeedText(c);
 }
 
 StandardAnsiResult RenderStandardAnsi(const uint8_t* data, int32_t size, TextCanvas& canvas, int32_t originX,
