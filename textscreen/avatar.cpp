@@ -36,6 +36,9 @@ struct Translator {
     Text("\x1b[u");
   }
   void Run(const uint8_t* data, int32_t size, int depth);
+  // The ^V command whose code follows data[i]: i moves past its operands; false
+  // when they are cut short.
+  bool Command(const uint8_t* data, int32_t size, int32_t& i, int depth);
 };
 
 void Translator::Run(const uint8_t* data, int32_t size, int depth) {
@@ -56,63 +59,67 @@ void Translator::Run(const uint8_t* data, int32_t size, int depth) {
       for (int n = 0; n < data[i + 2]; ++n) Glyph(data[i + 1]);
       i += 2;
     } else if (c == kCommand) {
-      if (left < 1) return cut();
-      const uint8_t command = data[++i];
-      const int32_t rest = size - i - 1;
-      const uint8_t* op = data + i + 1;
-      static constexpr int kOperands[] = {0, 1, 0, 0, 0, 0, 0, 0, 2, 0, 5, 5, 3, 4, 0};
-      const int need = command < std::size(kOperands) ? kOperands[command] : 0;
-      if (rest < need) return cut();
-      switch (command) {
-        case 0x01:
-          AppendAttribute(out, op[0] & 0x7F);
-          break;
-        case 0x02:
-          Text("\x1b[5m");
-          break;
-        case 0x03:
-          Text("\x1b[A");
-          break;
-        case 0x04:
-          Text("\x1b[B");
-          break;
-        case 0x05:
-          Text("\x1b[D");
-          break;
-        case 0x06:
-          Text("\x1b[C");
-          break;
-        case 0x07:
-          Text("\x1b[K");
-          break;
-        case 0x08:
-          Text("\x1b[" + std::to_string(op[0]) + ";" + std::to_string(op[1]) + "H");
-          break;
-        case 0x0A:
-        case 0x0B:
-          if (note.empty()) note = "scrolls an area, which is not shown";
-          break;
-        case 0x0C:
-          Fill(op[0] & 0x7F, ' ', op[1], op[2]);
-          break;
-        case 0x0D:
-          Fill(op[0], op[1], op[2], op[3]);
-          break;
-        case 0x19: {
-          if (rest < 1 || rest < 2 + op[0]) return cut();
-          const int length = op[0], times = op[1 + length];
-          for (int n = 0; n < times && depth < kMaxDepth && !full; ++n) Run(op + 1, length, depth + 1);
-          i += 2 + length;
-          break;
-        }
-        default:
-          break;  // insert mode, deleting a character: nothing for a picture
-      }
-      i += need;
+      if (left < 1 || !Command(data, size, i, depth)) return cut();
     } else if (c != kEndOfFile) {
       out.push_back(c);  // text, controls and ANSI sequences, as they are
     }
   }
+}
+
+bool Translator::Command(const uint8_t* data, int32_t size, int32_t& i, int depth) {
+  const uint8_t command = data[++i];
+  const int32_t rest = size - i - 1;
+  const uint8_t* op = data + i + 1;
+  static constexpr int kOperands[] = {0, 1, 0, 0, 0, 0, 0, 0, 2, 0, 5, 5, 3, 4, 0};
+  const int need = command < std::size(kOperands) ? kOperands[command] : 0;
+  if (rest < need) return false;
+  switch (command) {
+    case 0x01:
+      AppendAttribute(out, op[0] & 0x7F);
+      break;
+    case 0x02:
+      Text("\x1b[5m");
+      break;
+    case 0x03:
+      Text("\x1b[A");
+      break;
+    case 0x04:
+      Text("\x1b[B");
+      break;
+    case 0x05:
+      Text("\x1b[D");
+      break;
+    case 0x06:
+      Text("\x1b[C");
+      break;
+    case 0x07:
+      Text("\x1b[K");
+      break;
+    case 0x08:
+      Text("\x1b[" + std::to_string(op[0]) + ";" + std::to_string(op[1]) + "H");
+      break;
+    case 0x0A:
+    case 0x0B:
+      if (note.empty()) note = "scrolls an area, which is not shown";
+      break;
+    case 0x0C:
+      Fill(op[0] & 0x7F, ' ', op[1], op[2]);
+      break;
+    case 0x0D:
+      Fill(op[0], op[1], op[2], op[3]);
+      break;
+    case 0x19: {
+      if (rest < 1 || rest < 2 + op[0]) return false;
+      const int length = op[0], times = op[1 + length];
+      for (int n = 0; n < times && depth < kMaxDepth && !full; ++n) Run(op + 1, length, depth + 1);
+      i += 2 + length;
+      break;
+    }
+    default:
+      break;  // insert mode, deleting a character: nothing for a picture
+  }
+  i += need;
+  return true;
 }
 
 }  // namespace
