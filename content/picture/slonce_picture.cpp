@@ -264,9 +264,9 @@ std::vector<uint32_t> MedianCut(const std::vector<uint32_t>& pixels, size_t want
   return palette;
 }
 
-}  // namespace
-
-formats::GifImage MakeSlonce() {
+// The landscape at sunset in full colour: hills, sun, sky and sea, the stars,
+// the birds and the title.
+std::vector<Colour> PaintScene() {
   std::vector<Colour> scene(size_t(kWidth) * kHeight);
   Random waves{1977};
   std::vector<double> streakEnds(size_t(kHeight) * 2, -1);
@@ -296,7 +296,12 @@ formats::GifImage MakeSlonce() {
   PaintBird(scene, 478, 152, 6);
   PaintBird(scene, 186, 196, 7);
   PaintTitle(scene);
+  return scene;
+}
 
+// The scene in 256 colours: each pixel the nearest of the palette that median cut
+// picks.
+formats::GifImage Indexed(const std::vector<Colour>& scene) {
   // Six bits a component are all the display shows: colours that differ only below
   // them would waste entries of the table.
   std::vector<uint32_t> pixels(scene.size());
@@ -331,5 +336,9 @@ formats::GifImage MakeSlonce() {
   }
   return image;
 }
+
+}  // namespace
+
+formats::GifImage MakeSlonce() { return Indexed(PaintScene()); }
 
 }  // namespace content
