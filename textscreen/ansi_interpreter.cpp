@@ -2,7 +2,6 @@
 // cursor, set colours, clear the canvas and save or restore positions.
 #include "textscreen/ansi_interpreter.h"
 
-#include <algorithm>
 #include <array>
 
 #include "textscreen/ansi_colours.h"
