@@ -55,10 +55,13 @@ void Problem(const std::string& problem) {
   std::fprintf(stderr, "korvale2-headless: %s\n", platform::Printable(problem).c_str());
 }
 
-}  // namespace
+constexpr int kGoOn = -1;  // a step's result when the run goes on; any other is the exit code
 
-int main(int argc, char** argv) {
-  std::string scriptPath, packPath;
+struct Arguments {
+  std::string scriptPath, packPath;  // packPath empty: korvale2.dat of the current folder
+};
+
+int ParseArguments(int argc, char** argv, Arguments& args) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -67,25 +70,28 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arg.size() > 1 && arg[0] == '-') return Usage("unknown option " + arg);
-    if (!packPath.empty()) return Usage("expected a script and at most one pack");
-    (scriptPath.empty() ? scriptPath : packPath) = arg;
+    if (!args.packPath.empty()) return Usage("expected a script and at most one pack");
+    (args.scriptPath.empty() ? args.scriptPath : args.packPath) = arg;
   }
-  if (scriptPath.empty()) return Usage("expected a script");
+  if (args.scriptPath.empty()) return Usage("expected a script");
+  return kGoOn;
+}
 
+int ReadScript(const std::string& path, tools::headless::KeyScript& script) {
   std::vector<uint8_t> text;
   std::string error;
-  if (!tools::ReadFileBytes(scriptPath, kScriptLimit, text, error)) {
+  if (!tools::ReadFileBytes(path, kScriptLimit, text, error) ||
+      !tools::headless::ParseKeyScript(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), path,
+                                       script, error)) {
     Problem(error);
     return kExitUsage;
   }
-  tools::headless::KeyScript script;
-  if (!tools::headless::ParseKeyScript(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()),
-                                       scriptPath, script, error)) {
-    Problem(error);
-    return kExitUsage;
-  }
-  // Outputs are looked at before the run: none may replace the script, the
-  // pack, another output or anything that is not a regular file.
+  return kGoOn;
+}
+
+// Outputs are looked at before the run: none may replace the script, the pack,
+// another output or anything that is not a regular file.
+int CheckOutputs(const tools::headless::KeyScript& script, const Arguments& args) {
   struct Output {
     std::string path, use;
   };
@@ -95,10 +101,10 @@ int main(int argc, char** argv) {
                                          FormatMs(capture.atMs) + " ms"});
   if (!script.soundPath.empty()) outputs.push_back({script.soundPath, "the sound"});
   if (!script.video.path.empty()) outputs.push_back({script.video.path, "the video"});
-  const std::string pack = packPath.empty() ? archive::kArchiveName : packPath;
+  const std::string pack = args.packPath.empty() ? archive::kArchiveName : args.packPath;
   std::map<std::string, const Output*> named;
   for (const Output& output : outputs) {
-    std::string problem = tools::CheckOutput(output.path, {scriptPath, pack});
+    std::string problem = tools::CheckOutput(output.path, {args.scriptPath, pack});
     const auto [earlier, fresh] = named.emplace(tools::FileIdentity(output.path), &output);
     if (problem.empty() && !fresh && !earlier->first.empty())
       problem = output.path + ": named for both " + earlier->second->use + " and " + output.use + "; not written";
@@ -107,12 +113,17 @@ int main(int argc, char** argv) {
       return kExitOutput;
     }
   }
+  return kGoOn;
+}
 
-  platform::HeadlessPc pc;
+// The pack, the window titles on standard output, and the script's keys and
+// time limit.
+int PrepareMachine(platform::HeadlessPc& pc, app::ViewerState& state, const tools::headless::KeyScript& script,
+                   const Arguments& args) {
   pc.machine.console.set_copy_to_stdout(true);
-  app::ViewerState state;
   state.OpeningBaud = script.baud;
-  if (!packPath.empty() && !programs::MapPack(packPath, pc.machine.dos, state, "korvale2-headless", error)) {
+  std::string error;
+  if (!args.packPath.empty() && !programs::MapPack(args.packPath, pc.machine.dos, state, "korvale2-headless", error)) {
     Problem(error);
     return kExitUsage;
   }
@@ -123,64 +134,101 @@ int main(int argc, char** argv) {
   for (const auto& scan : script.scans) pc.host.ScheduleScanBytes(scan.atMs, scan.bytes);
   for (const std::string& typed : script.typed) pc.host.TypeWhenAsked(typed);
   if (script.limitMs >= 0) pc.host.set_time_limit_ms(script.limitMs);
-  // The sound goes to its file as it is made: an hour of it is 350 MB.
+  return kGoOn;
+}
+
+// What the script asks to be written while the program runs.
+struct Recording {
+  explicit Recording(platform::HeadlessPc& pc) : video(pc) {}
+
   platform::WavStream sound;
+  tools::headless::VideoCapture video;
+  int failures = 0;
+  size_t capturesTaken = 0;
+};
+
+int StartRecording(platform::HeadlessPc& pc, const tools::headless::KeyScript& script, Recording& recording) {
+  std::string error;
+  // The sound goes to its file as it is made: an hour of it is 350 MB.
   if (!script.soundPath.empty()) {
-    if (!sound.Open(script.soundPath, platform::kSampleRateHz, error)) {
+    if (!recording.sound.Open(script.soundPath, platform::kSampleRateHz, error)) {
       Problem(error);
       return kExitOutput;
     }
-    pc.host.add_sound_sink([&sound](const int16_t* samples, size_t count) { sound.Write(samples, count); });
+    pc.host.add_sound_sink(
+        [&recording](const int16_t* samples, size_t count) { recording.sound.Write(samples, count); });
   }
-  tools::headless::VideoCapture video(pc);
-  if (!script.video.path.empty() && !video.Open(script.video, error)) {
+  if (!script.video.path.empty() && !recording.video.Open(script.video, error)) {
     Problem(error);
     return kExitOutput;
   }
-
-  int outputFailures = 0;
-  size_t capturesTaken = 0;
   for (const auto& capture : script.captures) {
-    pc.host.ScheduleAction(capture.atMs, [&pc, &capture, &outputFailures, &capturesTaken] {
+    pc.host.ScheduleAction(capture.atMs, [&pc, &capture, &recording] {
       std::string problem;
       const std::string dump = capture.textDump ? pc.host.TextScreenDump() : "";
       const bool ok = capture.textDump ? tools::WriteFileBytes(capture.path, dump.data(), dump.size(), problem)
                                        : platform::WritePng(capture.path, pc.host.Screenshot(), problem);
       if (!ok) {
         Problem(problem);
-        ++outputFailures;
+        ++recording.failures;
       }
-      ++capturesTaken;
+      ++recording.capturesTaken;
     });
   }
+  return kGoOn;
+}
 
-  int exitCode = 0;
+// The program's exit code, or kExitTimeout when the host stopped it.
+int RunSession(app::ViewerState& state, const std::string& scriptPath) {
   try {
-    exitCode = app::RunProgram(state);
+    return app::RunProgram(state);
   } catch (const platform::HostStopped& stopped) {
     std::fflush(stdout);
     std::fputc('\n', stderr);
     Problem(scriptPath + ": " + stopped.what());
-    exitCode = kExitTimeout;
+    return kExitTimeout;
   }
+}
+
+// Completes the files, reports what was not taken; adds to the failures.
+void FinishRecording(platform::HeadlessPc& pc, const tools::headless::KeyScript& script, Recording& recording) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     Problem(std::string("standard output: cannot write: ") + std::strerror(errno));
-    ++outputFailures;
+    ++recording.failures;
   }
-
   const double endMs = double(pc.host.NowNs()) / 1e6;
-  if (capturesTaken < script.captures.size())
+  if (recording.capturesTaken < script.captures.size())
     std::fprintf(stderr, "korvale2-headless: %zu capture(s) not taken: the program ended at %.0f ms\n",
-                 script.captures.size() - capturesTaken, endMs);
+                 script.captures.size() - recording.capturesTaken, endMs);
   pc.host.clear_sound_sinks();
-  if (!script.soundPath.empty() && !sound.Finish(error)) {
+  std::string error;
+  if (!script.soundPath.empty() && !recording.sound.Finish(error)) {
     Problem(error);
-    ++outputFailures;
+    ++recording.failures;
   }
-  if (!script.video.path.empty() && !video.Finish(error)) {
+  if (!script.video.path.empty() && !recording.video.Finish(error)) {
     Problem(error);
-    ++outputFailures;
+    ++recording.failures;
   }
-  if (outputFailures && exitCode == 0) exitCode = kExitOutput;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments args;
+  tools::headless::KeyScript script;
+  if (const int code = ParseArguments(argc, argv, args); code != kGoOn) return code;
+  if (const int code = ReadScript(args.scriptPath, script); code != kGoOn) return code;
+  if (const int code = CheckOutputs(script, args); code != kGoOn) return code;
+
+  platform::HeadlessPc pc;
+  app::ViewerState state;
+  Recording recording(pc);
+  if (const int code = PrepareMachine(pc, state, script, args); code != kGoOn) return code;
+  if (const int code = StartRecording(pc, script, recording); code != kGoOn) return code;
+
+  int exitCode = RunSession(state, args.scriptPath);
+  FinishRecording(pc, script, recording);
+  if (recording.failures && exitCode == 0) exitCode = kExitOutput;
   return exitCode;
 }
