@@ -6,7 +6,7 @@
 
 #include "archive/resource_archive.h"
 
-namespace app {
+namespace programs {
 
 namespace {
 
@@ -45,4 +45,4 @@ std::string FindDefaultPack(const std::vector<std::string>& places) {
   return {};
 }
 
-}  // namespace app
+}  // namespace programs

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace programs {
 
 // The installed pack's possible places, in the order they are tried:
 // $XDG_DATA_HOME (default ~/.local/share), each folder of $XDG_DATA_DIRS (default
@@ -19,4 +19,4 @@ std::vector<std::string> InstalledPackPlaces(const char* xdgDataHome, const char
 // first installed one of `places` that exists.
 std::string FindDefaultPack(const std::vector<std::string>& places);
 
-}  // namespace app
+}  // namespace programs

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace app {
+namespace programs {
 namespace {
 
 namespace fs = std::filesystem;
@@ -64,4 +64,4 @@ TEST(FindDefaultPack, CurrentFolderFirstThenTheFirstInstalledFile) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace programs

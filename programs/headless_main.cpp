@@ -41,7 +41,7 @@ constexpr const char* kUsage =
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "korvale2-headless: %s\n%s%s", platform::Printable(problem).c_str(), kUsage,
-               tools::headless::kScriptHelp);
+               programs::kScriptHelp);
   return kExitUsage;
 }
 
@@ -66,7 +66,7 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
-      std::fputs(tools::headless::kScriptHelp, stdout);
+      std::fputs(programs::kScriptHelp, stdout);
       return 0;
     }
     if (arg.size() > 1 && arg[0] == '-') return Usage("unknown option " + arg);
@@ -77,12 +77,12 @@ int ParseArguments(int argc, char** argv, Arguments& args) {
   return kGoOn;
 }
 
-int ReadScript(const std::string& path, tools::headless::KeyScript& script) {
+int ReadScript(const std::string& path, programs::KeyScript& script) {
   std::vector<uint8_t> text;
   std::string error;
   if (!tools::ReadFileBytes(path, kScriptLimit, text, error) ||
-      !tools::headless::ParseKeyScript(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), path,
-                                       script, error)) {
+      !programs::ParseKeyScript(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), path, script,
+                                error)) {
     Problem(error);
     return kExitUsage;
   }
@@ -91,7 +91,7 @@ int ReadScript(const std::string& path, tools::headless::KeyScript& script) {
 
 // Outputs are looked at before the run: none may replace the script, the pack,
 // another output or anything that is not a regular file.
-int CheckOutputs(const tools::headless::KeyScript& script, const Arguments& args) {
+int CheckOutputs(const programs::KeyScript& script, const Arguments& args) {
   struct Output {
     std::string path, use;
   };
@@ -118,7 +118,7 @@ int CheckOutputs(const tools::headless::KeyScript& script, const Arguments& args
 
 // The pack, the window titles on standard output, and the script's keys and
 // time limit.
-int PrepareMachine(platform::HeadlessPc& pc, app::ViewerState& state, const tools::headless::KeyScript& script,
+int PrepareMachine(platform::HeadlessPc& pc, app::ViewerState& state, const programs::KeyScript& script,
                    const Arguments& args) {
   pc.machine.console.set_copy_to_stdout(true);
   state.OpeningBaud = script.baud;
@@ -142,12 +142,12 @@ struct Recording {
   explicit Recording(platform::HeadlessPc& pc) : video(pc) {}
 
   platform::WavStream sound;
-  tools::headless::VideoCapture video;
+  programs::VideoCapture video;
   int failures = 0;
   size_t capturesTaken = 0;
 };
 
-int StartRecording(platform::HeadlessPc& pc, const tools::headless::KeyScript& script, Recording& recording) {
+int StartRecording(platform::HeadlessPc& pc, const programs::KeyScript& script, Recording& recording) {
   std::string error;
   // The sound goes to its file as it is made: an hour of it is 350 MB.
   if (!script.soundPath.empty()) {
@@ -191,7 +191,7 @@ int RunSession(app::ViewerState& state, const std::string& scriptPath) {
 }
 
 // Completes the files, reports what was not taken; adds to the failures.
-void FinishRecording(platform::HeadlessPc& pc, const tools::headless::KeyScript& script, Recording& recording) {
+void FinishRecording(platform::HeadlessPc& pc, const programs::KeyScript& script, Recording& recording) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     Problem(std::string("standard output: cannot write: ") + std::strerror(errno));
     ++recording.failures;
@@ -216,7 +216,7 @@ void FinishRecording(platform::HeadlessPc& pc, const tools::headless::KeyScript&
 
 int main(int argc, char** argv) {
   Arguments args;
-  tools::headless::KeyScript script;
+  programs::KeyScript script;
   if (const int code = ParseArguments(argc, argv, args); code != kGoOn) return code;
   if (const int code = ReadScript(args.scriptPath, script); code != kGoOn) return code;
   if (const int code = CheckOutputs(script, args); code != kGoOn) return code;

@@ -32,7 +32,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace tools::headless {
+namespace programs {
 namespace {
 
 using platform::Image;
@@ -474,4 +474,4 @@ TEST_F(VideoSession, AnInterruptedRecordingLeavesNothingBehind) {
 }
 
 }  // namespace
-}  // namespace tools::headless
+}  // namespace programs

@@ -7,7 +7,7 @@
 #include "platform/output/video_writer.h"
 #include "textscreen/terminal_playback.h"
 
-namespace tools::headless {
+namespace programs {
 
 const char* const kScriptHelp =
     "Script lines (one command a line; blank lines and lines starting with # are skipped):\n"
@@ -255,4 +255,4 @@ bool ParseKeyScript(std::string_view text, const std::string& name, KeyScript& s
   return true;
 }
 
-}  // namespace tools::headless
+}  // namespace programs

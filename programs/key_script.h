@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tools::headless {
+namespace programs {
 
 struct KeyScript {
   struct ScanEvent {
@@ -38,4 +38,4 @@ extern const char* const kScriptHelp;
 // False with `error` set ("NAME:LINE: problem") at the first error.
 bool ParseKeyScript(std::string_view text, const std::string& name, KeyScript& script, std::string& error);
 
-}  // namespace tools::headless
+}  // namespace programs

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tools::headless {
+namespace programs {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -116,4 +116,4 @@ TEST(KeyScript, ErrorsNameTheLineAndTheProblem) {
 }
 
 }  // namespace
-}  // namespace tools::headless
+}  // namespace programs

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace tools::headless {
+namespace programs {
 
 namespace {
 
@@ -76,4 +76,4 @@ bool VideoCapture::Finish(std::string& error) {
   return writer_.Finish(error);
 }
 
-}  // namespace tools::headless
+}  // namespace programs

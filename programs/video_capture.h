@@ -19,7 +19,7 @@
 #include "platform/output/video_writer.h"
 #include "programs/key_script.h"
 
-namespace tools::headless {
+namespace programs {
 
 class VideoCapture {
  public:
@@ -51,4 +51,4 @@ class VideoCapture {
 int64_t PictureFrameAt(const platform::Vga& vga, int64_t ns);
 int64_t PictureStartNs(const platform::Vga& vga, int64_t frame);
 
-}  // namespace tools::headless
+}  // namespace programs

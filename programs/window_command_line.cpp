@@ -2,7 +2,7 @@
 
 #include "textscreen/terminal_playback.h"
 
-namespace app {
+namespace programs {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::string UsageText() {
          "The music question can also be answered in the terminal.\n";
 }
 
-}  // namespace app
+}  // namespace programs

@@ -8,7 +8,7 @@
 
 #include "platform/sdl/scaling.h"
 
-namespace app {
+namespace programs {
 
 struct CommandLine {
   enum class Action { kRun, kHelp, kVersion };
@@ -27,4 +27,4 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 // The text of --help.
 std::string UsageText();
 
-}  // namespace app
+}  // namespace programs

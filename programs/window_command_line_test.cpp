@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace app {
+namespace programs {
 namespace {
 
 using Action = CommandLine::Action;
@@ -84,4 +84,4 @@ TEST(UsageText, NamesEveryOption) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace programs

@@ -20,17 +20,17 @@
 #include "programs/window_command_line.h"
 
 int main(int argc, char** argv) {
-  app::CommandLine line;
+  programs::CommandLine line;
   std::string error;
-  if (!app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, error)) {
-    std::fprintf(stderr, "korvale2: %s\n%s", platform::Printable(error).c_str(), app::UsageText().c_str());
+  if (!programs::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), line, error)) {
+    std::fprintf(stderr, "korvale2: %s\n%s", platform::Printable(error).c_str(), programs::UsageText().c_str());
     return 2;
   }
-  if (line.action == app::CommandLine::Action::kHelp) {
-    std::fputs(app::UsageText().c_str(), stdout);
+  if (line.action == programs::CommandLine::Action::kHelp) {
+    std::fputs(programs::UsageText().c_str(), stdout);
     return 0;
   }
-  if (line.action == app::CommandLine::Action::kVersion) {
+  if (line.action == programs::CommandLine::Action::kVersion) {
     std::printf("korvale2 %s\n", KORVALE_VERSION);
     return 0;
   }
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   app::ViewerState state;
   state.OpeningBaud = line.baud;
   if (line.packPath.empty()) {
-    const std::string pack = app::FindDefaultPack(app::InstalledPackPlaces(
+    const std::string pack = programs::FindDefaultPack(programs::InstalledPackPlaces(
         std::getenv("XDG_DATA_HOME"), std::getenv("XDG_DATA_DIRS"), std::getenv("HOME"), KORVALE_INSTALLED_DATA_DIR));
     if (!pack.empty()) machine.dos.MapFile(archive::kArchiveName, pack);
   } else if (!programs::MapPack(line.packPath, machine.dos, state, "korvale2", error)) {

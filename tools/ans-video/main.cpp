@@ -88,7 +88,7 @@ int Record(const Request& request, const std::vector<uint8_t>& art, const std::v
   const bool ice = textscreen::ReadSauce(art.data(), int32_t(art.size()), sauce) && sauce.IceColours();
   vga.SetBlink(!ice);
 
-  tools::headless::VideoCapture video(pc);
+  programs::VideoCapture video(pc);
   if (!video.Open({request.videoPath, request.scale}, error)) return kCli.Fail(error);
   music::PlayerStatics player;
   music::PlayerWorkArea work{};
