@@ -145,7 +145,7 @@ TEST_F(ProgramTest, WindowsWarningOnlyFromVersion4) {
     uint8_t row1Attribute = 0;
     pc.host.ScheduleAction(1, [&] {  // the console's screen, before the intro picture's fade
       row1 = pc.host.TextRow(1);
-      row1Attribute = pc.machine.vga.textMemory[(1 * 80) * 2 + 1];
+      row1Attribute = pc.machine.vga.Cell(0, 1)[1];
     });
     QuitFromTheList(pc);
     ViewerState state;

@@ -189,11 +189,11 @@ struct Session {
   std::string ScreenRow(int row) { return pc.host.TextRow(row); }
   std::string CanvasRow(int row) {
     std::string text;
-    for (int x = 0; x < 80; ++x) text += char(state.Canvas->cells[size_t(row * 80 + x) * 2]);
+    for (int x = 0; x < 80; ++x) text += char(state.Canvas->Cell(x, row)[0]);
     return text;
   }
-  uint8_t CanvasAttribute(int x, int y) { return state.Canvas->cells[size_t(y * 80 + x) * 2 + 1]; }
-  uint8_t ScreenAttribute(int x, int y) { return pc.machine.vga.textMemory[size_t(y * 80 + x) * 2 + 1]; }
+  uint8_t CanvasAttribute(int x, int y) { return state.Canvas->Cell(x, y)[1]; }
+  uint8_t ScreenAttribute(int x, int y) { return pc.machine.vga.Cell(x, y)[1]; }
   int32_t& ScrollY() { return state.Canvas->scrollY; }
 
   platform::HeadlessPc pc;
@@ -269,7 +269,7 @@ TEST(ViewerTest, EnterInAViewReloadsTheItemAndScrollsBackToItsTop) {
   s.Key(300, platform::kKeyEnd, 20);
   int32_t atBottom = 0, midway = 0, top = 0;
   s.At(400, [&] { atBottom = s.ScrollY(); });
-  s.At(410, [&] { s.state.Canvas->cells[size_t(25 * 80) * 2] = 'X'; });  // reloading draws it again
+  s.At(410, [&] { s.state.Canvas->Cell(0, 25)[0] = 'X'; });  // reloading draws it again
   s.Key(450, platform::kKeyEnter);
   s.At(520, [&] { midway = s.ScrollY(); });
   s.At(800, [&] { top = s.ScrollY(); });

@@ -138,10 +138,10 @@ TEST(RenderAnsi, ClearScreenClearsTheWholeCanvas) {
   canvas.scrollY = -40;
   const std::string art = "\x1b[1;32mart\x1b[2Jx";
   RenderAnsi(reinterpret_cast<const uint8_t*>(art.data()), int32_t(art.size()), canvas, 3, 25);
-  EXPECT_EQ(canvas.cells[size_t(24 * 80 + 79) * 2 + 1], 0) << "the panel goes too";
-  EXPECT_EQ(canvas.cells[size_t(224 * 80) * 2], 0) << "down to the canvas's end";
-  EXPECT_EQ(canvas.cells[size_t(25 * 80 + 3) * 2], 'x') << "output goes on at the origin";
-  EXPECT_EQ(canvas.cells[size_t(25 * 80 + 3) * 2 + 1], 0x07) << "in light grey on black";
+  EXPECT_EQ(canvas.Cell(79, 24)[1], 0) << "the panel goes too";
+  EXPECT_EQ(canvas.Cell(0, 224)[0], 0) << "down to the canvas's end";
+  EXPECT_EQ(canvas.Cell(3, 25)[0], 'x') << "output goes on at the origin";
+  EXPECT_EQ(canvas.Cell(3, 25)[1], 0x07) << "in light grey on black";
   EXPECT_EQ(canvas.scrollY, 0);
   EXPECT_EQ(canvas.lastUsedRow, 25) << "Clear leaves the extent";
 }
@@ -153,10 +153,10 @@ TEST(RenderAnsi, ThirtyThreeSavesRestoreTheFirstThirtyTwo) {
   TextCanvas canvas = RenderCase(data, 0, 25);
   for (int k = 0; k < 32; ++k) {
     const int p = 31 - k;  // the k-th restore pops position p
-    EXPECT_EQ(canvas.cells[size_t((25 + p) * 80 + p) * 2], uint8_t('A' + k)) << "restore " << k;
+    EXPECT_EQ(canvas.Cell(p, 25 + p)[0], uint8_t('A' + k)) << "restore " << k;
   }
-  EXPECT_EQ(canvas.cells[size_t(25 * 80 + 1) * 2], uint8_t('A' + 32)) << "the 33rd restore does not move";
-  EXPECT_EQ(canvas.cells[size_t((25 + 32) * 80 + 32) * 2], 0) << "the 33rd position was never saved";
+  EXPECT_EQ(canvas.Cell(1, 25)[0], uint8_t('A' + 32)) << "the 33rd restore does not move";
+  EXPECT_EQ(canvas.Cell(32, 25 + 32)[0], 0) << "the 33rd position was never saved";
 }
 
 TEST(RenderAnsi, StartsFreshAndSetsTheExtent) {
@@ -174,12 +174,12 @@ TEST(RenderAnsi, StartsFreshAndSetsTheExtent) {
   EXPECT_EQ(canvas.lastUsedRow, 27);
   const std::string second = "\x1b[uX";  // neither the colours nor the saved position carry over
   RenderAnsi(reinterpret_cast<const uint8_t*>(second.data()), int32_t(second.size()), canvas, 0, 40);
-  EXPECT_EQ(canvas.cells[size_t(40 * 80) * 2], 'X');
-  EXPECT_EQ(canvas.cells[size_t(40 * 80) * 2 + 1], 0x07);
+  EXPECT_EQ(canvas.Cell(0, 40)[0], 'X');
+  EXPECT_EQ(canvas.Cell(0, 40)[1], 0x07);
   EXPECT_EQ(canvas.lastUsedRow, 40);
 
   RenderAnsi(reinterpret_cast<const uint8_t*>(second.data()), -5, canvas, 0, 50);
-  EXPECT_EQ(canvas.cells[size_t(50 * 80) * 2], 0) << "a negative size draws nothing";
+  EXPECT_EQ(canvas.Cell(0, 50)[0], 0) << "a negative size draws nothing";
 }
 
 }  // namespace

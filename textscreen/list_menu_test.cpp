@@ -150,7 +150,7 @@ TEST(ListMenu, NavigationOnAHundredEntries) {
 
 std::string WindowRow(const TextCanvas& canvas, int row) {
   std::string text;
-  for (int x = kMenuLeft; x <= kMenuRight; ++x) text += char(canvas.cells[size_t(row * canvas.width + x) * 2]);
+  for (int x = kMenuLeft; x <= kMenuRight; ++x) text += char(canvas.Cell(x, row)[0]);
   return text;
 }
 

@@ -28,8 +28,8 @@ TEST(TextModes, CellWidthRowsAndGlyphSets) {
   EXPECT_EQ(vga.charHeight, 8);
   ASSERT_EQ(vga.TextRows(), 50);
   vga.SetEightDotCells(true);
-  vga.textMemory[(49 * 80 + 79) * 2] = 'X';  // the last cell of row 50
-  vga.textMemory[(49 * 80 + 79) * 2 + 1] = 0x0F;
+  vga.Cell(79, 49)[0] = 'X';  // the last cell of row 50
+  vga.Cell(79, 49)[1] = 0x0F;
   Image image;
   ComposeFrame(vga, 0, image);
   ASSERT_EQ(image.width, 640);
@@ -43,8 +43,8 @@ TEST(TextModes, CellWidthRowsAndGlyphSets) {
   tall.fill(0xFF);
   vga.LoadUserFont(tall.data(), 14, 0);
   EXPECT_EQ(vga.TextRows(), 28);
-  vga.textMemory[(27 * 80) * 2] = 'A';
-  vga.textMemory[(27 * 80) * 2 + 1] = 0x07;
+  vga.Cell(0, 27)[0] = 'A';
+  vga.Cell(0, 27)[1] = 0x07;
   ComposeFrame(vga, 0, image);
   EXPECT_EQ(PixelAt(image, 0, 391), kLightGrey);
   EXPECT_EQ(PixelAt(image, 0, 392), kBlack);

@@ -56,8 +56,8 @@ TEST(TerminalScreen, OnlyChangedCellsAreSent) {
   Fixture f;
   const size_t full = f.Draw(0).size();
   EXPECT_EQ(f.Draw(1), "");
-  f.vga.textMemory[(10 * kTextColumns + 40) * 2] = 0xDB;
-  f.vga.textMemory[(10 * kTextColumns + 41) * 2] = 0xB1;
+  f.vga.Cell(40, 10)[0] = 0xDB;
+  f.vga.Cell(41, 10)[0] = 0xB1;
   const std::string two = f.Draw(2);
   EXPECT_LT(two.size(), 50u) << two;
   EXPECT_EQ(tests::CompareWithTextScreen(f.term, 0, 0, f.vga, 2), "");
