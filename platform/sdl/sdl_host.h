@@ -3,10 +3,8 @@
 // interrupt from its audio callback.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
