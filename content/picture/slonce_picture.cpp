@@ -4,7 +4,6 @@
 #include "content/picture/slonce_picture.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string_view>

@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/output/output_file.h"
 
