@@ -259,9 +259,7 @@ class Parser {
 
   std::optional<EventBytes> Cell(std::string_view text, int channel) {
     const std::string where = "channel " + std::to_string(channel) + ": ";
-    LineScanner scan(text);
-    std::vector<std::string_view> fields;
-    while (!scan.AtEnd()) fields.push_back(scan.Word());
+    const std::vector<std::string_view> fields = Words(text);
     if (fields.empty()) return std::nullopt;
     if (fields.size() == 1 && fields[0][0] == '$') return RawCell(fields[0], where);
     if (fields.size() != 4) {
