@@ -57,6 +57,7 @@ namespace {
 constexpr int kSilentLevel = 504;  // from here on (outside attack) the envelope is off
 constexpr uint32_t kNoiseSeed = 0x5DEF17;
 constexpr uint32_t kTremoloPeriod = 13440;
+constexpr size_t kShortRun = 4;
 
 // Advances the noise register by `steps` (at most 9) single steps at once: each step shifts
 // in bit 22 xor bit 8, and for up to 9 steps all tapped bits are still original ones.
@@ -562,13 +563,12 @@ int16_t Opl2::Sample() {
 
 namespace {
 
-// std::fill_n, eight values per store.
+// std::fill_n, sixteen values per store: it may write up to 15 values past the end,
+// which the envelope's later samples overwrite (the rows of att8 have room for them).
 void Fill(uint16_t* p, int n, uint16_t v) {
-  using U16x8 = uint16_t __attribute__((vector_size(16)));
-  const U16x8 pattern = U16x8{} + v;
-  int i = 0;
-  for (; i + 8 <= n; i += 8) std::memcpy(p + i, &pattern, sizeof pattern);
-  for (; i < n; ++i) p[i] = v;
+  using U16x16 = uint16_t __attribute__((vector_size(32)));
+  const U16x16 pattern = U16x16{} + v;
+  for (int i = 0; i < n; i += 16) std::memcpy(p + i, &pattern, sizeof pattern);
 }
 
 }  // namespace
@@ -1058,6 +1058,14 @@ void Opl2::StoreVoices(BlockOutputs& out, uint32_t active, const uint32_t* start
   }
 }
 
+inline bool Opl2::KeyOf(int slot) const {
+  const bool key = chan_[ChannelOfSlot(slot)].key;
+  if (!rhythm_ || slot < ModulatorSlot(kBassDrumChannel)) return key;
+  static constexpr uint8_t kDrumKey[6] = {kRhythmBassDrum, kRhythmHiHat, kRhythmTom,
+                                          kRhythmBassDrum, kRhythmSnare, kRhythmCymbal};
+  return key || (rhythm_keys_ & kDrumKey[slot - ModulatorSlot(kBassDrumChannel)]);
+}
+
 template <bool kRhythm>
 void Opl2::RenderBlock(int16_t* samples, int count) {
   BeginSample();
@@ -1083,19 +1091,13 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
   late_mix_ = out.acc[count];
 }
 
-bool Opl2::KeyOf(int slot) const {
-  const bool key = chan_[ChannelOfSlot(slot)].key;
-  if (!rhythm_ || slot < ModulatorSlot(kBassDrumChannel)) return key;
-  static constexpr uint8_t kDrumKey[6] = {kRhythmBassDrum, kRhythmHiHat, kRhythmTom,
-                                          kRhythmBassDrum, kRhythmSnare, kRhythmCymbal};
-  return key || (rhythm_keys_ & kDrumKey[slot - ModulatorSlot(kBassDrumChannel)]);
-}
-
 void Opl2::Generate(int16_t* samples, size_t count) {
   while (count > 0) {
     // In blocks while the channels meet only in the sum: no register writes
     // still to reach the lagging modulators, no CSM pulse; up to the next vibrato step.
-    if (lag_pending_ || (csm_ && (timer1_pulse_ || timer_[0].run || timer_[0].counting || timer1_started_))) {
+    // A few samples cost less one at a time than a block's set-up.
+    if (count < kShortRun || lag_pending_ ||
+        (csm_ && (timer1_pulse_ || timer_[0].run || timer_[0].counting || timer1_started_))) {
       *samples++ = Sample();
       --count;
       continue;

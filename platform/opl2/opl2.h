@@ -194,6 +194,7 @@ class Opl2 {
   // What the envelopes of a block need per sample: the step classes and the tremolo, with
   // the ends of the runs of equal tremolo.
   static constexpr int kMaxBlock = 256;
+  static constexpr int kFillSpill = 16;
   struct Block {
     int count = 0;
     int first_odd = 0;            // 1 when the counter advances after the first sample
@@ -218,7 +219,7 @@ class Opl2 {
   };
   struct BlockOutputs {
     uint16_t phase[kSlots][kMaxBlock];
-    uint16_t att8[kSlots][kMaxBlock];
+    uint16_t att8[kSlots][kMaxBlock + kFillSpill];
     Voice voice[kChannels];
     int16_t mod_out[kChannels][kMaxBlock];
     uint8_t noise[kMaxBlock];
