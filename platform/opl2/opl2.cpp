@@ -573,6 +573,12 @@ void Fill(uint16_t* p, int n, uint16_t v) {
 
 }  // namespace
 
+inline const uint8_t* Opl2::EnvClass(const Block& block, int i) {
+  if (!block.counter_steady) return block.env_class[i];
+  const uint32_t at = static_cast<uint32_t>(i + block.first_odd);
+  return block.rows[EnvelopeClassRow(block.counter + at / 2, at & 1)];
+}
+
 bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from) {
   // True when a step of class 0 would change nothing: no state change or level snap is due.
   const auto idle = [key](EgState state, int level, int sustain_level) {
@@ -632,18 +638,18 @@ bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, uint16_t* a
           const uint32_t c = block.counter + static_cast<uint32_t>(next + block.first_odd) / 2;
           next += 2 * static_cast<int>(NextSteppingCount(c, rate) - c);
         } else {
-          while (next < count && block.env_class[next][rate] == 0) next += 2;
+          while (next < count && EnvClass(block, next)[rate] == 0) next += 2;
         }
         next = std::min(next, count);
       } else {
-        while (next < count && block.env_class[next][rate] == 0) ++next;
+        while (next < count && EnvClass(block, next)[rate] == 0) ++next;
       }
       fill(i, next);
       i = next;
       if (i == count) break;
     }
     att8[i] = value(block.tremolo[i]);
-    StepEnvelope(op, key, block.env_class[i]);
+    StepEnvelope(op, key, EnvClass(block, i));
     ++i;
   }
   return key_on;
@@ -881,17 +887,34 @@ void ClampToSamples(const int32_t* acc, int16_t* samples, int count) {
 
 }  // namespace
 
-// The envelope counter over a block, as EndSample() steps it: each sample's step classes.
+// The envelope counter over a block, as EndSample() steps it: each sample's step classes
+// where EnvClass() cannot tell them from the first counter.
 void Opl2::BlockEnvelopeCounter(Block& block) {
   block.first_odd = eg_odd_;
   block.counter = eg_counter_;
   block.counter_steady = eg_carry_ == 0 && eg_counter_ + static_cast<uint32_t>(block.count) / 2 < 0x40000;
+  block.rows = tables_->env_class;
   uint32_t counter = eg_counter_, carry = eg_carry_;
-  const auto odd_sample = [&](int i) {
-    block.env_class[i] = tables_->env_class[EnvelopeClassRow(counter, true)];
+  const auto advance = [&] {
     counter += 1 + carry;
     carry = counter >> 18;
     counter &= 0x3FFFF;
+  };
+  if (block.counter_steady) {
+    // All advances but the last go up by one; the last may wrap.
+    const uint32_t advances = static_cast<uint32_t>(block.count + block.first_odd) / 2;
+    if (advances > 0) {
+      counter += advances - 1;
+      advance();
+    }
+    eg_odd_ = (block.count + block.first_odd) & 1;
+    eg_counter_ = counter;
+    eg_carry_ = carry;
+    return;
+  }
+  const auto odd_sample = [&](int i) {
+    block.env_class[i] = tables_->env_class[EnvelopeClassRow(counter, true)];
+    advance();
   };
   // In pairs of an even and an odd sample, which see the same counter.
   int i = 0;
@@ -1091,7 +1114,25 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
   late_mix_ = out.acc[count];
 }
 
+// Written channels whose lagging modulators see no change need no sample of their own:
+// those of channels 3-5 lag only in the feedback, those of 0-2 in every field.
+void Opl2::DropUnchangedLags() {
+  for (uint32_t p = lag_pending_; p; p &= p - 1) {
+    const int c = std::countr_zero(p);
+    const ChannelRegs& now = chan_[c];
+    const ChannelRegs& seen = lagged_[c];
+    const bool same =
+        now.feedback == seen.feedback && (c >= 3 || (now.fnum == seen.fnum && now.block == seen.block &&
+                                                     now.key == seen.key && now.additive == seen.additive));
+    if (same) {
+      lagged_[c] = now;
+      lag_pending_ &= ~(1u << c);
+    }
+  }
+}
+
 void Opl2::Generate(int16_t* samples, size_t count) {
+  if (lag_pending_) DropUnchangedLags();
   while (count > 0) {
     // In blocks while the channels meet only in the sum: no register writes
     // still to reach the lagging modulators, no CSM pulse; up to the next vibrato step.

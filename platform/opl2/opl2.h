@@ -197,14 +197,17 @@ class Opl2 {
   static constexpr int kFillSpill = 16;
   struct Block {
     int count = 0;
-    int first_odd = 0;            // 1 when the counter advances after the first sample
-    uint32_t counter = 0;         // the envelope counter in the first sample
-    bool counter_steady = false;  // it goes up by one per advance through the block (no wrap)
-    const uint8_t* env_class[kMaxBlock];
+    int first_odd = 0;                    // 1 when the counter advances after the first sample
+    uint32_t counter = 0;                 // the envelope counter in the first sample
+    bool counter_steady = false;          // it goes up by one per advance through the block (no wrap)
+    const uint8_t (*rows)[64] = nullptr;  // Tables::env_class
+    const uint8_t* env_class[kMaxBlock];  // only when the counter is not steady
     uint8_t tremolo[kMaxBlock];
     int runs = 0;
     int run_end[kMaxBlock];
   };
+  // Sample i's step classes: from the counter while it is steady, else from env_class.
+  static const uint8_t* EnvClass(const Block& block, int i);
   // What the outputs of a block need: per slot and sample the phase position (10 bits) and
   // 8 x the attenuation; per channel its pair's fields and feedback history; per sample the
   // noise bits the hi-hat (bit 0) and snare (bit 1) see; the mix, one sample longer for the
@@ -271,6 +274,8 @@ class Opl2 {
   template <int C>
   void RunChannel(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix, int32_t* late);
   void RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix, int32_t* late);
+  // Clears the pending lags of channels whose lagging fields were written unchanged.
+  void DropUnchangedLags();
   // Steps the noise register by the samples it was left behind.
   void CatchUpNoise();
 
