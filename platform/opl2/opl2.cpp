@@ -738,21 +738,35 @@ template <int C0, int N>
   }
   active &= ~quiet;
   if (!active) return;
-  // Without a test per channel when all of them run.
+  // Without a test per channel when all of them run. Two samples per pass: the newest
+  // output takes the place of the older one of the two, so the history is never moved.
+  int32_t older[N], newer[N];
+  for (int k = 0; k < N; ++k) {
+    older[k] = out2[k];
+    newer[k] = out1[k];
+  }
   const auto chains = [&](auto all) {
-    for (int i = from; i < to; ++i) {
+    const auto step = [&](int i, int32_t* replaced) {
 #pragma GCC unroll 9
       for (int k = 0; k < N; ++k) {
         if (!all && !(active >> (C0 + k) & 1)) continue;
         const int mod = ModulatorSlot(C0 + k);
         const Voice& x = out.voice[C0 + k];
-        const int32_t fb = (out1[k] + out2[k]) * x.fb_scale >> 9;
+        const int32_t fb = (older[k] + newer[k]) * x.fb_scale >> 9;
         const int32_t m =
             output[uint32_t{x.wave[0][(out.phase[mod][i] + static_cast<uint32_t>(fb)) & 0x3FF]} + out.att8[mod][i]];
-        out2[k] = out1[k];
-        out1[k] = m;
+        replaced[k] = m;
         out.mod_out[C0 + k][i] = static_cast<int16_t>(m);
       }
+    };
+    int i = from;
+    for (; i + 2 <= to; i += 2) {
+      step(i, older);
+      step(i + 1, newer);
+    }
+    if (i < to) {
+      step(i, older);
+      std::swap(older, newer);
     }
   };
   if (active == ((1u << N) - 1) << C0) {
@@ -762,8 +776,8 @@ template <int C0, int N>
   }
   for (int k = 0; k < N; ++k) {
     if (!(active >> (C0 + k) & 1)) continue;
-    out.voice[C0 + k].out1 = out1[k];
-    out.voice[C0 + k].out2 = out2[k];
+    out.voice[C0 + k].out1 = newer[k];
+    out.voice[C0 + k].out2 = older[k];
   }
 }
 
