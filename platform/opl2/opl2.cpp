@@ -727,11 +727,6 @@ template <int C0, int N>
 [[gnu::always_inline]] inline void Opl2::RunModulators(BlockOutputs& out, uint32_t active, uint32_t quiet, int from,
                                                        int to) const {
   const int16_t* output = tables_->output;
-  int32_t out1[N], out2[N];
-  for (int k = 0; k < N; ++k) {
-    out1[k] = out.voice[C0 + k].out1;
-    out2[k] = out.voice[C0 + k].out2;
-  }
   for (int k = 0; k < N; ++k) {
     if (quiet >> (C0 + k) & 1)
       QuietModulator(out.voice[C0 + k], out.phase[ModulatorSlot(C0 + k)], out.mod_out[C0 + k], from, to);
@@ -742,8 +737,8 @@ template <int C0, int N>
   // output takes the place of the older one of the two, so the history is never moved.
   int32_t older[N], newer[N];
   for (int k = 0; k < N; ++k) {
-    older[k] = out2[k];
-    newer[k] = out1[k];
+    older[k] = out.voice[C0 + k].out2;
+    newer[k] = out.voice[C0 + k].out1;
   }
   const auto chains = [&](auto all) {
     const auto step = [&](int i, int32_t* replaced) {
