@@ -100,13 +100,16 @@ void OpenArtItem(ViewerState& state, const ForeignItem& item, const std::vector<
   ShowTitle(state);
 }
 
-void ScrollArtSideways(ViewerState& state, const textscreen::KeyStateTable& keys) {
-  if (!state.OpenArt || state.OpenArt->width <= kScreenColumns) return;
+int32_t SidewaysColumn(const textscreen::KeyStateTable& keys, int32_t column, int32_t width) {
   const int32_t step = keys[platform::kKeyCtrl] ? kCtrlStep : 1;
-  int32_t column = state.ArtColumn;
   if (keys[platform::kKeyLeft]) column -= step;
   if (keys[platform::kKeyRight]) column += step;
-  column = std::clamp(column, 0, state.OpenArt->width - kScreenColumns);
+  return std::clamp(column, 0, width - kScreenColumns);
+}
+
+void ScrollArtSideways(ViewerState& state, const textscreen::KeyStateTable& keys) {
+  if (!state.OpenArt || state.OpenArt->width <= kScreenColumns) return;
+  const int32_t column = SidewaysColumn(keys, state.ArtColumn, state.OpenArt->width);
   if (column == state.ArtColumn) return;
   state.ArtColumn = column;
   DrawColumns(state);

@@ -13,6 +13,9 @@ namespace app {
 // into the canvas from (x, y), loads the item's look and sets the title.
 void OpenArtItem(ViewerState& state, const ForeignItem& item, const std::vector<uint8_t>& data, int32_t size, int32_t x,
                  int32_t y);
+// The first column in view after Left and Right (by 40 with Ctrl) over a piece
+// `width` columns wide, at least 80.
+int32_t SidewaysColumn(const textscreen::KeyStateTable& keys, int32_t column, int32_t width);
 // Left and Right (by 40 with Ctrl) while an item wider than the screen is
 // open: the columns in view move, the canvas and the title follow.
 void ScrollArtSideways(ViewerState& state, const textscreen::KeyStateTable& keys);

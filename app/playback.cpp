@@ -13,7 +13,7 @@ namespace app {
 
 namespace {
 
-constexpr int32_t kScreenColumns = 80, kCtrlStep = 40;
+constexpr int32_t kScreenColumns = 80;
 constexpr int64_t kTitleEveryNs = 1000000000;
 // The longest a playing view waits for its next byte, so that keys act at once.
 constexpr int64_t kLongestWaitNs = 8000000;
@@ -38,11 +38,7 @@ void ShowPlayback(ViewerState& state) {
 void ScrollWideSideways(ViewerState& state, const textscreen::KeyStateTable& keys, int64_t nowNs) {
   if (!state.Playback.wide || nowNs - state.Playback.sidewaysNs < kLongestWaitNs) return;
   if (keys[platform::kKeyLeft] || keys[platform::kKeyRight]) state.Playback.sidewaysNs = nowNs;
-  const int32_t step = keys[platform::kKeyCtrl] ? kCtrlStep : 1;
-  int32_t column = state.ArtColumn;
-  if (keys[platform::kKeyLeft]) column -= step;
-  if (keys[platform::kKeyRight]) column += step;
-  state.ArtColumn = std::clamp(column, 0, state.Playback.wide->width - kScreenColumns);
+  state.ArtColumn = SidewaysColumn(keys, state.ArtColumn, state.Playback.wide->width);
 }
 
 bool TakeKey(textscreen::KeyStateTable& keys, uint8_t key) {
