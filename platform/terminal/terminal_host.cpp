@@ -16,6 +16,7 @@
 #include "platform/machine/printable.h"
 #include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminal_query.h"
+#include "platform/terminal/write_all.h"
 
 namespace platform {
 
@@ -67,16 +68,6 @@ void StopAsCtrlZDoes() {
   sigaction(SIGTSTP, &standard, &ours);
   raise(SIGTSTP);
   sigaction(SIGTSTP, &ours, nullptr);
-}
-
-void WriteAll(int fd, const std::string& bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0)
-      done += size_t(n);
-    else if (n < 0 && errno != EINTR && errno != EAGAIN)
-      return;
-  }
 }
 
 // The console's text as the terminal shows it after the program: code page 437

@@ -3,22 +3,15 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 
 #include "platform/terminal/terminal_picture.h"
+#include "platform/terminal/write_all.h"
 
 namespace platform {
 
 std::string QueryTerminal(TerminalInput& input, int waitMs) {
-  for (size_t done = 0, size = std::strlen(kTerminalQuery); done < size;) {
-    const ssize_t n = write(STDOUT_FILENO, kTerminalQuery + done, size - done);
-    if (n > 0)
-      done += size_t(n);
-    else if (n < 0 && errno != EINTR && errno != EAGAIN)
-      break;
-  }
+  WriteAll(STDOUT_FILENO, kTerminalQuery);
   std::string bytes;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   while (!TerminalAnswerComplete(bytes)) {
