@@ -1,18 +1,12 @@
 # A whole run of korvale2-headless: the music question answered with Esc ends the
 # program with exit code 0 before the archive is opened; the transcript is printed.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/tool_test.cmake)
 
+# run(NAME SCRIPT CODE PATTERN ARGS...): expect() with the key script NAME.keys
+# holding SCRIPT as the first argument.
 function(run name script code pattern)
   file(WRITE ${WORK}/${name}.keys "${script}")
-  execute_process(COMMAND ${TOOL} ${name}.keys ${ARGN} WORKING_DIRECTORY ${WORK}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL code)
-    message(FATAL_ERROR "${name}: exit code ${rc}, expected ${code}\n${out}\n${err}")
-  endif()
-  if(NOT "${out}${err}" MATCHES "${pattern}")
-    message(FATAL_ERROR "${name}: output does not match '${pattern}':\n${out}\n${err}")
-  endif()
+  expect(${name} ${code} "${pattern}" ${name}.keys ${ARGN})
 endfunction()
 
 run(esc "type \\e\nat 0 screenshot esc.png\nat 0.5 text esc.txt\nsound esc.wav\n" 0
