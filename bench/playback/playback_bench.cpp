@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int32_t kBaud = 115200;
+constexpr int32_t kPieceBytes = 65536;
 
 // 64 KB of the usual stuff of art: colour changes, block characters, line ends
 // that scroll the screen, and now and then a cursor move back up.
@@ -25,41 +26,43 @@ std::vector<uint8_t> Piece() {
     for (int i = 0; i < 60; ++i) art += char(0xB0 + (line + i) % 4);
     art += line % 40 == 39 ? "\x1b[20A" : "\r\n";
   }
-  art.resize(65536, ' ');
+  art.resize(kPieceBytes, ' ');
   return std::vector<uint8_t>(art.begin(), art.end());
 }
 
-void BM_PlaybackByteByByte(benchmark::State& state) {
+// Plays the piece on a fresh screen in each iteration, `play` taking it to its
+// end: both benchmarks share everything but that.
+template <typename Play>
+void PlayPiece(benchmark::State& state, Play play) {
   platform::HeadlessPc pc;
   const std::vector<uint8_t> piece = Piece();
   for (auto _ : state) {
     textscreen::TextCanvas canvas;
     canvas.Init(80, -25);
-    textscreen::TerminalPlayback playback(piece.data(), int32_t(piece.size()), canvas, 0, 0, 25, kBaud, 0);
+    textscreen::TerminalPlayback playback(piece.data(), kPieceBytes, canvas, 0, 0, 25, kBaud, 0);
+    play(playback, canvas);
+    benchmark::DoNotOptimize(pc.machine.vga.textMemory.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kPieceBytes);
+}
+
+void BM_PlaybackByteByByte(benchmark::State& state) {
+  PlayPiece(state, [](textscreen::TerminalPlayback& playback, textscreen::TextCanvas& canvas) {
     while (!playback.Done()) {
       playback.AdvanceTo(playback.NextMomentNs());
       canvas.ShowRect(0, 0, 79, 24);
     }
-    benchmark::DoNotOptimize(pc.machine.vga.textMemory.data());
-  }
-  const double realS = double(textscreen::TransferNs(int64_t(piece.size()), kBaud)) / 1e9;
+  });
+  const double realS = double(textscreen::TransferNs(kPieceBytes, kBaud)) / 1e9;
   state.counters["x_real_time"] = benchmark::Counter(realS * double(state.iterations()), benchmark::Counter::kIsRate);
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(piece.size()));
 }
 BENCHMARK(BM_PlaybackByteByByte)->Unit(benchmark::kMillisecond);
 
 void BM_AtOnce(benchmark::State& state) {
-  platform::HeadlessPc pc;
-  const std::vector<uint8_t> piece = Piece();
-  for (auto _ : state) {
-    textscreen::TextCanvas canvas;
-    canvas.Init(80, -25);
-    textscreen::TerminalPlayback playback(piece.data(), int32_t(piece.size()), canvas, 0, 0, 25, kBaud, 0);
+  PlayPiece(state, [](textscreen::TerminalPlayback& playback, textscreen::TextCanvas& canvas) {
     playback.Finish();
     canvas.ShowRect(0, 0, 79, 24);
-    benchmark::DoNotOptimize(pc.machine.vga.textMemory.data());
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(piece.size()));
+  });
 }
 BENCHMARK(BM_AtOnce)->Unit(benchmark::kMillisecond);
 
