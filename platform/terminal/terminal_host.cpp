@@ -215,11 +215,9 @@ void TerminalHost::FollowStops() {
   // Stopped by SIGSTOP the modes stayed, but the shell may have drawn meanwhile.
   WriteAll(STDOUT_FILENO, suspended_ ? kEnter : kRedraw);
   suspended_ = false;
+  // The size may have changed meanwhile: FollowSize, which comes next, reads it
+  // again and has everything drawn anew.
   sizeChanged = true;
-  screen_->Invalidate();
-  tooSmallShown_ = false;
-  pictureShown_ = false;
-  shown_.reset();
 }
 
 // While the terminal is too small the keys wait in it: nothing the program
