@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/program.h"
@@ -48,13 +49,14 @@ std::string TextMemory(platform::HeadlessPc& pc, int32_t rows = 25) {
   return std::string(memory.begin(), memory.begin() + rows * 160);
 }
 
-// A run on a folder of two pieces (the ansimation, then a tall one) with checks
-// at named moments.
+// A run on a folder of pieces, named and their bytes (by default the
+// ansimation, then a tall one), with checks at named moments.
 struct PlaybackRun {
-  explicit PlaybackRun(int32_t baud) {
+  using Pieces = std::vector<std::pair<std::string, std::string>>;
+  explicit PlaybackRun(int32_t baud, const Pieces& pieces = {{"ANIM.ANS", tests::Ansimation()},
+                                                             {"TALL.ANS", tests::TallPiece(kTallRows)}}) {
     std::filesystem::create_directories("scene");
-    std::ofstream("scene/ANIM.ANS", std::ios::binary) << tests::Ansimation();
-    std::ofstream("scene/TALL.ANS", std::ios::binary) << tests::TallPiece(kTallRows);
+    for (const auto& [name, bytes] : pieces) std::ofstream("scene/" + name, std::ios::binary) << bytes;
     std::string error;
     EXPECT_TRUE(programs::MapPack("scene", pc.machine.dos, state, "test", error)) << error;
     state.OpeningBaud = baud;
@@ -215,15 +217,11 @@ TEST_F(PlaybackSession, AFiftyRowTerminalForThe8LineFont) {
   std::string sauce = tests::SauceRecord("Fifty", "Vestro", "", "20270102", 1, 0);
   sauce.replace(sauce.size() - 22, 9, "IBM VGA50");
   const std::string art = tests::TallPiece(kTallRows);
-  std::filesystem::create_directories("fifty");
-  std::ofstream("fifty/FIFTY.ANS", std::ios::binary) << art + sauce;
-  platform::HeadlessPc pc;
-  app::ViewerState state;
-  std::string error;
-  ASSERT_TRUE(programs::MapPack("fifty", pc.machine.dos, state, "test", error)) << error;
-  state.OpeningBaud = 9600;
-  pc.host.TypeWhenAsked("y");
-  pc.host.ScheduleKey(12000, kEnter);
+  PlaybackRun run(9600, {{"FIFTY.ANS", art + sauce}});
+  ASSERT_FALSE(HasFailure()) << "the pack did not map";
+  platform::HeadlessPc& pc = run.pc;
+  app::ViewerState& state = run.state;
+  run.Tap(12000, kEnter);
   int checks = 0, scrolled = 0;
   const int32_t fiftyLines = int32_t(tests::TallPiece(50).size());
   std::vector<std::string> problems;
@@ -257,15 +255,11 @@ TEST_F(PlaybackSession, AWidePiecePlaysOnATerminalOfItsWidth) {
   sauce[sauce.size() - 32] = char(160);
   std::string art;
   for (char row : {'a', 'b', 'c'}) art += std::string(80, row) + std::string(80, char(row - 32));
-  std::filesystem::create_directories("wide");
-  std::ofstream("wide/WIDE.ANS", std::ios::binary) << art + sauce;
-  platform::HeadlessPc pc;
-  app::ViewerState state;
-  std::string error;
-  ASSERT_TRUE(programs::MapPack("wide", pc.machine.dos, state, "test", error)) << error;
-  state.OpeningBaud = 2400;
-  pc.host.TypeWhenAsked("y");
-  pc.host.ScheduleKey(12000, kEnter);
+  PlaybackRun run(2400, {{"WIDE.ANS", art + sauce}});
+  ASSERT_FALSE(HasFailure()) << "the pack did not map";
+  platform::HeadlessPc& pc = run.pc;
+  app::ViewerState& state = run.state;
+  run.Tap(12000, kEnter);
   std::map<std::string, std::vector<std::string>> rows;
   bool wide = false;
   int32_t column = 0;
