@@ -24,14 +24,11 @@ const char* FileKind(mode_t mode) {
   return "not a regular file";
 }
 
-// The mode of the final file: that of the file it replaces, else what a plain
-// create would give under the umask.
+// The mode of the final file: that of the file it replaces, else a new file's.
 mode_t FinalMode(const std::string& path) {
   struct stat old;
   if (::stat(path.c_str(), &old) == 0) return old.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  return NewFileMode();
 }
 
 // The temporary files being written, so that an interrupted run (Ctrl+C, a kill)
@@ -91,6 +88,12 @@ class CleanupSignalsHeld {
 };
 
 }  // namespace
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
 
 int CreateTemporaryFile(std::string& pattern, int suffixLength, int& slot) {
   const CleanupSignalsHeld held;

@@ -2,6 +2,8 @@
 // in the folder of the final name, and renamed over it only when complete.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -60,6 +62,8 @@ class OutputFile {
 int CreateTemporaryFile(std::string& pattern, int suffixLength, int& slot);
 // After the file was renamed or removed.
 void ForgetTemporaryFile(int slot);
+// The mode a plain create gives a new file under the umask (mkstemps makes it 0600).
+mode_t NewFileMode();
 
 // A whole file written through an OutputFile. False with `error` ("PATH: reason").
 bool WriteOutputFile(const std::string& path, const void* data, size_t size, std::string& error);

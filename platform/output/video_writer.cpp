@@ -329,9 +329,7 @@ bool VideoWriter::State::CreateOutput() {
   fd = CreateTemporaryFile(name, 5, tempSlot);
   if (fd < 0) return Fail(std::string("cannot create a temporary file beside it: ") + std::strerror(errno));
   tempPath = name;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);  // as a plain create would make it
+  ::fchmod(fd, NewFileMode());  // as a plain create would make it
   constexpr int kBufferBytes = 1 << 16;
   auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferBytes));
   if (!buffer || !(output->pb = avio_alloc_context(buffer, kBufferBytes, 1, &fd, nullptr, WriteToFile, SeekInFile)))
