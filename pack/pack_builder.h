@@ -53,4 +53,9 @@ struct BuiltPack {
 // a warning.
 BuiltPack BuildPack(const PackFolder& root);
 
+// What the user is told of a built pack, a line each: at most 20 of its
+// warnings, how many more there were, and the files left out (at most 20 named),
+// these last lines naming `path`.
+std::vector<std::string> PackNotices(const BuiltPack& pack, const std::string& path);
+
 }  // namespace pack

@@ -9,15 +9,12 @@
 #include <filesystem>
 
 #include "archive/resource_archive.h"
-#include "pack/cp437_names.h"
 #include "pack/pack_readers.h"
 #include "platform/machine/printable.h"
 
 namespace pack {
 
 namespace {
-
-constexpr size_t kShown = 20;  // warnings and left-out names printed at most
 
 bool LooksLikeZip(const std::string& path) {
   const std::string extension = archive::UpperCaseName(std::filesystem::path(path).extension().string());
@@ -53,18 +50,8 @@ bool BuildPackFrom(const std::string& path, BuiltPack& pack, std::string& error)
 }
 
 void PrintPackWarnings(const BuiltPack& pack, const std::string& path, const std::string& program) {
-  for (size_t i = 0; i < pack.warnings.size() && i < kShown; ++i)
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), platform::Printable(pack.warnings[i]).c_str());
-  if (pack.warnings.size() > kShown)
-    std::fprintf(stderr, "%s: %s: %zu more warnings\n", program.c_str(), platform::Printable(path).c_str(),
-                 pack.warnings.size() - kShown);
-  if (pack.leftOut.empty()) return;
-  std::string names;
-  for (size_t i = 0; i < pack.leftOut.size() && i < kShown; ++i)
-    names += (i ? ", " : "") + Cp437ToUtf8(pack.leftOut[i]);
-  if (pack.leftOut.size() > kShown) names += " and " + std::to_string(pack.leftOut.size() - kShown) + " more";
-  std::fprintf(stderr, "%s: %s: left out (not art, text or music): %s\n", program.c_str(),
-               platform::Printable(path).c_str(), names.c_str());
+  for (const std::string& notice : PackNotices(pack, path))
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), platform::Printable(notice).c_str());
 }
 
 }  // namespace pack

@@ -62,7 +62,6 @@ EM_JS(void, KorvaleWarn, (const char* text), { Module.page.warn(UTF8ToString(tex
 namespace {
 
 app::ViewerState* gState = nullptr;  // for the page's taps on the list
-constexpr size_t kShown = 20;        // warnings and left-out names shown at most
 
 std::string PackName() {
   std::string name(size_t(KorvalePackNameSize()), '\0');
@@ -117,15 +116,7 @@ pack::BuiltPack BuildFromEntries(const std::string& packName) {
 }
 
 void ShowWarnings(const pack::BuiltPack& built, const std::string& packName) {
-  for (size_t i = 0; i < built.warnings.size() && i < kShown; ++i) KorvaleWarn(built.warnings[i].c_str());
-  if (built.warnings.size() > kShown)
-    KorvaleWarn((packName + ": " + std::to_string(built.warnings.size() - kShown) + " more warnings").c_str());
-  if (built.leftOut.empty()) return;
-  std::string names;
-  for (size_t i = 0; i < built.leftOut.size() && i < kShown; ++i)
-    names += (i ? ", " : "") + pack::Cp437ToUtf8(built.leftOut[i]);
-  if (built.leftOut.size() > kShown) names += " and " + std::to_string(built.leftOut.size() - kShown) + " more";
-  KorvaleWarn((packName + ": left out (not art, text or music): " + names).c_str());
+  for (const std::string& notice : pack::PackNotices(built, packName)) KorvaleWarn(notice.c_str());
 }
 
 // The speed of ?baud=, when it is one of the modem speeds.
