@@ -44,6 +44,7 @@
 #include "platform/opl2/opl2.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -126,6 +127,13 @@ constexpr uint32_t NextSteppingCount(uint32_t c, int rate) {
   if (rate & 1) next = std::min(next, at(13 - hi));
   return next;
 }
+
+// ChannelOfSlot() as a table: the block's slot loops look it up instead of dividing.
+constexpr auto kChannelOf = [] {
+  std::array<uint8_t, kSlots> t{};
+  for (int s = 0; s < kSlots; ++s) t[s] = static_cast<uint8_t>(ChannelOfSlot(s));
+  return t;
+}();
 
 // Tremolo triangle 0..105..0, one step per 64 samples.
 constexpr int TremoloValue(uint32_t pos) {
@@ -1013,7 +1021,7 @@ void Opl2::StepPhases(BlockOutputs& out, uint32_t key_on, uint32_t active, int c
       phase = increment;
       from = 1;
     }
-    const int c = ChannelOfSlot(s);
+    const int c = kChannelOf[s];
     if ((active >> c & 1) || (kRhythm && c > kBassDrumChannel)) {
       PhaseRun(phase, increment, out.phase[s] + from, count - from);
     }
@@ -1091,7 +1099,7 @@ void Opl2::StoreVoices(BlockOutputs& out, uint32_t active, const uint32_t* start
 }
 
 inline bool Opl2::KeyOf(int slot) const {
-  const bool key = chan_[ChannelOfSlot(slot)].key;
+  const bool key = chan_[kChannelOf[slot]].key;
   if (!rhythm_ || slot < ModulatorSlot(kBassDrumChannel)) return key;
   static constexpr uint8_t kDrumKey[6] = {kRhythmBassDrum, kRhythmHiHat, kRhythmTom,
                                           kRhythmBassDrum, kRhythmSnare, kRhythmCymbal};
