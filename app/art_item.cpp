@@ -89,14 +89,18 @@ void OpenArtItem(ViewerState& state, const ForeignItem& item, const std::vector<
   textscreen::ArtImage& image = *state.OpenArt;
   state.ArtX = x;
   state.ArtY = y;
-  state.ArtColumn = 0;
   state.ArtTitle = item.title;
+  LoadLook(state, image);
+  ShowArtItemAgain(state, item);
+}
+
+void ShowArtItemAgain(ViewerState& state, const ForeignItem& item) {
+  state.ArtColumn = 0;
   DrawColumns(state);
   // Art drawn for blinking shows blinking; with the iCE flag (or the file's own
   // request) the same bits are the bright backgrounds its artist chose.
-  state.ItemBlinks = !item.iceColours && !image.iceColours;
+  state.ItemBlinks = !item.iceColours && !state.OpenArt->iceColours;
   platform::Pc().vga.SetBlink(state.ItemBlinks);
-  LoadLook(state, image);
   ShowTitle(state);
 }
 

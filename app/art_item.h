@@ -13,6 +13,10 @@ namespace app {
 // into the canvas from (x, y), loads the item's look and sets the title.
 void OpenArtItem(ViewerState& state, const ForeignItem& item, const std::vector<uint8_t>& data, int32_t size, int32_t x,
                  int32_t y);
+// The open item (`item`) drawn again as OpenArtItem first drew it, from its
+// first column, with its blink and title, without reading it anew; its look
+// stays loaded.
+void ShowArtItemAgain(ViewerState& state, const ForeignItem& item);
 // The first column in view after Left and Right (by 40 with Ctrl) over a piece
 // `width` columns wide, at least 80.
 int32_t SidewaysColumn(const textscreen::KeyStateTable& keys, int32_t column, int32_t width);

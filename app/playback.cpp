@@ -64,16 +64,15 @@ void ShowProgress(ViewerState& state, int64_t nowNs) {
 }
 
 // The screen at the end stays as it is unless the piece is taller than it:
-// then the whole piece is opened as at once, and shown at its bottom, where a
-// piece that scrolled ends.
+// then the whole piece, read when the playback was prepared, is shown as when
+// opened at once, at its bottom, where a piece that scrolled ends.
 void EndPlayback(ViewerState& state) {
   ItemPlayback& playback = state.Playback;
   const bool brightBackgrounds = playback.terminal->BrightBackgrounds();
   playback.terminal.reset();
   playback.wide.reset();
   if (state.OpenArt && state.OpenArt->DrawnRows() > playback.rows) {
-    const std::vector<uint8_t> entry = std::move(playback.entry);
-    OpenArtItem(state, playback.item, entry, int32_t(entry.size()), playback.x, playback.y);
+    ShowArtItemAgain(state, playback.item);
     textscreen::TextCanvas& canvas = *state.Canvas;
     canvas.scrollY = playback.rows - 1 - std::min(canvas.lastUsedRow, state.LastShownRow);
   } else {
@@ -124,7 +123,6 @@ void PreparePlayback(ViewerState& state, const ForeignItem& item, const std::vec
                                                                      playback.wide ? 0 : y, playback.rows,
                                                                      state.OpeningBaud, 0, columns);
   playback.item = item;
-  playback.entry.assign(data.begin(), data.begin() + std::max(size, 0));
   playback.x = x;
   playback.y = y;
   playback.started = false;
@@ -185,7 +183,6 @@ bool FinishPlayback(ViewerState& state) {
 void StopPlayback(ViewerState& state) {
   state.Playback.terminal.reset();
   state.Playback.wide.reset();
-  state.Playback.entry.clear();
 }
 
 }  // namespace app

@@ -2,12 +2,15 @@
 // 11,500 a second, each feeding a byte to the terminal and copying the screen
 // to text memory. How many times faster than real time one core does that for
 // a 64 KB piece, beside drawing the same piece at once; the ratio is what a
-// byte at its own moment costs over a byte in a batch.
+// byte at its own moment costs over a byte in a batch. The viewer's own part,
+// opening a tall piece to play and offering it whole at its end, is the third.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "app/playback.h"
+#include "app/viewer_state.h"
 #include "platform/headless/headless_host.h"
 #include "textscreen/standard_ansi.h"
 #include "textscreen/terminal_playback.h"
@@ -65,6 +68,30 @@ void BM_AtOnce(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_AtOnce)->Unit(benchmark::kMillisecond);
+
+// The viewer's playback of the piece from its opening to the whole piece
+// offered at its end, all bytes at once in between: what the viewer adds to
+// the bytes' own cost.
+void BM_ViewerOpensAndEndsATallPiece(benchmark::State& state) {
+  platform::HeadlessPc pc;
+  const std::vector<uint8_t> piece = Piece();
+  app::ViewerState viewer;
+  viewer.ItemRows = textscreen::kMaxArtHeight;
+  viewer.LastShownRow = 24 + viewer.ItemRows;
+  viewer.OpeningBaud = kBaud;
+  viewer.Canvas = std::make_unique<textscreen::TextCanvas>();
+  viewer.Canvas->Init(80, viewer.ItemRows);
+  const app::ForeignItem item{false, "TALL", textscreen::ArtFormat::Ansi};
+  textscreen::KeyStateTable keys{};
+  for (auto _ : state) {
+    app::PreparePlayback(viewer, item, piece, kPieceBytes, 0, 25);
+    app::FinishPlayback(viewer);
+    app::PlaybackPass(viewer, keys);
+    benchmark::DoNotOptimize(pc.machine.vga.textMemory.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kPieceBytes);
+}
+BENCHMARK(BM_ViewerOpensAndEndsATallPiece)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
