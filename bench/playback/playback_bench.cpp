@@ -4,13 +4,17 @@
 // a 64 KB piece, beside drawing the same piece at once; the ratio is what a
 // byte at its own moment costs over a byte in a batch. The viewer's own part,
 // opening a tall piece to play and offering it whole at its end, is the third.
+// Each prints its speed against the modem's (x_real_time), and the end of the
+// run the ratios.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/playback.h"
 #include "app/viewer_state.h"
+#include "bench/support/time_reporter.h"
 #include "platform/headless/headless_host.h"
 #include "textscreen/standard_ansi.h"
 #include "textscreen/terminal_playback.h"
@@ -33,6 +37,15 @@ std::vector<uint8_t> Piece() {
   return std::vector<uint8_t>(art.begin(), art.end());
 }
 
+// The piece's time over the modem: what every benchmark sets its speed against.
+const int64_t kRealNs = textscreen::TransferNs(kPieceBytes, kBaud);
+
+void CountRealTime(benchmark::State& state) {
+  state.SetBytesProcessed(int64_t(state.iterations()) * kPieceBytes);
+  state.counters["x_real_time"] =
+      benchmark::Counter(double(kRealNs) / 1e9 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // Plays the piece on a fresh screen in each iteration, `play` taking it to its
 // end: both benchmarks share everything but that.
 template <typename Play>
@@ -46,7 +59,7 @@ void PlayPiece(benchmark::State& state, Play play) {
     play(playback, canvas);
     benchmark::DoNotOptimize(pc.machine.vga.textMemory.data());
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kPieceBytes);
+  CountRealTime(state);
 }
 
 void BM_PlaybackByteByByte(benchmark::State& state) {
@@ -56,8 +69,6 @@ void BM_PlaybackByteByByte(benchmark::State& state) {
       canvas.ShowRect(0, 0, 79, 24);
     }
   });
-  const double realS = double(textscreen::TransferNs(kPieceBytes, kBaud)) / 1e9;
-  state.counters["x_real_time"] = benchmark::Counter(realS * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlaybackByteByByte)->Unit(benchmark::kMillisecond);
 
@@ -89,10 +100,23 @@ void BM_ViewerOpensAndEndsATallPiece(benchmark::State& state) {
     app::PlaybackPass(viewer, keys);
     benchmark::DoNotOptimize(pc.machine.vga.textMemory.data());
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kPieceBytes);
+  CountRealTime(state);
 }
 BENCHMARK(BM_ViewerOpensAndEndsATallPiece)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  bench::TimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("a %d-byte piece takes %.2f s at %d baud\n", int(kPieceBytes), double(kRealNs) / 1e9, int(kBaud));
+  for (const char* name : {"BM_PlaybackByteByByte", "BM_AtOnce", "BM_ViewerOpensAndEndsATallPiece"})
+    if (auto seconds = reporter.SecondsPerIteration(name))
+      std::printf("%-32s %8.0f x real time\n", name, double(kRealNs) / 1e9 / *seconds);
+  if (auto ratio = reporter.Ratio("BM_PlaybackByteByByte", "BM_AtOnce"))
+    std::printf("byte by byte / at once = %.2f\n", *ratio);
+  benchmark::Shutdown();
+  return 0;
+}

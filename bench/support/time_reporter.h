@@ -21,18 +21,25 @@ class TimeReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
       if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-        nsPerIteration_[run.run_name.str()] = run.GetAdjustedRealTime();
+        secondsPerIteration_[run.run_name.str()] =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     ConsoleReporter::ReportRuns(runs);
+  }
+  // The time of an iteration of the run `name`, whatever its unit; none when it did not run.
+  std::optional<double> SecondsPerIteration(const std::string& name) const {
+    auto found = secondsPerIteration_.find(name);
+    if (found == secondsPerIteration_.end()) return std::nullopt;
+    return found->second;
   }
   // The time of the run `name` over that of `other`; none when one did not run.
   std::optional<double> Ratio(const std::string& name, const std::string& other) const {
-    auto a = nsPerIteration_.find(name), b = nsPerIteration_.find(other);
-    if (a == nsPerIteration_.end() || b == nsPerIteration_.end()) return std::nullopt;
-    return a->second / b->second;
+    auto a = SecondsPerIteration(name), b = SecondsPerIteration(other);
+    if (!a || !b) return std::nullopt;
+    return *a / *b;
   }
 
  private:
-  std::map<std::string, double> nsPerIteration_;
+  std::map<std::string, double> secondsPerIteration_;
 };
 
 }  // namespace bench
