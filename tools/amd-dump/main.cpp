@@ -32,9 +32,9 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> module;
   std::string error;
   if (!tools::ReadFileBytes(paths[0], tools::kEntryLimit, module, error)) return kCli.Fail(error);
-  if (std::string problem = tools::CheckModule(module); !problem.empty()) {
-    if (!force) return kCli.Fail(paths[0] + ": not a music module: " + problem + " (--force dumps it all the same)");
-    kCli.Warn(paths[0] + ": not a music module: " + problem + "; dumped as the viewer reads it (--force)");
+  if (std::string problem = tools::CheckModule(paths[0], module); !problem.empty()) {
+    if (!force) return kCli.Fail(problem + " (--force dumps it all the same)");
+    kCli.Warn(problem + "; dumped as the viewer reads it (--force)");
   }
   if (paths.size() == 2)
     if (std::string problem = tools::CheckOutput(paths[1], {paths[0]}); !problem.empty()) return kCli.Fail(problem);

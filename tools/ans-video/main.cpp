@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
   if (!tools::ReadFileBytes(request.artPath, kArtLimit, art, error)) return kCli.Fail(error);
   if (!request.musicPath.empty()) {
     if (!tools::ReadFileBytes(request.musicPath, tools::kEntryLimit, module, error)) return kCli.Fail(error);
-    if (std::string problem = tools::CheckModule(module); !problem.empty())
-      return kCli.Fail(request.musicPath + ": not a music module: " + problem);
+    if (std::string problem = tools::CheckModule(request.musicPath, module); !problem.empty())
+      return kCli.Fail(problem);
   }
   if (std::string problem = tools::CheckOutput(request.videoPath, {request.artPath, request.musicPath});
       !problem.empty())

@@ -8,9 +8,7 @@ namespace {
 
 uint16_t Word(const std::vector<uint8_t>& m, size_t at) { return uint16_t(m[at] | m[at + 1] << 8); }
 
-}  // namespace
-
-std::string CheckModule(const std::vector<uint8_t>& module) {
+std::string ModuleProblem(const std::vector<uint8_t>& module) {
   using namespace music;
   const size_t size = module.size();
   if (size > kMaxModuleSize) return std::to_string(size) + " bytes, a module holds at most 65535";
@@ -49,6 +47,13 @@ std::string CheckModule(const std::vector<uint8_t>& module) {
     if (at > size) return which + " (number " + std::to_string(number) + ") ends past the end of the file";
   }
   return "";
+}
+
+}  // namespace
+
+std::string CheckModule(const std::string& path, const std::vector<uint8_t>& module) {
+  const std::string problem = ModuleProblem(module);
+  return problem.empty() ? problem : path + ": not a music module: " + problem;
 }
 
 }  // namespace tools
