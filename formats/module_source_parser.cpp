@@ -1,5 +1,6 @@
 // Module source text read into a song, with errors and warnings by line.
 #include <cctype>
+#include <utility>
 
 #include "formats/module_source.h"
 #include "formats/script_lines.h"
@@ -111,23 +112,16 @@ class Parser {
   }
 
  private:
-  void Fail(const std::string& problem) {
+  // The first problem is the one reported; it ends the parse.
+  void FailWith(std::string error) {
     if (!ok_) return;
     ok_ = false;
-    error_ = name_ + ":" + std::to_string(lineNumber_) + ": " + problem;
+    error_ = std::move(error);
   }
-  void FailAt(int line, const std::string& problem) {
-    lineNumber_ = line;
-    Fail(problem);
-  }
-  void FailFile(const std::string& problem) {
-    if (!ok_) return;
-    ok_ = false;
-    error_ = name_ + ": " + problem;
-  }
-  void Warn(int line, const std::string& problem) {
-    warnings_.push_back(name_ + ":" + std::to_string(line) + ": " + problem);
-  }
+  void Fail(const std::string& problem) { FailAt(lineNumber_, problem); }
+  void FailAt(int line, const std::string& problem) { FailWith(LineProblem(name_, line, problem)); }
+  void FailFile(const std::string& problem) { FailWith(name_ + ": " + problem); }
+  void Warn(int line, const std::string& problem) { warnings_.push_back(LineProblem(name_, line, problem)); }
 
   bool Number(LineScanner& scan, const char* what, int low, int high, int& value) {
     const std::string_view word = scan.Word();

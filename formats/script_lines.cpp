@@ -19,7 +19,11 @@ bool ScriptLines::Next(std::string_view& line) {
 }
 
 std::string ScriptLines::Problem(const std::string& name, const std::string& problem) const {
-  return name + ":" + std::to_string(number_) + ": " + problem;
+  return LineProblem(name, number_, problem);
+}
+
+std::string LineProblem(const std::string& name, int line, const std::string& problem) {
+  return name + ":" + std::to_string(line) + ": " + problem;
 }
 
 std::vector<std::string_view> Words(std::string_view line) {

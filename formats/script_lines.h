@@ -20,7 +20,7 @@ class ScriptLines {
   bool Next(std::string_view& line);
   // The number of the line Next gave last, from 1.
   int Number() const { return number_; }
-  // "NAME:LINE: problem", for the line Next gave last.
+  // LineProblem for the line Next gave last.
   std::string Problem(const std::string& name, const std::string& problem) const;
 
  private:
@@ -28,6 +28,9 @@ class ScriptLines {
   bool done_ = false;
   int number_ = 0;
 };
+
+// "NAME:LINE: problem": how every script format names a problem of a line.
+std::string LineProblem(const std::string& name, int line, const std::string& problem);
 
 // The line's words: what lies between spaces and tabs.
 std::vector<std::string_view> Words(std::string_view line);
