@@ -2,9 +2,9 @@
 #include "programs/key_script.h"
 
 #include "formats/script_lines.h"
-#include "platform/machine/key_names.h"
 #include "platform/machine/keyboard.h"
 #include "platform/output/video_writer.h"
+#include "programs/key_names.h"
 #include "textscreen/terminal_playback.h"
 
 namespace programs {
@@ -171,7 +171,7 @@ bool ParseKeyAction(double atMs, const Words& args, KeyScript& script, std::stri
     return false;
   }
   platform::PcKey key;
-  if (!platform::FindKeyName(args[1], key)) {
+  if (!FindKeyName(args[1], key)) {
     error = "unknown key name \"" + std::string(args[1]) + "\"";
     return false;
   }

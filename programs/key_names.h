@@ -6,12 +6,12 @@
 
 #include "platform/machine/pc_key.h"
 
-namespace platform {
+namespace programs {
 
 // Esc, Enter, F1-F12, Up, Down, Left, Right, Home, End, PgUp, PgDn, Insert,
 // Delete (grey), KP0-KP9, KPHome, KPUp, ... (keypad), letters, digits, Space, Tab,
 // Backspace, LShift, RShift, LCtrl, RCtrl, LAlt, RAlt, ... Case is ignored.
 // False for a name that no key has.
-bool FindKeyName(std::string_view name, PcKey& key);
+bool FindKeyName(std::string_view name, platform::PcKey& key);
 
-}  // namespace platform
+}  // namespace programs

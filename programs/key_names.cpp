@@ -1,10 +1,12 @@
 // The table of key names.
-#include "platform/machine/key_names.h"
+#include "programs/key_names.h"
 
 #include <cctype>
 #include <string>
 
-namespace platform {
+namespace programs {
+
+using platform::PcKey;
 
 namespace {
 
@@ -120,9 +122,9 @@ bool FindKeyName(std::string_view name, PcKey& key) {
     }
   }
   if (name.size() != 1) return false;
-  const std::optional<PcKey> character = CharacterKey(name[0]);
+  const std::optional<PcKey> character = platform::CharacterKey(name[0]);
   if (character) key = *character;
   return character.has_value();
 }
 
-}  // namespace platform
+}  // namespace programs
