@@ -24,6 +24,13 @@ const char* FileKind(mode_t mode) {
   return "not a regular file";
 }
 
+// The mode a plain create gives a new file under the umask (mkstemps makes it 0600).
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
 // The mode of the final file: that of the file it replaces, else a new file's.
 mode_t FinalMode(const std::string& path) {
   struct stat old;
@@ -87,14 +94,9 @@ class CleanupSignalsHeld {
   sigset_t previous_;
 };
 
-}  // namespace
-
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
+// A new file made from `pattern` as mkstemps makes it (six X before the last
+// `suffixLength` bytes), registered in `slot` for an interruption to remove.
+// Its descriptor, or -1 with errno set.
 int CreateTemporaryFile(std::string& pattern, int suffixLength, int& slot) {
   const CleanupSignalsHeld held;
   const int fd = ::mkstemps(pattern.data(), suffixLength);
@@ -102,9 +104,25 @@ int CreateTemporaryFile(std::string& pattern, int suffixLength, int& slot) {
   return fd;
 }
 
+// After the file was renamed or removed.
 void ForgetTemporaryFile(int slot) {
   if (slot >= 0) slotUsed[slot] = false;
 }
+
+constexpr const char kPartSuffix[] = ".part";
+
+// The pattern of the temporary file beside `path`, and its suffix's length.
+std::string TemporaryPattern(const std::string& path, TemporaryName naming, int& suffixLength) {
+  suffixLength = naming == TemporaryName::kPart ? int(sizeof kPartSuffix) - 1 : 0;
+  if (naming == TemporaryName::kPart) return path + ".XXXXXX" + kPartSuffix;
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  // A hidden name of at most 200 bytes of the final one plus the random part.
+  const std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 200);
+  return dir + "." + base + ".XXXXXX";
+}
+
+}  // namespace
 
 std::string CheckOutputPath(const std::string& path) {
   if (path.empty()) return "an empty output file name";
@@ -118,19 +136,16 @@ std::string CheckOutputPath(const std::string& path) {
   return "";
 }
 
-bool OutputFile::Open(const std::string& path, std::string& error) {
+bool OutputFile::Open(const std::string& path, std::string& error, TemporaryName naming) {
   Discard();
   if (std::string problem = CheckOutputPath(path); !problem.empty()) {
     error = problem;
     return false;
   }
   path_ = path;
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  // A hidden name of at most 200 bytes of the final one plus the random part.
-  const std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, 200);
-  std::string name = dir + "." + base + ".XXXXXX";
-  const int fd = CreateTemporaryFile(name, 0, slot_);
+  int suffixLength = 0;
+  std::string name = TemporaryPattern(path, naming, suffixLength);
+  const int fd = CreateTemporaryFile(name, suffixLength, slot_);
   if (fd < 0) {
     error = path + ": cannot create a temporary file beside it: " + std::strerror(errno);
     return false;

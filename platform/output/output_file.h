@@ -2,8 +2,6 @@
 // in the folder of the final name, and renamed over it only when complete.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -16,6 +14,11 @@ namespace platform {
 // replaced by a plain file nor written through.
 std::string CheckOutputPath(const std::string& path);
 
+// How the temporary file is named, beside the final PATH: hidden (".NAME.XXXXXX")
+// for a file written in a moment, or "PATH.XXXXXX.part" for a recording that may
+// take hours, so that the folder shows it coming.
+enum class TemporaryName { kHidden, kPart };
+
 // A failed write, a refused path, an early return (the destructor) or an
 // interruption by SIGINT, SIGTERM or SIGHUP removes the temporary file; the file
 // that was under the final name stays as it was until Commit replaces it.
@@ -27,8 +30,10 @@ class OutputFile {
   ~OutputFile() { Discard(); }
 
   // False with `error` ("PATH: reason") when the path is refused or the
-  // temporary file cannot be made.
-  bool Open(const std::string& path, std::string& error);
+  // temporary file cannot be made. The temporary file is a new one of its own,
+  // never a link or a FIFO that lies there, with the mode of the file it
+  // replaces (a new file's mode under the umask when there is none).
+  bool Open(const std::string& path, std::string& error, TemporaryName naming = TemporaryName::kHidden);
   // Appends. After the first failure nothing more is written; Commit reports it.
   bool Write(const void* data, size_t size);
   // Overwrites bytes already written at `offset` (a header completed at the end).
@@ -43,6 +48,10 @@ class OutputFile {
   // Off: Commit renames without waiting for the disk, for a caller that syncs
   // many files at once when it is done.
   void set_sync_each(bool on) { syncEach_ = on; }
+  // For a writer that writes and seeks through the open temporary file itself,
+  // never together with Write; one that reads it back opens it by its name.
+  int descriptor() const { return file_ ? fileno(file_) : -1; }
+  const std::string& temporary_path() const { return temporary_; }
 
  private:
   bool Fail();
@@ -54,16 +63,6 @@ class OutputFile {
   int failedErrno_ = 0;
   bool syncEach_ = true;
 };
-
-// A new file made from `pattern` as mkstemps makes it (six X before the last
-// `suffixLength` bytes), which an interruption removes as it removes an
-// OutputFile's temporary, until ForgetTemporaryFile(slot). Its descriptor, or
-// -1 with errno set.
-int CreateTemporaryFile(std::string& pattern, int suffixLength, int& slot);
-// After the file was renamed or removed.
-void ForgetTemporaryFile(int slot);
-// The mode a plain create gives a new file under the umask (mkstemps makes it 0600).
-mode_t NewFileMode();
 
 // A whole file written through an OutputFile. False with `error` ("PATH: reason").
 bool WriteOutputFile(const std::string& path, const void* data, size_t size, std::string& error);

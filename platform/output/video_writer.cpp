@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "platform/output/output_file.h"
@@ -138,13 +136,10 @@ struct VideoWriter::State {
       CloseOutput();
       avformat_free_context(output);
     }
-    if (fd >= 0) ::close(fd);
-    if (!tempPath.empty()) std::remove(tempPath.c_str());
-    ForgetTemporaryFile(tempSlot);
+    // The file, unless committed, goes with it.
   }
 
-  // Makes the temporary file beside `path` (exclusively: never through a link or
-  // into a FIFO) and the muxer's output on it.
+  // Makes the temporary file beside `path` and the muxer's output on it.
   bool CreateOutput();
   // Flushes the muxer's output and frees it; false when a write failed.
   bool CloseOutput();
@@ -161,9 +156,9 @@ struct VideoWriter::State {
   bool SendSound(size_t count);
   void Paint(const Image& screen);
 
-  std::string path, tempPath, error;
-  int fd = -1;        // the temporary file
-  int tempSlot = -1;  // where an interruption finds it
+  std::string path, error;
+  OutputFile file;
+  int fd = -1;  // the temporary file's, which the muxer writes through
   int scale = 1;
   AVFormatContext* output = nullptr;
   AVCodecContext* video = nullptr;
@@ -325,11 +320,11 @@ void VideoWriter::State::Paint(const Image& screen) {
 }
 
 bool VideoWriter::State::CreateOutput() {
-  std::string name = path + ".XXXXXX.part";
-  fd = CreateTemporaryFile(name, 5, tempSlot);
-  if (fd < 0) return Fail(std::string("cannot create a temporary file beside it: ") + std::strerror(errno));
-  tempPath = name;
-  ::fchmod(fd, NewFileMode());  // as a plain create would make it
+  if (std::string problem; !file.Open(path, problem, TemporaryName::kPart)) {
+    if (error.empty()) error = problem;
+    return false;
+  }
+  fd = file.descriptor();
   constexpr int kBufferBytes = 1 << 16;
   auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferBytes));
   if (!buffer || !(output->pb = avio_alloc_context(buffer, kBufferBytes, 1, &fd, nullptr, WriteToFile, SeekInFile)))
@@ -374,7 +369,7 @@ bool VideoWriter::Open(const std::string& path, int scale, std::string& error) {
       if (s.CreateOutput()) {
         // Moving the MP4 index to the front reads the file again by its name.
         av_freep(&s.output->url);
-        s.output->url = av_strdup(s.tempPath.c_str());
+        s.output->url = av_strdup(s.file.temporary_path().c_str());
         AVDictionary* options = nullptr;
         // A shared file starts playing before it is all fetched.
         if (format->videoCodec == AV_CODEC_ID_H264) av_dict_set(&options, "movflags", "+faststart", 0);
@@ -419,17 +414,10 @@ bool VideoWriter::Finish(std::string& error) {
     if (ok && s.Encode(s.video, s.videoStream, nullptr) && s.Encode(s.audio, s.audioStream, nullptr)) {
       const int trailer = av_write_trailer(s.output);
       if (trailer < 0) s.Fail("cannot write", trailer);
-      if (s.CloseOutput() && ::fsync(s.fd) != 0) s.Fail(std::string("cannot write: ") + std::strerror(errno));
-      const int fd = std::exchange(s.fd, -1);
-      if (::close(fd) != 0) s.Fail(std::string("cannot write: ") + std::strerror(errno));
+      s.CloseOutput();
     }
   }
-  if (s.error.empty() && std::rename(s.tempPath.c_str(), s.path.c_str()) != 0)
-    s.Fail("cannot rename " + s.tempPath + " to it: " + std::strerror(errno));
-  if (s.error.empty()) {
-    s.tempPath.clear();
-    ForgetTemporaryFile(std::exchange(s.tempSlot, -1));
-  }
+  if (std::string problem; s.error.empty() && !s.file.Commit(problem)) s.error = problem;
   error = s.error;
   const bool ok = s.error.empty();
   state_.reset();

@@ -1,7 +1,7 @@
 // Writes a session as a video file through FFmpeg's libraries: the screen's
 // frames on a constant 60 frames a second timeline, the chip's sound at 48 kHz.
-// The file is written under a temporary name beside it and gets its own name
-// only when it is complete.
+// The file is an OutputFile: written under a temporary name beside it, it gets
+// its own name only when it is complete.
 #pragma once
 
 #include <cstddef>
@@ -31,9 +31,9 @@ class VideoWriter {
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
-  // Creates the temporary file "PATH.XXXXXX.part" beside PATH (a new file of its
-  // own, whatever lies there) and sets up the encoders; `scale`
-  // (1 to kMaxVideoScale) repeats every pixel. False with `error` naming PATH.
+  // Sets up the encoders and creates the temporary file "PATH.XXXXXX.part"
+  // beside PATH (TemporaryName::kPart); `scale` (1 to kMaxVideoScale) repeats
+  // every pixel. False with `error` naming PATH.
   bool Open(const std::string& path, int scale, std::string& error);
   // The frame at the next 1/60 s of the timeline, from 0 on.
   void AddFrame(const Image& screen);
