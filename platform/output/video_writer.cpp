@@ -13,6 +13,7 @@
 
 #include "platform/output/output_file.h"
 #include "platform/output/sound_resampler.h"
+#include "platform/output/write_all.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -60,14 +61,7 @@ std::string AvError(int code) {
 // The muxers write through these to the temporary file's descriptor, so that the
 // file they write is the one made for them, never another one of that name.
 int WriteToFile(void* opaque, uint8_t* data, int size) {
-  const int fd = *static_cast<int*>(opaque);
-  for (int done = 0; done < size;) {
-    const ssize_t n = ::write(fd, data + done, size_t(size - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return AVERROR(n < 0 ? errno : EIO);
-    done += int(n);
-  }
-  return size;
+  return WriteAll(*static_cast<int*>(opaque), data, size_t(size)) ? size : AVERROR(errno);
 }
 
 int64_t SeekInFile(void* opaque, int64_t offset, int whence) {

@@ -3,8 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <cerrno>
-
+#include "platform/output/write_all.h"
 #include "platform/terminal/terminal_screen.h"
 
 namespace platform {
@@ -65,13 +64,7 @@ void FrameWriter::WritePicture(std::string before, Image& image, int top, int le
 // A terminal that has gone (a closed SSH link) takes nothing more; the program
 // ends by the hang-up signal.
 void FrameWriter::WriteAll(const std::string& bytes) {
-  for (size_t done = 0; done < bytes.size() && !broken_;) {
-    const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n > 0)
-      done += size_t(n);
-    else if (n < 0 && errno != EINTR && errno != EAGAIN)
-      broken_ = true;
-  }
+  if (!broken_ && !platform::WriteAll(fd_, bytes)) broken_ = true;
 }
 
 void FrameWriter::Run() {

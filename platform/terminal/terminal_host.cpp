@@ -14,9 +14,9 @@
 #include <cstdlib>
 
 #include "platform/machine/printable.h"
+#include "platform/output/write_all.h"
 #include "platform/terminal/terminal_colours.h"
 #include "platform/terminal/terminal_query.h"
-#include "platform/terminal/write_all.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 
 #include <chrono>
 
+#include "platform/output/write_all.h"
 #include "platform/terminal/terminal_picture.h"
-#include "platform/terminal/write_all.h"
 
 namespace platform {
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/machine/vga.h"
+#include "platform/output/write_all.h"
 #include "tools/ans-render/batch_sources.h"
 #include "tools/ans-render/piece.h"
 #include "tools/common/files.h"
@@ -44,21 +45,9 @@ bool ReadAll(int fd, void* data, size_t size) {
   return true;
 }
 
-bool WriteAll(int fd, const void* data, size_t size) {
-  auto* p = static_cast<const uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= size_t(n);
-  }
-  return true;
-}
-
 bool WriteString(int fd, const std::string& text) {
   const uint32_t size = uint32_t(text.size());
-  return WriteAll(fd, &size, 4) && WriteAll(fd, text.data(), text.size());
+  return platform::WriteAll(fd, &size, 4) && platform::WriteAll(fd, text.data(), text.size());
 }
 
 bool ReadString(int fd, std::string& text) {
@@ -90,7 +79,7 @@ struct Worker {
     std::string error;
     const bool drawn = RenderPiece(std::vector<uint8_t>(bytes.begin(), bytes.end()), options, output, thumbnail, error);
     const uint32_t ok = drawn ? 1 : 0;
-    if (!WriteAll(results, &ok, 4) || !WriteString(results, error)) ::_exit(1);
+    if (!platform::WriteAll(results, &ok, 4) || !WriteString(results, error)) ::_exit(1);
   }
 }
 
@@ -113,7 +102,7 @@ class Pool {
     const uint32_t kind = uint32_t(job.kind), format = uint32_t(job.format);
     worker.busy = true;
     worker.source = job.source;
-    return WriteAll(worker.jobs, &kind, 4) && WriteAll(worker.jobs, &format, 4) &&
+    return platform::WriteAll(worker.jobs, &kind, 4) && platform::WriteAll(worker.jobs, &format, 4) &&
            WriteString(worker.jobs, job.output) && WriteString(worker.jobs, job.thumbnail) &&
            WriteString(worker.jobs, std::string(job.bytes.begin(), job.bytes.end()));
   }
