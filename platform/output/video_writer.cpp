@@ -144,6 +144,11 @@ struct VideoWriter::State {
   }
   bool Fail(const std::string& what, int code) { return Fail(what + ": " + AvError(code)); }
 
+  // The encoder `name` (or any of `id`) and its context on a new stream of the
+  // output; false when this FFmpeg has none.
+  bool NewEncoder(const char* name, AVCodecID id, const AVCodec*& codec, AVStream*& stream, AVCodecContext*& context);
+  // Opens the encoder once its context is set up, and gives the stream its parameters.
+  bool OpenEncoder(const AVCodec* codec, AVStream* stream, AVCodecContext* context, AVDictionary** options);
   bool OpenVideo(const Format& format);
   bool OpenAudio(const Format& format);
   bool Encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame);
@@ -175,12 +180,29 @@ struct VideoWriter::State {
   int64_t samplesWritten = 0;
 };
 
+bool VideoWriter::State::NewEncoder(const char* name, AVCodecID id, const AVCodec*& codec, AVStream*& stream,
+                                    AVCodecContext*& context) {
+  codec = FindEncoder(name, id);
+  if (!codec) return Fail(std::string("this FFmpeg has no ") + avcodec_get_name(id) + " encoder");
+  stream = avformat_new_stream(output, nullptr);
+  context = avcodec_alloc_context3(codec);
+  if (!stream || !context) throw std::bad_alloc();
+  return true;
+}
+
+bool VideoWriter::State::OpenEncoder(const AVCodec* codec, AVStream* stream, AVCodecContext* context,
+                                     AVDictionary** options) {
+  if (output->oformat->flags & AVFMT_GLOBALHEADER) context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  const int opened = avcodec_open2(context, codec, options);
+  if (opened < 0) return Fail(std::string("cannot open the ") + codec->name + " encoder", opened);
+  if (avcodec_parameters_from_context(stream->codecpar, context) < 0) throw std::bad_alloc();
+  stream->time_base = context->time_base;
+  return true;
+}
+
 bool VideoWriter::State::OpenVideo(const Format& format) {
-  const AVCodec* codec = FindEncoder(format.videoEncoder, format.videoCodec);
-  if (!codec) return Fail(std::string("this FFmpeg has no ") + avcodec_get_name(format.videoCodec) + " encoder");
-  videoStream = avformat_new_stream(output, nullptr);
-  video = avcodec_alloc_context3(codec);
-  if (!videoStream || !video) throw std::bad_alloc();
+  const AVCodec* codec = nullptr;
+  if (!NewEncoder(format.videoEncoder, format.videoCodec, codec, videoStream, video)) return false;
   const bool lossless = format.videoCodec == AV_CODEC_ID_FFV1;
   video->width = kVideoWidth * scale;
   video->height = kVideoHeight * scale;
@@ -195,14 +217,10 @@ bool VideoWriter::State::OpenVideo(const Format& format) {
     video->color_trc = AVCOL_TRC_BT709;
     video->colorspace = AVCOL_SPC_BT709;
   }
-  if (output->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-
   AVDictionary* options = EncoderSettings(format.videoCodec, video);
-  const int opened = avcodec_open2(video, codec, &options);
+  const bool opened = OpenEncoder(codec, videoStream, video, &options);
   av_dict_free(&options);
-  if (opened < 0) return Fail(std::string("cannot open the ") + codec->name + " encoder", opened);
-  if (avcodec_parameters_from_context(videoStream->codecpar, video) < 0) throw std::bad_alloc();
-  videoStream->time_base = video->time_base;
+  if (!opened) return false;
   videoStream->avg_frame_rate = video->framerate;
 
   videoFrame = av_frame_alloc();
@@ -224,11 +242,8 @@ bool VideoWriter::State::OpenVideo(const Format& format) {
 }
 
 bool VideoWriter::State::OpenAudio(const Format& format) {
-  const AVCodec* codec = FindEncoder(format.audioEncoder, format.audioCodec);
-  if (!codec) return Fail(std::string("this FFmpeg has no ") + avcodec_get_name(format.audioCodec) + " encoder");
-  audioStream = avformat_new_stream(output, nullptr);
-  audio = avcodec_alloc_context3(codec);
-  if (!audioStream || !audio) throw std::bad_alloc();
+  const AVCodec* codec = nullptr;
+  if (!NewEncoder(format.audioEncoder, format.audioCodec, codec, audioStream, audio)) return false;
   // The first of the encoder's formats that holds 16-bit mono samples as they are.
   audio->sample_fmt = AV_SAMPLE_FMT_NONE;
   for (AVSampleFormat wanted : {AV_SAMPLE_FMT_S16, AV_SAMPLE_FMT_S16P, AV_SAMPLE_FMT_FLT, AV_SAMPLE_FMT_FLTP})
@@ -240,11 +255,7 @@ bool VideoWriter::State::OpenAudio(const Format& format) {
   av_channel_layout_copy(&audio->ch_layout, &mono);
   audio->time_base = {1, kVideoSampleRateHz};
   if (format.audioCodec != AV_CODEC_ID_FLAC) audio->bit_rate = format.audioCodec == AV_CODEC_ID_AAC ? 160000 : 96000;
-  if (output->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  const int opened = avcodec_open2(audio, codec, nullptr);
-  if (opened < 0) return Fail(std::string("cannot open the ") + codec->name + " encoder", opened);
-  if (avcodec_parameters_from_context(audioStream->codecpar, audio) < 0) throw std::bad_alloc();
-  audioStream->time_base = audio->time_base;
+  if (!OpenEncoder(codec, audioStream, audio, nullptr)) return false;
 
   // Matroska names the encoder's delay (Opus's pre-skip) and players take it off
   // the timestamps, so the frames go in that much later for the first sample to
