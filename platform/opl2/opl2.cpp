@@ -135,6 +135,16 @@ constexpr auto kChannelOf = [] {
   return t;
 }();
 
+// Bit z set when one of the `advances` envelope-counter values from `c` on has exactly z
+// trailing zeros (z < 13): a rate below 48 steps only at such values (NextSteppingCount).
+constexpr uint32_t TrailingZeroCounts(uint32_t c, uint32_t advances) {
+  uint32_t zeros = 0;
+  for (int z = 0; z < 13; ++z) {
+    if ((((1u << z) - c) & ((2u << z) - 1)) < advances) zeros |= 1u << z;
+  }
+  return zeros;
+}
+
 // Tremolo triangle 0..105..0, one step per 64 samples.
 constexpr int TremoloValue(uint32_t pos) {
   const int m = static_cast<int>((pos + 63) / 64 % 210);
@@ -587,14 +597,55 @@ inline const uint8_t* Opl2::EnvClass(const Block& block, int i) {
   return block.rows[EnvelopeClassRow(block.counter + at / 2, at & 1)];
 }
 
-bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from) {
-  // True when a step of class 0 would change nothing: no state change or level snap is due.
-  const auto idle = [key](EgState state, int level, int sustain_level) {
-    if (!key) return state == EgState::kRelease && (level < kSilentLevel || level == 511);
-    if (state == EgState::kAttack) return level != 0;
-    if (level >= kSilentLevel) return level == 511;
-    return state != EgState::kDecay || (level >> 4) != sustain_level;
+// From 48 on a rate steps every sample or every advance; below, only at counter values with
+// 11 - hi trailing zeros, or 12 - hi with lo bit 1, 13 - hi with lo bit 0.
+inline bool Opl2::MayStep(const Block& block, int rate) {
+  static constexpr uint32_t kZerosByLo[4] = {1, 1 | 4, 1 | 2, 1 | 2 | 4};
+  if (rate >= 48) return true;
+  return rate && (block.step_zeros >> (11 - (rate >> 2)) & kZerosByLo[rate & 3]);
+}
+
+inline bool Opl2::EnvelopeIdle(EgState state, int level, bool key, int sustain_level) {
+  if (!key) return state == EgState::kRelease && (level < kSilentLevel || level == 511);
+  if (state == EgState::kAttack) return level != 0;
+  if (level >= kSilentLevel) return level == 511;
+  return state != EgState::kDecay || (level >> 4) != sustain_level;
+}
+
+// Run by run of equal tremolo.
+inline void Opl2::FillAttenuation(uint16_t* att8, const Block& block, int from, int to, int base, int32_t am) {
+  const auto value = [base, am](int tremolo) {
+    return static_cast<uint16_t>(std::min(511, base + (tremolo & am)) * 8);
   };
+  if (!am) {
+    Fill(att8 + from, to - from, value(0));
+    return;
+  }
+  for (int r = 0; r < block.runs && from < to; ++r) {
+    const int end = std::min(to, block.run_end[r]);
+    if (end > from) {
+      Fill(att8 + from, end - from, value(block.tremolo[from]));
+      from = end;
+    }
+  }
+}
+
+// Most operators take no step in a block: they are done here, the others in EnvelopeSteps().
+bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from) {
+  const EgState state = op.state;
+  const int level = op.level;
+  const bool key_on = key & (state == EgState::kRelease);
+  const bool frozen = level == 511 && state != EgState::kAttack;
+  if (key_on || !EnvelopeIdle(state, level, key, op.sustain_level) ||
+      (!frozen && MayStep(block, op.rate[static_cast<int>(state)]))) {
+    return EnvelopeSteps(op, key, block, att8, muted_from);
+  }
+  FillAttenuation(att8, block, 0, block.count, level + op.base_att, op.am_mask);
+  *muted_from = state != EgState::kAttack && level >= kSilentLevel ? 0 : block.count;
+  return false;
+}
+
+bool Opl2::EnvelopeSteps(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from) {
   const int count = block.count;
   *muted_from = count;
   int i = 0;
@@ -615,26 +666,9 @@ bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, uint16_t* a
     // Once muted without a key-on (which only the first sample can see), an operator stays
     // muted: its level only rises until an attack.
     if (state != EgState::kAttack && level >= kSilentLevel && *muted_from == count) *muted_from = i;
-    const auto value = [base, am](int tremolo) {
-      return static_cast<uint16_t>(std::min(511, base + (tremolo & am)) * 8);
-    };
-    // Samples from..to-1 at this level, filled run by run of equal tremolo.
-    const auto fill = [&](int from, int to) {
-      if (!am) {
-        Fill(att8 + from, to - from, value(0));
-        return;
-      }
-      for (int r = 0; r < block.runs && from < to; ++r) {
-        const int end = std::min(to, block.run_end[r]);
-        if (end > from) {
-          Fill(att8 + from, end - from, value(block.tremolo[from]));
-          from = end;
-        }
-      }
-    };
-    if (idle(state, level, op.sustain_level)) {
+    if (EnvelopeIdle(state, level, key, op.sustain_level)) {
       if (rate == 0 || (level == 511 && state != EgState::kAttack)) {
-        fill(i, count);  // nothing can change for the rest of the block
+        FillAttenuation(att8, block, i, count, base, am);  // nothing can change for the rest of the block
         break;
       }
       // Unchanged up to the next sample that steps this rate.
@@ -652,11 +686,11 @@ bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, uint16_t* a
       } else {
         while (next < count && EnvClass(block, next)[rate] == 0) ++next;
       }
-      fill(i, next);
+      FillAttenuation(att8, block, i, next, base, am);
       i = next;
       if (i == count) break;
     }
-    att8[i] = value(block.tremolo[i]);
+    att8[i] = static_cast<uint16_t>(std::min(511, base + (block.tremolo[i] & am)) * 8);
     StepEnvelope(op, key, EnvClass(block, i));
     ++i;
   }
@@ -917,9 +951,11 @@ void Opl2::BlockEnvelopeCounter(Block& block) {
     carry = counter >> 18;
     counter &= 0x3FFFF;
   };
+  block.step_zeros = 0x1FFF;
   if (block.counter_steady) {
     // All advances but the last go up by one; the last may wrap.
     const uint32_t advances = static_cast<uint32_t>(block.count + block.first_odd) / 2;
+    block.step_zeros = TrailingZeroCounts(eg_counter_, advances);
     if (advances > 0) {
       counter += advances - 1;
       advance();

@@ -200,6 +200,7 @@ class Opl2 {
     int first_odd = 0;                    // 1 when the counter advances after the first sample
     uint32_t counter = 0;                 // the envelope counter in the first sample
     bool counter_steady = false;          // it goes up by one per advance through the block (no wrap)
+    uint32_t step_zeros = 0;              // TrailingZeroCounts() of the block, all while not steady
     const uint8_t (*rows)[64] = nullptr;  // Tables::env_class
     const uint8_t* env_class[kMaxBlock];  // only when the counter is not steady
     uint8_t tremolo[kMaxBlock];
@@ -259,6 +260,15 @@ class Opl2 {
   // first sample from which it is muted to the end (count if none), steps it, and tells
   // whether it keyed on in the first sample.
   static bool EnvelopeBlock(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from);
+  // EnvelopeBlock() for an operator that keys on or may step or change state in the block.
+  static bool EnvelopeSteps(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from);
+  // Whether an effective rate may step somewhere in the block.
+  static bool MayStep(const Block& block, int rate);
+  // True when a step of class 0 would change nothing: no state change or level snap is due.
+  static bool EnvelopeIdle(EgState state, int level, bool key, int sustain_level);
+  // 8 x the attenuation over samples from..to-1 at an envelope level plus the operator's own
+  // part (`base`), with the tremolo when `am` is -1.
+  static void FillAttenuation(uint16_t* att8, const Block& block, int from, int to, int base, int32_t am);
   // One operator slot: its output in this sample from the state before the update, with
   // `phase` as the 10-bit waveform position, then the phase and envelope update. `heard`
   // receives what the slot adds to the mix: the output, or 0 while the envelope is off.
