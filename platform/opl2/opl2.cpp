@@ -135,6 +135,13 @@ constexpr auto kChannelOf = [] {
   return t;
 }();
 
+// ModulatorSlot() likewise, for the one-sample path's channel loop.
+constexpr auto kModulatorOf = [] {
+  std::array<uint8_t, kChannels> t{};
+  for (int c = 0; c < kChannels; ++c) t[c] = static_cast<uint8_t>(ModulatorSlot(c));
+  return t;
+}();
+
 // Bit z set when one of the `advances` envelope-counter values from `c` on has exactly z
 // trailing zeros (z < 13): a rate below 48 steps only at such values (NextSteppingCount).
 constexpr uint32_t TrailingZeroCounts(uint32_t c, uint32_t advances) {
@@ -452,17 +459,18 @@ void Opl2::Refresh(int slot) {
   return heard;
 }
 
-template <int C>
-[[gnu::always_inline]] inline void Opl2::RunChannel(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix,
-                                                    int32_t* late) {
-  const ChannelRegs& now = chan_[C];
-  const ChannelRegs& seen = C < 3 ? lagged_[C] : now;
-  const int fb = C < 6 ? lagged_[C].feedback : now.feedback;
+// Out of line and called in a loop: the one-sample path runs a few times between blocks,
+// and nine inlined copies of it cost more in cold code than the calls do.
+void Opl2::RunChannel(int c, bool csm, int tremolo, const uint8_t* env_class, int32_t* mix, int32_t* late) {
+  const ChannelRegs& now = chan_[c];
+  const ChannelRegs& seen = c < 3 ? lagged_[c] : now;
+  const int fb = c < 6 ? lagged_[c].feedback : now.feedback;
+  const int mod = kModulatorOf[c];
   int32_t mod_heard;
-  const int32_t car_heard = RunPair(op_[ModulatorSlot(C)], op_[CarrierSlot(C)], fb, seen.additive, seen.key | csm,
-                                    now.key | csm, tremolo, env_class, &mod_heard);
+  const int32_t car_heard =
+      RunPair(op_[mod], op_[mod + 3], fb, seen.additive, seen.key | csm, now.key | csm, tremolo, env_class, &mod_heard);
   *mix += mod_heard;
-  *(C < 6 ? mix : late) += car_heard;
+  *(c < 6 ? mix : late) += car_heard;
 }
 
 void Opl2::CatchUpNoise() {
@@ -558,19 +566,9 @@ int16_t Opl2::Sample() {
 
   int32_t mix = 0;
   int32_t late = 0;
-  RunChannel<0>(csm, tremolo, env_class, &mix, &late);
-  RunChannel<1>(csm, tremolo, env_class, &mix, &late);
-  RunChannel<2>(csm, tremolo, env_class, &mix, &late);
-  RunChannel<3>(csm, tremolo, env_class, &mix, &late);
-  RunChannel<4>(csm, tremolo, env_class, &mix, &late);
-  RunChannel<5>(csm, tremolo, env_class, &mix, &late);
-  if (rhythm_) {
-    RunRhythm(csm, tremolo, env_class, &mix, &late);
-  } else {
-    RunChannel<6>(csm, tremolo, env_class, &mix, &late);
-    RunChannel<7>(csm, tremolo, env_class, &mix, &late);
-    RunChannel<8>(csm, tremolo, env_class, &mix, &late);
-  }
+  const int melodic = rhythm_ ? kBassDrumChannel : kChannels;
+  for (int c = 0; c < melodic; ++c) RunChannel(c, csm, tremolo, env_class, &mix, &late);
+  if (rhythm_) RunRhythm(csm, tremolo, env_class, &mix, &late);
 
   // Channels 6-8's carriers reach the accumulator one sample late.
   const int32_t total = std::clamp(mix + late_mix_, -32768, 32767);

@@ -279,10 +279,9 @@ class Opl2 {
   // receives what the modulator adds (0 unless additive).
   int32_t RunPair(Operator& mod, Operator& car, int feedback, bool additive, bool mod_key, bool car_key, int tremolo,
                   const uint8_t* env_class, int32_t* mod_heard);
-  // Both slots of melodic channel C; adds the modulator (additive) to `mix` and the carrier
+  // Both slots of melodic channel c; adds the modulator (additive) to `mix` and the carrier
   // to `mix` or, for channels 6-8, to `late`.
-  template <int C>
-  void RunChannel(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix, int32_t* late);
+  void RunChannel(int c, bool csm, int tremolo, const uint8_t* env_class, int32_t* mix, int32_t* late);
   void RunRhythm(bool csm, int tremolo, const uint8_t* env_class, int32_t* mix, int32_t* late);
   // Clears the pending lags of channels whose lagging fields were written unchanged.
   void DropUnchangedLags();
