@@ -194,7 +194,7 @@ class Opl2 {
   // What the envelopes of a block need per sample: the step classes and the tremolo, with
   // the ends of the runs of equal tremolo.
   static constexpr int kMaxBlock = 256;
-  static constexpr int kFillSpill = 16;
+  static constexpr int kFillSpill = 32;  // 16 would do for the fills; 32 keeps att8 rows whole lines
   struct Block {
     int count = 0;
     int first_odd = 0;                    // 1 when the counter advances after the first sample
@@ -221,13 +221,14 @@ class Opl2 {
     int32_t fm;        // ~additive: the modulator's output goes into the carrier's phase
     int32_t heard[2];  // -1 while the operator is heard in the mix
   };
-  struct BlockOutputs {
+  // Its rows start on 64-byte lines, as the AVX-512 loads and stores like them.
+  struct alignas(64) BlockOutputs {
     uint16_t phase[kSlots][kMaxBlock];
     uint16_t att8[kSlots][kMaxBlock + kFillSpill];
     Voice voice[kChannels];
-    int16_t mod_out[kChannels][kMaxBlock];
+    alignas(64) int16_t mod_out[kChannels][kMaxBlock];
     uint8_t noise[kMaxBlock];
-    int32_t acc[kMaxBlock + 1];
+    alignas(64) int32_t acc[kMaxBlock + 1];
   };
   // Channels C0 .. C0 + N - 1 over samples from..to-1 into the mix; the bass drum's carrier
   // counts double and its modulator is never heard.
