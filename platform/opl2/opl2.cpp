@@ -636,24 +636,24 @@ bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, uint16_t* a
   const bool frozen = level == 511 && state != EgState::kAttack;
   if (key_on || !EnvelopeIdle(state, level, key, op.sustain_level) ||
       (!frozen && MayStep(block, op.rate[static_cast<int>(state)]))) {
-    return EnvelopeSteps(op, key, block, att8, muted_from);
+    return EnvelopeSteps(op, key, block, att8, muted_from, 0);
   }
   FillAttenuation(att8, block, 0, block.count, level + op.base_att, op.am_mask);
   *muted_from = state != EgState::kAttack && level >= kSilentLevel ? 0 : block.count;
   return false;
 }
 
-bool Opl2::EnvelopeSteps(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from) {
+bool Opl2::EnvelopeSteps(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from, int first) {
   const int count = block.count;
   *muted_from = count;
-  int i = 0;
+  int i = first;
   const bool key_on = key & (op.state == EgState::kRelease);
   if (key_on) {
     // As in RunOperator; with the key held, no later sample of the block can key on again.
-    att8[0] = static_cast<uint16_t>(std::min(511, op.level + op.base_att + (block.tremolo[0] & op.am_mask)) * 8);
+    att8[i] = static_cast<uint16_t>(std::min(511, op.level + op.base_att + (block.tremolo[i] & op.am_mask)) * 8);
     op.state = EgState::kAttack;
     if (op.instant_attack) op.level = 0;
-    i = 1;
+    ++i;
   }
   while (i < count) {
     const EgState state = op.state;
@@ -693,6 +693,35 @@ bool Opl2::EnvelopeSteps(Operator& op, bool key, const Block& block, uint16_t* a
     ++i;
   }
   return key_on;
+}
+
+// As RunOperator() without the output: the modulator's first sample from the registers it
+// still sees; the rest of the block it sees the new ones. Muted in the first sample only, it
+// counts as heard there, which changes nothing without the additive connection.
+bool Opl2::LaggedModulator(int channel, const Block& block, BlockOutputs& out, int* muted_from) {
+  const int slot = ModulatorSlot(channel);
+  Operator& op = op_[slot];
+  const bool key = lagged_[channel].key;
+  const EgState state = op.state;
+  const int level = op.level;
+  const bool key_on = key & (state == EgState::kRelease);
+  const bool audible = (state == EgState::kAttack) | (level < kSilentLevel) | key_on;
+  out.att8[slot][0] = static_cast<uint16_t>(std::min(511, level + op.base_att + (block.tremolo[0] & op.am_mask)) * 8);
+  out.phase[slot][0] = static_cast<uint16_t>(op.phase >> 9);
+  if (key_on) {
+    op.phase = op.increment;
+    op.state = EgState::kAttack;
+    if (op.instant_attack) op.level = 0;
+  } else {
+    op.phase = (op.phase + op.increment) & 0x7FFFF;
+    StepEnvelope(op, key, EnvClass(block, 0));
+  }
+  lagged_[channel] = chan_[channel];
+  lag_pending_ &= ~(1u << channel);
+  Refresh(slot);
+  const bool keyed = EnvelopeSteps(op, chan_[channel].key, block, out.att8[slot], muted_from, 1);
+  if (!audible && *muted_from == 1) *muted_from = 0;
+  return keyed;
 }
 
 namespace {
@@ -998,8 +1027,7 @@ void Opl2::BlockTremolo(Block& block) {
   block.run_end[block.runs++] = block.count;
 }
 
-// The counters over a block; no lagged registers are pending here. The drums' noise bits go
-// to `noise_bits` in rhythm mode.
+// The counters over a block. The drums' noise bits go to `noise_bits` in rhythm mode.
 template <bool kRhythm>
 void Opl2::StepBlockCounters(Block& block, uint8_t* noise_bits) {
   BlockEnvelopeCounter(block);
@@ -1038,22 +1066,24 @@ uint32_t Opl2::ActiveChannels(const int* muted_from) {
   return active;
 }
 
-// The phases as 10-bit waveform positions per sample: they depend on nothing else. A key-on
-// in the first sample restarts the phase after it: it stores 0 + increment. `start_phase`
-// receives each phase before the block, in the top 19 bits.
+// The phases as 10-bit waveform positions per sample: they depend on nothing else. The
+// `lagged` slots have their first sample done (LaggedModulator). A key-on in the first
+// sample left restarts the phase after it: it stores 0 + increment. `start_phase` receives
+// each phase before the block (after the done sample), in the top 19 bits.
 template <bool kRhythm>
-void Opl2::StepPhases(BlockOutputs& out, uint32_t key_on, uint32_t active, int count, uint32_t* start_phase) {
+void Opl2::StepPhases(BlockOutputs& out, uint32_t key_on, uint32_t lagged, uint32_t active, int count,
+                      uint32_t* start_phase) {
   for (int s = 0; s < kSlots; ++s) {
     Operator& op = op_[s];
     // In the top 19 bits, so that the accumulator wraps by itself.
     const uint32_t increment = op.increment << 13;
     uint32_t phase = op.phase << 13;
     start_phase[s] = phase;
-    int from = 0;
+    int from = lagged >> s & 1;
     if (key_on >> s & 1) {
-      out.phase[s][0] = static_cast<uint16_t>(phase >> 22);
+      out.phase[s][from] = static_cast<uint16_t>(phase >> 22);
       phase = increment;
-      from = 1;
+      ++from;
     }
     const int c = kChannelOf[s];
     if ((active >> c & 1) || (kRhythm && c > kBassDrumChannel)) {
@@ -1148,14 +1178,19 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
   BlockOutputs out;
   StepBlockCounters<kRhythm>(block, out.noise);
   // The envelopes first, operator by operator: they depend on nothing an operator outputs.
+  // Pending lags are of channels 0-2, whose modulators are slots 0-2; they are rendered
+  // as if active, since SilentHistory() knows one increment only.
+  const uint32_t lagged = lag_pending_;
   int muted_from[kSlots];
   uint32_t key_on = 0;
   for (int s = 0; s < kSlots; ++s) {
-    if (EnvelopeBlock(op_[s], KeyOf(s), block, out.att8[s], &muted_from[s])) key_on |= 1u << s;
+    const bool keyed = lagged >> s & 1 ? LaggedModulator(s, block, out, &muted_from[s])
+                                       : EnvelopeBlock(op_[s], KeyOf(s), block, out.att8[s], &muted_from[s]);
+    if (keyed) key_on |= 1u << s;
   }
-  const uint32_t active = ActiveChannels<kRhythm>(muted_from);
+  const uint32_t active = ActiveChannels<kRhythm>(muted_from) | lagged;
   uint32_t start_phase[kSlots];
-  StepPhases<kRhythm>(out, key_on, active, count, start_phase);
+  StepPhases<kRhythm>(out, key_on, lagged, active, count, start_phase);
   LoadVoices(out.voice);
   std::fill_n(out.acc, count + 1, 0);
   out.acc[0] = late_mix_;
@@ -1182,19 +1217,32 @@ void Opl2::DropUnchangedLags() {
   }
 }
 
+// The block path runs a lagging modulator's first sample by itself, but not its feedback and
+// connection: those must be as it sees them already.
+bool Opl2::BlockTakesLags() const {
+  for (uint32_t p = lag_pending_; p; p &= p - 1) {
+    const int c = std::countr_zero(p);
+    const ChannelRegs& now = chan_[c];
+    const ChannelRegs& seen = lagged_[c];
+    if (c >= 3 || now.feedback != seen.feedback || now.additive || seen.additive) return false;
+  }
+  return true;
+}
+
 void Opl2::Generate(int16_t* samples, size_t count) {
   if (lag_pending_) DropUnchangedLags();
   while (count > 0) {
-    // In blocks while the channels meet only in the sum: no register writes
-    // still to reach the lagging modulators, no CSM pulse; up to the next vibrato step.
-    // A few samples cost less one at a time than a block's set-up.
-    if (count < kShortRun || lag_pending_ ||
+    // In blocks while the channels meet only in the sum: no register writes still to reach
+    // the lagging modulators but those a block takes (in a block of two samples at least,
+    // the first being the lagging one), no CSM pulse; up to the next vibrato step. A few
+    // samples cost less one at a time than a block's set-up.
+    const int n = static_cast<int>(std::min<size_t>({count, kMaxBlock, 1024 - (vib_counter_ & 1023)}));
+    if (count < kShortRun || (lag_pending_ && (n < 2 || !BlockTakesLags())) ||
         (csm_ && (timer1_pulse_ || timer_[0].run || timer_[0].counting || timer1_started_))) {
       *samples++ = Sample();
       --count;
       continue;
     }
-    const int n = static_cast<int>(std::min<size_t>({count, kMaxBlock, 1024 - (vib_counter_ & 1023)}));
     if (rhythm_) {
       RenderBlock<true>(samples, n);
     } else {

@@ -185,8 +185,8 @@ class Opl2 {
   // One sample: the 18 slots from the state before this sample's update, then the mix.
   int16_t Sample();
   // `count` samples (at most kMaxBlock) at once: the envelopes operator by operator, then
-  // the outputs; in rhythm mode with the drums. Only without pending lagged registers or CSM
-  // pulses, and within one vibrato step.
+  // the outputs; in rhythm mode with the drums. Only without CSM pulses, with no pending lags
+  // but those BlockTakesLags() allows, and within one vibrato step.
   template <bool kRhythm>
   void RenderBlock(int16_t* samples, int count);
   // The key a slot's envelope follows: its channel's, or in rhythm mode also its drum's bit.
@@ -249,7 +249,8 @@ class Opl2 {
   template <bool kRhythm>
   static uint32_t ActiveChannels(const int* muted_from);
   template <bool kRhythm>
-  void StepPhases(BlockOutputs& out, uint32_t key_on, uint32_t active, int count, uint32_t* start_phase);
+  void StepPhases(BlockOutputs& out, uint32_t key_on, uint32_t lagged, uint32_t active, int count,
+                  uint32_t* start_phase);
   void LoadVoices(Voice* voices) const;
   template <bool kRhythm>
   void RunOutputs(BlockOutputs& out, const int* muted_from, uint32_t active, int count);
@@ -261,8 +262,14 @@ class Opl2 {
   // first sample from which it is muted to the end (count if none), steps it, and tells
   // whether it keyed on in the first sample.
   static bool EnvelopeBlock(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from);
-  // EnvelopeBlock() for an operator that keys on or may step or change state in the block.
-  static bool EnvelopeSteps(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from);
+  // EnvelopeBlock() for an operator that keys on or may step or change state in the block,
+  // from sample `first` on (the one it tells a key-on in).
+  static bool EnvelopeSteps(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from, int first);
+  // EnvelopeBlock() and the first phase position for the modulator of a channel (0-2) with
+  // a pending lag; tells whether it keyed on in the second sample.
+  bool LaggedModulator(int channel, const Block& block, BlockOutputs& out, int* muted_from);
+  // Whether RenderBlock() can take the pending lags.
+  bool BlockTakesLags() const;
   // Whether an effective rate may step somewhere in the block.
   static bool MayStep(const Block& block, int rate);
   // True when a step of class 0 would change nothing: no state change or level snap is due.
