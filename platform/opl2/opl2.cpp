@@ -1162,9 +1162,10 @@ void Opl2::StoreVoices(BlockOutputs& out, uint32_t active, const uint32_t* start
   }
 }
 
+template <bool kRhythm>
 inline bool Opl2::KeyOf(int slot) const {
   const bool key = chan_[kChannelOf[slot]].key;
-  if (!rhythm_ || slot < ModulatorSlot(kBassDrumChannel)) return key;
+  if (!kRhythm || slot < ModulatorSlot(kBassDrumChannel)) return key;
   static constexpr uint8_t kDrumKey[6] = {kRhythmBassDrum, kRhythmHiHat, kRhythmTom,
                                           kRhythmBassDrum, kRhythmSnare, kRhythmCymbal};
   return key || (rhythm_keys_ & kDrumKey[slot - ModulatorSlot(kBassDrumChannel)]);
@@ -1185,7 +1186,7 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
   uint32_t key_on = 0;
   for (int s = 0; s < kSlots; ++s) {
     const bool keyed = lagged >> s & 1 ? LaggedModulator(s, block, out, &muted_from[s])
-                                       : EnvelopeBlock(op_[s], KeyOf(s), block, out.att8[s], &muted_from[s]);
+                                       : EnvelopeBlock(op_[s], KeyOf<kRhythm>(s), block, out.att8[s], &muted_from[s]);
     if (keyed) key_on |= 1u << s;
   }
   const uint32_t active = ActiveChannels<kRhythm>(muted_from) | lagged;

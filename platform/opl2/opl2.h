@@ -190,6 +190,7 @@ class Opl2 {
   template <bool kRhythm>
   void RenderBlock(int16_t* samples, int count);
   // The key a slot's envelope follows: its channel's, or in rhythm mode also its drum's bit.
+  template <bool kRhythm>
   bool KeyOf(int slot) const;
   // What the envelopes of a block need per sample: the step classes and the tremolo, with
   // the ends of the runs of equal tremolo.
