@@ -1073,6 +1073,11 @@ uint32_t Opl2::ActiveChannels(const int* muted_from) {
 template <bool kRhythm>
 void Opl2::StepPhases(BlockOutputs& out, uint32_t key_on, uint32_t lagged, uint32_t active, int count,
                       uint32_t* start_phase) {
+  // The AVX-512 switch once for all slots rather than in each PhaseRun().
+  auto* run = PhaseRun;
+  if constexpr (kWideBuilt) {
+    if (WideSupported()) run = WidePhaseRun;
+  }
   for (int s = 0; s < kSlots; ++s) {
     Operator& op = op_[s];
     // In the top 19 bits, so that the accumulator wraps by itself.
@@ -1087,7 +1092,7 @@ void Opl2::StepPhases(BlockOutputs& out, uint32_t key_on, uint32_t lagged, uint3
     }
     const int c = kChannelOf[s];
     if ((active >> c & 1) || (kRhythm && c > kBassDrumChannel)) {
-      PhaseRun(phase, increment, out.phase[s] + from, count - from);
+      run(phase, increment, out.phase[s] + from, count - from);
     }
     op.phase = (phase + static_cast<uint32_t>(count - from) * increment) >> 13;
   }
