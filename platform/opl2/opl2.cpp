@@ -628,8 +628,10 @@ inline void Opl2::FillAttenuation(uint16_t* att8, const Block& block, int from, 
   }
 }
 
-// Most operators take no step in a block: they are done here, the others in EnvelopeSteps().
-bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from) {
+// Most operators take no step in a block: they are done here, in the slot loop, the others
+// in EnvelopeSteps().
+[[gnu::always_inline]] inline bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, uint16_t* att8,
+                                                       int* muted_from) {
   const EgState state = op.state;
   const int level = op.level;
   const bool key_on = key & (state == EgState::kRelease);
