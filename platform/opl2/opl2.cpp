@@ -49,6 +49,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "platform/opl2/chain.h"
 #include "platform/opl2/tables.h"
 #include "platform/opl2/wide.h"
 
@@ -756,99 +757,185 @@ void PhaseRun(uint32_t phase, uint32_t increment, uint16_t* positions, int count
 // elsewhere and with the other waveforms. Its feedback (-1 while either of the last two
 // outputs is) moves the position by at most one, which changes the output only at positions
 // 0 and 512.
-void Opl2::QuietModulator(Voice& x, const uint16_t* phase, int16_t* mod_out, int from, int to) const {
+void Opl2::QuietModulator(const Voice& x, const uint16_t* phase, uint32_t* mod_out, int from, int to) const {
   using U16x8 = uint16_t __attribute__((vector_size(16)));
+  using U32x8 = uint32_t __attribute__((vector_size(32)));
   const bool sine = x.wave[0] == tables_->wave[0];
   if (!sine) {
-    std::fill(mod_out + from, mod_out + to, int16_t{0});
-    x.out1 = x.out2 = 0;
+    std::fill(mod_out + from, mod_out + to, 0u);
     return;
   }
+  const uint32_t scale = static_cast<uint32_t>(x.fb_scale) << 13;
+  const uint32_t minus_one = ChainValue(-1, scale);
   // Eight at a time: -1 in the negative half; any position 0 or 512 is looked at after.
   U16x8 edge = {};
   int i = from;
   for (; i + 8 <= to; i += 8) {
     U16x8 p;
     std::memcpy(&p, phase + i, sizeof p);
-    const U16x8 o = -(p >> 9);
+    const U32x8 o = __builtin_convertvector(-(p >> 9), U32x8) & minus_one;
     std::memcpy(mod_out + i, &o, sizeof o);
     edge |= (p & 0x1FF) == 0;
   }
   bool edges = false;
   for (int k = 0; k < 8; ++k) edges |= edge[k] != 0;
   for (; i < to; ++i) {
-    mod_out[i] = static_cast<int16_t>(-(phase[i] >> 9));
+    mod_out[i] = phase[i] >> 9 ? minus_one : 0;
     edges |= (phase[i] & 0x1FF) == 0;
   }
-  if (edges && x.fb_scale) {
-    // The output of sample k; before the run, from the history.
-    const auto at = [&](int k) { return k >= from ? int32_t{mod_out[k]} : k == from - 1 ? x.out1 : x.out2; };
+  if (edges && scale) {
     for (int k = from; k < to; ++k) {
-      if ((phase[k] & 0x1FF) == 0 && (at(k - 1) | at(k - 2))) {
-        mod_out[k] = static_cast<int16_t>(-((phase[k] - 1) >> 9 & 1));
+      if ((phase[k] & 0x1FF) == 0 && (mod_out[k - 1] | mod_out[k - 2])) {
+        mod_out[k] = (phase[k] - 1) >> 9 & 1 ? minus_one : 0;
       }
     }
   }
-  const int32_t last = mod_out[to - 1];
-  x.out2 = to - from >= 2 ? mod_out[to - 2] : x.out1;
-  x.out1 = last;
+}
+
+template <int C0, int N, typename All>
+[[gnu::always_inline]] inline void Opl2::Chains(All all, BlockOutputs& out, uint32_t chained, int from, int to) {
+  const int16_t* output = tables_->output;
+  const uint16_t* wave[N];
+  uint32_t scale[N], newer[N];
+  for (int k = 0; k < N; ++k) {
+    wave[k] = out.voice[C0 + k].wave[0];
+    scale[k] = static_cast<uint32_t>(out.voice[C0 + k].fb_scale) << 13;
+    newer[k] = mod_out_[C0 + k][kChainHistory + from - 1];
+  }
+  for (int i = from; i < to; ++i) {
+#pragma GCC unroll 9
+    for (int k = 0; k < N; ++k) {
+      if (!all && !(chained >> (C0 + k) & 1)) continue;
+      const int mod = ModulatorSlot(C0 + k);
+      uint32_t* m = mod_out_[C0 + k] + kChainHistory;
+      const uint32_t position = ((uint32_t{out.phase[mod][i]} << 22) + m[i - 2] + newer[k]) >> 22;
+      newer[k] = ChainValue(output[uint32_t{wave[k][position]} + out.att8[mod][i]], scale[k]);
+      m[i] = newer[k];
+    }
+  }
+}
+
+// Where a modulator's attenuation holds still, its chain values by position make one lookup
+// a sample of two. A table costs about what a hundred samples gain, but modulators mostly
+// hold their attenuation for hundreds of samples, and the tables stay from block to block.
+template <int C0, int N, typename All>
+[[gnu::always_inline]] inline void Opl2::ChainsInSteadyRuns(All all, BlockOutputs& out, uint32_t chained, int from,
+                                                            int to) {
+  // Shorter runs of steady attenuations build no tables.
+  constexpr int kMinSteadyRun = 8;
+  const uint16_t* att8[N];
+  int n = 0;
+  for (int k = 0; k < N; ++k) {
+    if (all || (chained >> (C0 + k) & 1)) att8[n++] = out.att8[ModulatorSlot(C0 + k)];
+  }
+  uint32_t changes[kMaxBlock / 32];
+  WideAttenuationChanges(att8, n, from, to, changes);
+  int at = from;
+  while (at < to) {
+    // The next change after `at`: bit j of `changes` is sample from + 1 + j.
+    int end = to;
+    for (int w = (at - from) / 32; w < (to - from + 30) / 32; ++w) {
+      const uint32_t bits = changes[w] & (w == (at - from) / 32 ? ~0u << ((at - from) % 32) : ~0u);
+      if (bits) {
+        end = std::min(to, from + 1 + 32 * w + std::countr_zero(bits));
+        break;
+      }
+    }
+    SteadyChains<C0, N>(all, out, chained, at, end, end - at >= kMinSteadyRun);
+    at = end;
+  }
+}
+
+template <int C0, int N, typename All>
+[[gnu::always_inline]] inline void Opl2::SteadyChains(All all, BlockOutputs& out, uint32_t chained, int from, int to,
+                                                      bool build) {
+  bool tabled[N];
+  bool all_tabled = true;
+  for (int k = 0; k < N; ++k) {
+    tabled[k] = false;
+    if (!all && !(chained >> (C0 + k) & 1)) continue;
+    const Voice& x = out.voice[C0 + k];
+    const uint16_t att8 = out.att8[ModulatorSlot(C0 + k)][from];
+    const uint32_t waveform = static_cast<uint32_t>((x.wave[0] - tables_->wave[0]) / 1024);
+    const uint32_t key = uint32_t{att8} << 16 | waveform << 8 | static_cast<uint32_t>(x.fb_scale);
+    if (chain_key_[C0 + k] != key && build) {
+      const bool muted_half_kept = waveform == 1 && (chain_key_[C0 + k] >> 8 & 0xFF) == 1;
+      chain_key_[C0 + k] = key;
+      WideChainTable(static_cast<int>(waveform), att8, static_cast<uint32_t>(x.fb_scale) << 13, muted_half_kept,
+                     *tables_, chain_table_[C0 + k]);
+    }
+    tabled[k] = chain_key_[C0 + k] == key;
+    all_tabled &= tabled[k];
+  }
+  if (!all_tabled) {
+    // A few samples: the channels without a table look their outputs up as Chains() does.
+    const int16_t* output = tables_->output;
+    for (int i = from; i < to; ++i) {
+      for (int k = 0; k < N; ++k) {
+        if (!all && !(chained >> (C0 + k) & 1)) continue;
+        const Voice& x = out.voice[C0 + k];
+        const int mod = ModulatorSlot(C0 + k);
+        uint32_t* m = mod_out_[C0 + k] + kChainHistory;
+        const uint32_t position = ((uint32_t{out.phase[mod][i]} << 22) + m[i - 2] + m[i - 1]) >> 22;
+        m[i] = tabled[k] ? chain_table_[C0 + k][position]
+                         : ChainValue(output[uint32_t{x.wave[0][position]} + out.att8[mod][i]],
+                                      static_cast<uint32_t>(x.fb_scale) << 13);
+      }
+    }
+    return;
+  }
+  uint32_t newer[N];
+  for (int k = 0; k < N; ++k) newer[k] = mod_out_[C0 + k][kChainHistory + from - 1];
+#pragma GCC unroll 2
+  for (int i = from; i < to; ++i) {
+#pragma GCC unroll 9
+    for (int k = 0; k < N; ++k) {
+      if (!all && !(chained >> (C0 + k) & 1)) continue;
+      uint32_t* m = mod_out_[C0 + k] + kChainHistory;
+      const uint32_t position = ((uint32_t{out.phase[ModulatorSlot(C0 + k)][i]} << 22) + m[i - 2] + newer[k]) >> 22;
+      newer[k] = chain_table_[C0 + k][position];
+      m[i] = newer[k];
+    }
+  }
 }
 
 template <int C0, int N>
 [[gnu::always_inline]] inline void Opl2::RunModulators(BlockOutputs& out, uint32_t active, uint32_t quiet, int from,
-                                                       int to) const {
-  const int16_t* output = tables_->output;
+                                                       int to) {
+  // The history before the run as chain values, where the chains read it.
   for (int k = 0; k < N; ++k) {
-    if (quiet >> (C0 + k) & 1)
-      QuietModulator(out.voice[C0 + k], out.phase[ModulatorSlot(C0 + k)], out.mod_out[C0 + k], from, to);
+    if (!(active >> (C0 + k) & 1)) continue;
+    const Voice& x = out.voice[C0 + k];
+    const uint32_t scale = static_cast<uint32_t>(x.fb_scale) << 13;
+    uint32_t* m = mod_out_[C0 + k] + kChainHistory;
+    m[from - 2] = ChainValue(x.out2, scale);
+    m[from - 1] = ChainValue(x.out1, scale);
+    if (quiet >> (C0 + k) & 1) QuietModulator(x, out.phase[ModulatorSlot(C0 + k)], m, from, to);
   }
-  active &= ~quiet;
-  if (!active) return;
-  // Without a test per channel when all of them run. Two samples per pass: the newest
-  // output takes the place of the older one of the two, so the history is never moved.
-  int32_t older[N], newer[N];
-  for (int k = 0; k < N; ++k) {
-    older[k] = out.voice[C0 + k].out2;
-    newer[k] = out.voice[C0 + k].out1;
-  }
-  const auto chains = [&](auto all) {
-    const auto step = [&](int i, int32_t* replaced) {
-#pragma GCC unroll 9
-      for (int k = 0; k < N; ++k) {
-        if (!all && !(active >> (C0 + k) & 1)) continue;
-        const int mod = ModulatorSlot(C0 + k);
-        const Voice& x = out.voice[C0 + k];
-        const int32_t fb = (older[k] + newer[k]) * x.fb_scale >> 9;
-        const int32_t m =
-            output[uint32_t{x.wave[0][(out.phase[mod][i] + static_cast<uint32_t>(fb)) & 0x3FF]} + out.att8[mod][i]];
-        replaced[k] = m;
-        out.mod_out[C0 + k][i] = static_cast<int16_t>(m);
-      }
-    };
-    int i = from;
-    for (; i + 2 <= to; i += 2) {
-      step(i, older);
-      step(i + 1, newer);
+  const uint32_t chained = active & ~quiet;
+  const auto run = [&](auto all) {
+    if constexpr (kWideBuilt) {
+      if (WideSupported()) return ChainsInSteadyRuns<C0, N>(all, out, chained, from, to);
     }
-    if (i < to) {
-      step(i, older);
-      std::swap(older, newer);
-    }
+    Chains<C0, N>(all, out, chained, from, to);
   };
-  if (active == ((1u << N) - 1) << C0) {
-    chains(std::true_type{});
-  } else {
-    chains(std::false_type{});
+  // Without a test per channel when all of them run.
+  if (chained == ((1u << N) - 1) << C0) {
+    run(std::true_type{});
+  } else if (chained) {
+    run(std::false_type{});
   }
   for (int k = 0; k < N; ++k) {
     if (!(active >> (C0 + k) & 1)) continue;
-    out.voice[C0 + k].out1 = newer[k];
-    out.voice[C0 + k].out2 = older[k];
+    const uint32_t* m = mod_out_[C0 + k] + kChainHistory;
+    out.voice[C0 + k].out1 = ChainOutput(m[to - 1]);
+    out.voice[C0 + k].out2 = ChainOutput(m[to - 2]);
   }
 }
 
 template <int C0, int N, bool kBassDrum>
-[[gnu::always_inline]] inline void Opl2::RunCarriers(BlockOutputs& out, uint32_t active, int from, int to) const {
+[[gnu::always_inline]] inline void Opl2::RunCarriers(BlockOutputs& out, uint32_t active, uint32_t quiet, int from,
+                                                     int to) const {
   if constexpr (kWideBuilt) {
     if (WideSupported()) {
       WideCarrier carriers[N];
@@ -858,8 +945,10 @@ template <int C0, int N, bool kBassDrum>
         const int car = CarrierSlot(C0 + k);
         const Voice& x = out.voice[C0 + k];
         const int waveform = static_cast<int>((x.wave[1] - tables_->wave[0]) / 1024);
+        // A muted modulator outputs only zeros but with the sine.
+        const bool silent = quiet >> (C0 + k) & 1 && x.wave[0] != tables_->wave[0];
         carriers[n++] = {out.phase[car],
-                         out.mod_out[C0 + k],
+                         silent ? nullptr : mod_out_[C0 + k] + kChainHistory,
                          out.att8[car],
                          static_cast<int16_t>(x.fm),
                          WaveMutedBits(waveform),
@@ -880,7 +969,7 @@ template <int C0, int N, bool kBassDrum>
       if (!(active >> (C0 + k) & 1)) continue;
       const int car = CarrierSlot(C0 + k);
       const Voice& x = out.voice[C0 + k];
-      const int32_t m = out.mod_out[C0 + k][i];
+      const int32_t m = ChainOutput(mod_out_[C0 + k][kChainHistory + i]);
       const int32_t o =
           output[uint32_t{x.wave[1][(out.phase[car][i] + static_cast<uint32_t>(m & x.fm)) & 0x3FF]} + out.att8[car][i]];
       now += m & x.heard[0];
@@ -1142,14 +1231,14 @@ void Opl2::RunOutputs(BlockOutputs& out, const int* muted_from, uint32_t active,
     // The modulators first, their feedback chains side by side, then the carriers.
     if (kRhythm) {
       RunModulators<0, 7>(out, active, quiet, from, to);
-      RunCarriers<0, 6, false>(out, active, from, to);
-      RunCarriers<6, 1, true>(out, active, from, to);
+      RunCarriers<0, 6, false>(out, active, quiet, from, to);
+      RunCarriers<6, 1, true>(out, active, quiet, from, to);
       const bool heard[4] = {muted_from[kHiHatSlot] > from, muted_from[kTomSlot] > from, muted_from[kSnareSlot] > from,
                              muted_from[kCymbalSlot] > from};
       RunDrums(out, heard, from, to);
     } else {
       RunModulators<0, 9>(out, active, quiet, from, to);
-      RunCarriers<0, 9, false>(out, active, from, to);
+      RunCarriers<0, 9, false>(out, active, quiet, from, to);
     }
     from = to;
   }

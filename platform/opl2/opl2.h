@@ -213,7 +213,7 @@ class Opl2 {
   // What the outputs of a block need: per slot and sample the phase position (10 bits) and
   // 8 x the attenuation; per channel its pair's fields and feedback history; per sample the
   // noise bits the hi-hat (bit 0) and snare (bit 1) see; the mix, one sample longer for the
-  // late slots.
+  // late slots. The modulators' outputs are in mod_out_.
   struct Voice {
     const uint16_t* wave[2];
     int32_t out1, out2;
@@ -227,18 +227,28 @@ class Opl2 {
     uint16_t phase[kSlots][kMaxBlock];
     uint16_t att8[kSlots][kMaxBlock + kFillSpill];
     Voice voice[kChannels];
-    alignas(64) int16_t mod_out[kChannels][kMaxBlock];
     uint8_t noise[kMaxBlock];
     alignas(64) int32_t acc[kMaxBlock + 1];
   };
   // Channels C0 .. C0 + N - 1 over samples from..to-1 into the mix; the bass drum's carrier
   // counts double and its modulator is never heard.
   template <int C0, int N>
-  void RunModulators(BlockOutputs& out, uint32_t active, uint32_t quiet, int from, int to) const;
-  // A modulator muted over samples from..to-1 (`quiet` in RunModulators), from its phase positions.
-  void QuietModulator(Voice& x, const uint16_t* phase, int16_t* mod_out, int from, int to) const;
+  void RunModulators(BlockOutputs& out, uint32_t active, uint32_t quiet, int from, int to);
+  // The feedback chains of the modulators in `chained` (all of C0 .. C0 + N - 1 with `all`)
+  // side by side, each from its last two chain values in mod_out_.
+  template <int C0, int N, typename All>
+  void Chains(All all, BlockOutputs& out, uint32_t chained, int from, int to);
+  // As Chains(), in the runs of samples in which no modulator's attenuation changes.
+  template <int C0, int N, typename All>
+  void ChainsInSteadyRuns(All all, BlockOutputs& out, uint32_t chained, int from, int to);
+  // One such run, through the chain tables that fit it, and with `build` all of them fit.
+  template <int C0, int N, typename All>
+  void SteadyChains(All all, BlockOutputs& out, uint32_t chained, int from, int to, bool build);
+  // A modulator muted over samples from..to-1 (`quiet` in RunModulators), from its phase
+  // positions, into its chain values.
+  void QuietModulator(const Voice& x, const uint16_t* phase, uint32_t* mod_out, int from, int to) const;
   template <int C0, int N, bool kBassDrum>
-  void RunCarriers(BlockOutputs& out, uint32_t active, int from, int to) const;
+  void RunCarriers(BlockOutputs& out, uint32_t active, uint32_t quiet, int from, int to) const;
   // The feedback history of a modulator muted for a whole block of `count` samples from
   // `phase` (in the top 19 bits), without rendering the block.
   void SilentHistory(Voice& x, uint32_t phase, uint32_t increment, const uint16_t* att8, int count) const;
@@ -298,6 +308,15 @@ class Opl2 {
   void CatchUpNoise();
 
   const Tables* tables_;
+  // Per channel, its modulator's chain values (chain.h) by position at one attenuation,
+  // waveform and feedback (`chain_key_`; ~0 before the first), kept while these hold.
+  alignas(64) uint32_t chain_table_[kChannels][1024];
+  uint32_t chain_key_[kChannels] = {~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u};
+  // A block's modulator outputs as chain values, from row entry kChainHistory on (a line's
+  // start), the two before it the history. Beside the tables rather than on the stack, where
+  // the chains' stores would land a multiple of 4 KiB from their loads by chance, at a cost.
+  static constexpr int kChainHistory = 16;
+  alignas(64) uint32_t mod_out_[kChannels][kChainHistory + kMaxBlock];
 
   Operator op_[kSlots];
   ChannelRegs chan_[kChannels];

@@ -15,11 +15,12 @@ inline constexpr bool kWideBuilt = true;
 inline constexpr bool kWideBuilt = false;
 #endif
 
-// One carrier over a block: per sample its phase position, its modulator's output and 8 x
-// its attenuation; how its waveform reads the position; what reaches the mix.
+// One carrier over a block: per sample its phase position, its modulator's output (as a
+// chain value) and 8 x its attenuation; how its waveform reads the position; what reaches
+// the mix.
 struct WideCarrier {
   const uint16_t* phase;
-  const int16_t* mod;
+  const uint32_t* mod;
   const uint16_t* att8;
   int16_t fm;             // -1: the modulator's output moves the phase
   uint16_t muted_bits;    // position bits that mute the waveform (half-sine 200h, quarters 100h)
@@ -38,6 +39,15 @@ bool WideSupported();
 
 // `count` positions (the top 10 bits) of a phase kept in the top 19 bits.
 void WidePhaseRun(uint32_t phase, uint32_t increment, uint16_t* positions, int count);
+
+// Where any of `n` rows of attenuations changes over samples from..to-1: bit j of `changes`
+// (32 a word) is set when sample from + 1 + j differs from the one before in some row.
+void WideAttenuationChanges(const uint16_t* const* att8, int n, int from, int to, uint32_t* changes);
+
+// A modulator's chain values (see chain.h) for its 1024 positions at one attenuation.
+// `muted_half_kept`: `values` holds a half sine's already, whose second half is muted.
+void WideChainTable(int waveform, uint16_t att8, uint32_t scale, bool muted_half_kept, const Tables& tables,
+                    uint32_t* values);
 
 // Adds `n` carriers over samples from..to-1 to `acc` (the late ones to acc[i + 1]), each
 // carrier's output shifted left by `shift`.
