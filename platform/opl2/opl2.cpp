@@ -629,10 +629,10 @@ inline void Opl2::FillAttenuation(uint16_t* att8, const Block& block, int from, 
   }
 }
 
-// Most operators take no step in a block: they are done here, in the slot loop, the others
-// in EnvelopeSteps().
+// Most operators take no step in a block: they are done here, in the slot loop, and their
+// rows filled together after it (FillLevels); the others in EnvelopeSteps().
 [[gnu::always_inline]] inline bool Opl2::EnvelopeBlock(Operator& op, bool key, const Block& block, uint16_t* att8,
-                                                       int* muted_from) {
+                                                       int* muted_from, LevelRows& levels) {
   const EgState state = op.state;
   const int level = op.level;
   const bool key_on = key & (state == EgState::kRelease);
@@ -641,9 +641,22 @@ inline void Opl2::FillAttenuation(uint16_t* att8, const Block& block, int from, 
       (!frozen && MayStep(block, op.rate[static_cast<int>(state)]))) {
     return EnvelopeSteps(op, key, block, att8, muted_from, 0);
   }
-  FillAttenuation(att8, block, 0, block.count, level + op.base_att, op.am_mask);
+  const int k = levels.n++;
+  levels.row[k] = att8;
+  levels.base[k] = static_cast<uint16_t>(level + op.base_att);
+  levels.am[k] = static_cast<uint8_t>(op.am_mask);
   *muted_from = state != EgState::kAttack && level >= kSilentLevel ? 0 : block.count;
   return false;
+}
+
+// All in one call on the AVX-512 path.
+void Opl2::FillLevels(const LevelRows& levels, const Block& block) {
+  if constexpr (kWideBuilt) {
+    if (WideSupported()) return WideFillLevels(levels, block.tremolo, block.count);
+  }
+  for (int k = 0; k < levels.n; ++k) {
+    FillAttenuation(levels.row[k], block, 0, block.count, levels.base[k], static_cast<int8_t>(levels.am[k]));
+  }
 }
 
 bool Opl2::EnvelopeSteps(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from, int first) {
@@ -1280,11 +1293,14 @@ void Opl2::RenderBlock(int16_t* samples, int count) {
   const uint32_t lagged = lag_pending_;
   int muted_from[kSlots];
   uint32_t key_on = 0;
+  LevelRows levels;
   for (int s = 0; s < kSlots; ++s) {
-    const bool keyed = lagged >> s & 1 ? LaggedModulator(s, block, out, &muted_from[s])
-                                       : EnvelopeBlock(op_[s], KeyOf<kRhythm>(s), block, out.att8[s], &muted_from[s]);
+    const bool keyed = lagged >> s & 1
+                           ? LaggedModulator(s, block, out, &muted_from[s])
+                           : EnvelopeBlock(op_[s], KeyOf<kRhythm>(s), block, out.att8[s], &muted_from[s], levels);
     if (keyed) key_on |= 1u << s;
   }
+  FillLevels(levels, block);
   const uint32_t active = ActiveChannels<kRhythm>(muted_from) | lagged;
   uint32_t start_phase[kSlots];
   StepPhases<kRhythm>(out, key_on, lagged, active, count, start_phase);

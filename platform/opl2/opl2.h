@@ -96,6 +96,7 @@ inline constexpr int kTomSlot = ModulatorSlot(8);
 inline constexpr int kCymbalSlot = CarrierSlot(8);
 
 struct Tables;
+struct LevelRows;
 
 constexpr int kSampleRateHz = 49716;  // 3579545 Hz / 72 clocks per sample
 
@@ -269,10 +270,14 @@ class Opl2 {
   void StoreVoices(BlockOutputs& out, uint32_t active, const uint32_t* start_phase, int count);
   // The hi-hat, tom-tom, snare and top cymbal over samples from..to-1, `heard` in that order.
   void RunDrums(BlockOutputs& out, const bool heard[4], int from, int to);
-  // The envelope of one operator over a block: writes 8 x its attenuation per sample and the
-  // first sample from which it is muted to the end (count if none), steps it, and tells
-  // whether it keyed on in the first sample.
-  static bool EnvelopeBlock(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from);
+  // The envelope of one operator over a block: writes 8 x its attenuation per sample (or, if
+  // it takes no step, leaves its row to `levels`) and the first sample from which it is
+  // muted to the end (count if none), steps it, and tells whether it keyed on in the first
+  // sample.
+  static bool EnvelopeBlock(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from,
+                            LevelRows& levels);
+  // The rows EnvelopeBlock() left to `levels`.
+  static void FillLevels(const LevelRows& levels, const Block& block);
   // EnvelopeBlock() for an operator that keys on or may step or change state in the block,
   // from sample `first` on (the one it tells a key-on in).
   static bool EnvelopeSteps(Operator& op, bool key, const Block& block, uint16_t* att8, int* muted_from, int first);

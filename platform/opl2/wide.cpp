@@ -181,6 +181,21 @@ KORVALE_WIDE void WideChainTable(int waveform, uint16_t att8, uint32_t scale, bo
   }
 }
 
+KORVALE_WIDE void WideFillLevels(const LevelRows& levels, const uint8_t* tremolo, int count) {
+  const __m512i most = _mm512_set1_epi16(511);
+  for (int i = 0; i < count; i += 32) {
+    const int left = count - i;
+    const __mmask32 k = left >= 32 ? ~__mmask32{0} : (__mmask32{1} << left) - 1;
+    const __m512i t = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(k, tremolo + i));
+    for (int r = 0; r < levels.n; ++r) {
+      const __m512i am = _mm512_and_si512(t, _mm512_set1_epi16(levels.am[r]));
+      const __m512i att =
+          _mm512_min_epu16(_mm512_add_epi16(am, _mm512_set1_epi16(static_cast<int16_t>(levels.base[r]))), most);
+      _mm512_mask_storeu_epi16(levels.row[r] + i, k, _mm512_slli_epi16(att, 3));
+    }
+  }
+}
+
 void RunWideCarriers(const WideCarrier* carriers, int n, int shift, const Tables& tables, int32_t* acc, int from,
                      int to) {
   Run(carriers, n, shift, tables, acc, from, to);

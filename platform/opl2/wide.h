@@ -37,6 +37,18 @@ constexpr uint16_t WaveNegativeBit(int waveform) { return waveform == 0 ? 0x200 
 // True when this CPU runs the functions below and KORVALE_OPL2_SCALAR=1 is not set (checked once).
 bool WideSupported();
 
+// Attenuation rows that stay at one envelope level through a block: row k holds, per sample,
+// 8 x min(511, base[k] + the sample's tremolo & am[k]).
+struct LevelRows {
+  int n = 0;  // at most one per slot
+  uint16_t* row[18];
+  uint16_t base[18];  // envelope level plus the operator's own attenuation
+  uint8_t am[18];     // FFh where the operator has tremolo
+};
+
+// The rows of `levels` over `count` samples, with the block's tremolo per sample.
+void WideFillLevels(const LevelRows& levels, const uint8_t* tremolo, int count);
+
 // `count` positions (the top 10 bits) of a phase kept in the top 19 bits.
 void WidePhaseRun(uint32_t phase, uint32_t increment, uint16_t* positions, int count);
 
