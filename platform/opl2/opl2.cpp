@@ -770,7 +770,8 @@ void PhaseRun(uint32_t phase, uint32_t increment, uint16_t* positions, int count
 // elsewhere and with the other waveforms. Its feedback (-1 while either of the last two
 // outputs is) moves the position by at most one, which changes the output only at positions
 // 0 and 512.
-void Opl2::QuietModulator(const Voice& x, const uint16_t* phase, uint32_t* mod_out, int from, int to) const {
+void Opl2::QuietModulator(const Voice& x, uint32_t scale, const uint16_t* phase, uint32_t* mod_out, int from,
+                          int to) const {
   using U16x8 = uint16_t __attribute__((vector_size(16)));
   using U32x8 = uint32_t __attribute__((vector_size(32)));
   const bool sine = x.wave[0] == tables_->wave[0];
@@ -778,7 +779,6 @@ void Opl2::QuietModulator(const Voice& x, const uint16_t* phase, uint32_t* mod_o
     std::fill(mod_out + from, mod_out + to, 0u);
     return;
   }
-  const uint32_t scale = static_cast<uint32_t>(x.fb_scale) << 13;
   const uint32_t minus_one = ChainValue(-1, scale);
   // Eight at a time: -1 in the negative half; any position 0 or 512 is looked at after.
   U16x8 edge = {};
@@ -796,7 +796,7 @@ void Opl2::QuietModulator(const Voice& x, const uint16_t* phase, uint32_t* mod_o
     mod_out[i] = phase[i] >> 9 ? minus_one : 0;
     edges |= (phase[i] & 0x1FF) == 0;
   }
-  if (edges && scale) {
+  if (edges && x.fb_scale) {
     for (int k = from; k < to; ++k) {
       if ((phase[k] & 0x1FF) == 0 && (mod_out[k - 1] | mod_out[k - 2])) {
         mod_out[k] = (phase[k] - 1) >> 9 & 1 ? minus_one : 0;
@@ -808,24 +808,32 @@ void Opl2::QuietModulator(const Voice& x, const uint16_t* phase, uint32_t* mod_o
 template <int C0, int N, typename All>
 [[gnu::always_inline]] inline void Opl2::Chains(All all, BlockOutputs& out, uint32_t chained, int from, int to) {
   const int16_t* output = tables_->output;
-  const uint16_t* wave[N];
-  uint32_t scale[N], newer[N];
+  // Two samples per pass: the newest output takes the place of the older one of the two, so
+  // the history is never moved.
+  int32_t older[N], newer[N];
   for (int k = 0; k < N; ++k) {
-    wave[k] = out.voice[C0 + k].wave[0];
-    scale[k] = static_cast<uint32_t>(out.voice[C0 + k].fb_scale) << 13;
-    newer[k] = mod_out_[C0 + k][kChainHistory + from - 1];
+    older[k] = ChainOutput(mod_out_[C0 + k][kChainHistory + from - 2]);
+    newer[k] = ChainOutput(mod_out_[C0 + k][kChainHistory + from - 1]);
   }
-  for (int i = from; i < to; ++i) {
+  const auto step = [&](int i, int32_t* replaced) {
 #pragma GCC unroll 9
     for (int k = 0; k < N; ++k) {
       if (!all && !(chained >> (C0 + k) & 1)) continue;
       const int mod = ModulatorSlot(C0 + k);
-      uint32_t* m = mod_out_[C0 + k] + kChainHistory;
-      const uint32_t position = ((uint32_t{out.phase[mod][i]} << 22) + m[i - 2] + newer[k]) >> 22;
-      newer[k] = ChainValue(output[uint32_t{wave[k][position]} + out.att8[mod][i]], scale[k]);
-      m[i] = newer[k];
+      const Voice& x = out.voice[C0 + k];
+      const int32_t fb = (older[k] + newer[k]) * x.fb_scale >> 9;
+      const int32_t m =
+          output[uint32_t{x.wave[0][(out.phase[mod][i] + static_cast<uint32_t>(fb)) & 0x3FF]} + out.att8[mod][i]];
+      replaced[k] = m;
+      mod_out_[C0 + k][kChainHistory + i] = ChainValue(m, 0);
     }
+  };
+  int i = from;
+  for (; i + 2 <= to; i += 2) {
+    step(i, older);
+    step(i + 1, newer);
   }
+  if (i < to) step(i, older);
 }
 
 // Where a modulator's attenuation holds still, its chain values by position make one lookup
@@ -915,21 +923,22 @@ template <int C0, int N, typename All>
 template <int C0, int N>
 [[gnu::always_inline]] inline void Opl2::RunModulators(BlockOutputs& out, uint32_t active, uint32_t quiet, int from,
                                                        int to) {
-  // The history before the run as chain values, where the chains read it.
+  // The history before the run as chain values, where the chains read it. Chains() keeps
+  // its outputs in registers and stores them without the scale.
+  bool wide = false;
+  if constexpr (kWideBuilt) wide = WideSupported();
   for (int k = 0; k < N; ++k) {
     if (!(active >> (C0 + k) & 1)) continue;
     const Voice& x = out.voice[C0 + k];
-    const uint32_t scale = static_cast<uint32_t>(x.fb_scale) << 13;
+    const uint32_t scale = wide ? static_cast<uint32_t>(x.fb_scale) << 13 : 0;
     uint32_t* m = mod_out_[C0 + k] + kChainHistory;
     m[from - 2] = ChainValue(x.out2, scale);
     m[from - 1] = ChainValue(x.out1, scale);
-    if (quiet >> (C0 + k) & 1) QuietModulator(x, out.phase[ModulatorSlot(C0 + k)], m, from, to);
+    if (quiet >> (C0 + k) & 1) QuietModulator(x, scale, out.phase[ModulatorSlot(C0 + k)], m, from, to);
   }
   const uint32_t chained = active & ~quiet;
   const auto run = [&](auto all) {
-    if constexpr (kWideBuilt) {
-      if (WideSupported()) return ChainsInSteadyRuns<C0, N>(all, out, chained, from, to);
-    }
+    if (wide) return ChainsInSteadyRuns<C0, N>(all, out, chained, from, to);
     Chains<C0, N>(all, out, chained, from, to);
   };
   // Without a test per channel when all of them run.
@@ -982,10 +991,11 @@ template <int C0, int N, bool kBassDrum>
       if (!(active >> (C0 + k) & 1)) continue;
       const int car = CarrierSlot(C0 + k);
       const Voice& x = out.voice[C0 + k];
-      const int32_t m = ChainOutput(mod_out_[C0 + k][kChainHistory + i]);
-      const int32_t o =
-          output[uint32_t{x.wave[1][(out.phase[car][i] + static_cast<uint32_t>(m & x.fm)) & 0x3FF]} + out.att8[car][i]];
-      now += m & x.heard[0];
+      // The position needs only the low 10 bits of the output.
+      const uint32_t m = mod_out_[C0 + k][kChainHistory + i];
+      const int32_t o = output[uint32_t{x.wave[1][(out.phase[car][i] + (m & static_cast<uint32_t>(x.fm))) & 0x3FF]} +
+                               out.att8[car][i]];
+      if (x.heard[0]) now += ChainOutput(m);
       (C0 + k < 6 ? now : late) += (o & x.heard[1]) << kBassDrum;
     }
     out.acc[i] += now;

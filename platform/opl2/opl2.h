@@ -236,18 +236,20 @@ class Opl2 {
   template <int C0, int N>
   void RunModulators(BlockOutputs& out, uint32_t active, uint32_t quiet, int from, int to);
   // The feedback chains of the modulators in `chained` (all of C0 .. C0 + N - 1 with `all`)
-  // side by side, each from its last two chain values in mod_out_.
+  // side by side, each from its last two outputs in mod_out_, stored as chain values without
+  // the scale (the scalar path).
   template <int C0, int N, typename All>
   void Chains(All all, BlockOutputs& out, uint32_t chained, int from, int to);
-  // As Chains(), in the runs of samples in which no modulator's attenuation changes.
+  // As Chains() with the full chain values (the AVX-512 path), in the runs of samples in
+  // which no modulator's attenuation changes.
   template <int C0, int N, typename All>
   void ChainsInSteadyRuns(All all, BlockOutputs& out, uint32_t chained, int from, int to);
   // One such run, through the chain tables that fit it, and with `build` all of them fit.
   template <int C0, int N, typename All>
   void SteadyChains(All all, BlockOutputs& out, uint32_t chained, int from, int to, bool build);
   // A modulator muted over samples from..to-1 (`quiet` in RunModulators), from its phase
-  // positions, into its chain values.
-  void QuietModulator(const Voice& x, const uint16_t* phase, uint32_t* mod_out, int from, int to) const;
+  // positions, into its chain values at `scale`.
+  void QuietModulator(const Voice& x, uint32_t scale, const uint16_t* phase, uint32_t* mod_out, int from, int to) const;
   template <int C0, int N, bool kBassDrum>
   void RunCarriers(BlockOutputs& out, uint32_t active, uint32_t quiet, int from, int to) const;
   // The feedback history of a modulator muted for a whole block of `count` samples from
