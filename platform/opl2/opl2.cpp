@@ -743,11 +743,9 @@ bool Opl2::LaggedModulator(int channel, const Block& block, BlockOutputs& out, i
 namespace {
 
 // Phase positions: `count` samples of the top 10 bits of a phase kept in the top 19 bits,
-// eight at a time: two vectors of four, whose low halves (little-endian) are packed.
+// eight at a time: two vectors of four, whose low halves (little-endian) are packed. The
+// AVX-512 path takes WidePhaseRun() instead (StepPhases).
 void PhaseRun(uint32_t phase, uint32_t increment, uint16_t* positions, int count) {
-  if constexpr (kWideBuilt) {
-    if (WideSupported()) return WidePhaseRun(phase, increment, positions, count);
-  }
   using U32x4 = uint32_t __attribute__((vector_size(16)));
   using U16x8 = uint16_t __attribute__((vector_size(16)));
   U32x4 p = phase + increment * U32x4{0, 1, 2, 3};
