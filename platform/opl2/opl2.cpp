@@ -580,6 +580,12 @@ int16_t Opl2::Sample() {
 
 namespace {
 
+// What a block's att8 rows hold: 8 x the attenuation at `base` (envelope level plus the
+// operator's own part), with the tremolo where `am` is -1.
+constexpr uint16_t Att8(int base, int tremolo, int32_t am) {
+  return static_cast<uint16_t>(std::min(511, base + (tremolo & am)) * 8);
+}
+
 // std::fill_n, sixteen values per store: it may write up to 15 values past the end,
 // which the envelope's later samples overwrite (the rows of att8 have room for them).
 void Fill(uint16_t* p, int n, uint16_t v) {
@@ -613,17 +619,14 @@ inline bool Opl2::EnvelopeIdle(EgState state, int level, bool key, int sustain_l
 
 // Run by run of equal tremolo.
 inline void Opl2::FillAttenuation(uint16_t* att8, const Block& block, int from, int to, int base, int32_t am) {
-  const auto value = [base, am](int tremolo) {
-    return static_cast<uint16_t>(std::min(511, base + (tremolo & am)) * 8);
-  };
   if (!am) {
-    Fill(att8 + from, to - from, value(0));
+    Fill(att8 + from, to - from, Att8(base, 0, 0));
     return;
   }
   for (int r = 0; r < block.runs && from < to; ++r) {
     const int end = std::min(to, block.run_end[r]);
     if (end > from) {
-      Fill(att8 + from, end - from, value(block.tremolo[from]));
+      Fill(att8 + from, end - from, Att8(base, block.tremolo[from], am));
       from = end;
     }
   }
@@ -666,7 +669,7 @@ bool Opl2::EnvelopeSteps(Operator& op, bool key, const Block& block, uint16_t* a
   const bool key_on = key & (op.state == EgState::kRelease);
   if (key_on) {
     // As in RunOperator; with the key held, no later sample of the block can key on again.
-    att8[i] = static_cast<uint16_t>(std::min(511, op.level + op.base_att + (block.tremolo[i] & op.am_mask)) * 8);
+    att8[i] = Att8(op.level + op.base_att, block.tremolo[i], op.am_mask);
     op.state = EgState::kAttack;
     if (op.instant_attack) op.level = 0;
     ++i;
@@ -704,7 +707,7 @@ bool Opl2::EnvelopeSteps(Operator& op, bool key, const Block& block, uint16_t* a
       i = next;
       if (i == count) break;
     }
-    att8[i] = static_cast<uint16_t>(std::min(511, base + (block.tremolo[i] & am)) * 8);
+    att8[i] = Att8(base, block.tremolo[i], am);
     StepEnvelope(op, key, EnvClass(block, i));
     ++i;
   }
@@ -722,7 +725,7 @@ bool Opl2::LaggedModulator(int channel, const Block& block, BlockOutputs& out, i
   const int level = op.level;
   const bool key_on = key & (state == EgState::kRelease);
   const bool audible = (state == EgState::kAttack) | (level < kSilentLevel) | key_on;
-  out.att8[slot][0] = static_cast<uint16_t>(std::min(511, level + op.base_att + (block.tremolo[0] & op.am_mask)) * 8);
+  out.att8[slot][0] = Att8(level + op.base_att, block.tremolo[0], op.am_mask);
   out.phase[slot][0] = static_cast<uint16_t>(op.phase >> 9);
   if (key_on) {
     op.phase = op.increment;
