@@ -58,14 +58,16 @@ std::string AvError(int code) {
   return text;
 }
 
-// The muxers write through these to the temporary file's descriptor, so that the
-// file they write is the one made for them, never another one of that name.
+// The muxers write through these to the OutputFile's open temporary file, so
+// that the file they write is the one made for them, never another one of that name.
+int FileDescriptor(void* opaque) { return static_cast<const OutputFile*>(opaque)->descriptor(); }
+
 int WriteToFile(void* opaque, uint8_t* data, int size) {
-  return WriteAll(*static_cast<int*>(opaque), data, size_t(size)) ? size : AVERROR(errno);
+  return WriteAll(FileDescriptor(opaque), data, size_t(size)) ? size : AVERROR(errno);
 }
 
 int64_t SeekInFile(void* opaque, int64_t offset, int whence) {
-  const int fd = *static_cast<int*>(opaque);
+  const int fd = FileDescriptor(opaque);
   if (whence == AVSEEK_SIZE) {
     struct stat st;
     return ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : AVERROR(errno);
@@ -156,8 +158,7 @@ struct VideoWriter::State {
   void Paint(const Image& screen);
 
   std::string path, error;
-  OutputFile file;
-  int fd = -1;  // the temporary file's, which the muxer writes through
+  OutputFile file;  // the muxer writes through its descriptor
   int scale = 1;
   AVFormatContext* output = nullptr;
   AVCodecContext* video = nullptr;
@@ -329,10 +330,9 @@ bool VideoWriter::State::CreateOutput() {
     if (error.empty()) error = problem;
     return false;
   }
-  fd = file.descriptor();
   constexpr int kBufferBytes = 1 << 16;
   auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferBytes));
-  if (!buffer || !(output->pb = avio_alloc_context(buffer, kBufferBytes, 1, &fd, nullptr, WriteToFile, SeekInFile)))
+  if (!buffer || !(output->pb = avio_alloc_context(buffer, kBufferBytes, 1, &file, nullptr, WriteToFile, SeekInFile)))
     throw std::bad_alloc();
   output->flags |= AVFMT_FLAG_CUSTOM_IO;
   return true;
