@@ -416,7 +416,7 @@ TEST_F(VideoSession, ProblemsNameTheFileAndLeaveNothingBehind) {
   EXPECT_NE(text.find("missing/folder.mkv: cannot create a temporary file beside it"), std::string::npos) << text;
   EXPECT_EQ(Run("video session.avi\n"), 64);
 
-  // A file that cannot get its name at the end: the temporary one goes too.
+  // A name that a folder holds is refused before anything is written.
   std::filesystem::create_directories(File("taken.mkv/inside"));
   EXPECT_EQ(Run("type \\e\nvideo taken.mkv\n"), 74);
   EXPECT_EQ(Names(), std::set<std::string>{"taken.mkv"});
