@@ -939,7 +939,9 @@ template <int C0, int N>
   }
   const uint32_t chained = active & ~quiet;
   const auto run = [&](auto all) {
-    if (wide) return ChainsInSteadyRuns<C0, N>(all, out, chained, from, to);
+    if constexpr (kWideBuilt) {
+      if (wide) return ChainsInSteadyRuns<C0, N>(all, out, chained, from, to);
+    }
     Chains<C0, N>(all, out, chained, from, to);
   };
   // Without a test per channel when all of them run.
