@@ -418,6 +418,20 @@ void Opl2::Refresh(int slot) {
   if (!key) op.state = EgState::kRelease;
 }
 
+// The phase and envelope after an operator's sample. A key-on is accepted only from release,
+// where its sample takes no envelope step of its own.
+[[gnu::always_inline]] inline void Opl2::EndOperatorSample(Operator& op, bool key, bool key_on,
+                                                           const uint8_t* env_class) {
+  if (key_on) {
+    op.phase = op.increment;
+    op.state = EgState::kAttack;
+    if (op.instant_attack) op.level = 0;
+  } else {
+    op.phase = (op.phase + op.increment) & 0x7FFFF;
+    StepEnvelope(op, key, env_class);
+  }
+}
+
 [[gnu::always_inline]] inline int32_t Opl2::RunOperator(Operator& op, uint32_t phase, bool key, int tremolo,
                                                         const uint8_t* env_class, int32_t* heard) {
   const EgState state = op.state;
@@ -430,15 +444,7 @@ void Opl2::Refresh(int slot) {
   const int32_t out = tables_->output[w + att * 8];
   *heard = out & -static_cast<int32_t>(audible);
 
-  if (key_on) {
-    // Accepted only from release, where this sample takes no envelope step of its own.
-    op.phase = op.increment;
-    op.state = EgState::kAttack;
-    if (op.instant_attack) op.level = 0;
-  } else {
-    op.phase = (op.phase + op.increment) & 0x7FFFF;
-    StepEnvelope(op, key, env_class);
-  }
+  EndOperatorSample(op, key, key_on, env_class);
   return out;
 }
 
@@ -668,7 +674,7 @@ bool Opl2::EnvelopeSteps(Operator& op, bool key, const Block& block, uint16_t* a
   int i = first;
   const bool key_on = key & (op.state == EgState::kRelease);
   if (key_on) {
-    // As in RunOperator; with the key held, no later sample of the block can key on again.
+    // As in EndOperatorSample; with the key held, no later sample of the block can key on again.
     att8[i] = Att8(op.level + op.base_att, block.tremolo[i], op.am_mask);
     op.state = EgState::kAttack;
     if (op.instant_attack) op.level = 0;
@@ -727,14 +733,7 @@ bool Opl2::LaggedModulator(int channel, const Block& block, BlockOutputs& out, i
   const bool audible = (state == EgState::kAttack) | (level < kSilentLevel) | key_on;
   out.att8[slot][0] = Att8(level + op.base_att, block.tremolo[0], op.am_mask);
   out.phase[slot][0] = static_cast<uint16_t>(op.phase >> 9);
-  if (key_on) {
-    op.phase = op.increment;
-    op.state = EgState::kAttack;
-    if (op.instant_attack) op.level = 0;
-  } else {
-    op.phase = (op.phase + op.increment) & 0x7FFFF;
-    StepEnvelope(op, key, EnvClass(block, 0));
-  }
+  EndOperatorSample(op, key, key_on, EnvClass(block, 0));
   lagged_[channel] = chan_[channel];
   lag_pending_ &= ~(1u << channel);
   Refresh(slot);
