@@ -300,6 +300,7 @@ class Opl2 {
   // receives what the slot adds to the mix: the output, or 0 while the envelope is off.
   int32_t RunOperator(Operator& op, uint32_t phase, bool key, int tremolo, const uint8_t* env_class, int32_t* heard);
   static void StepEnvelope(Operator& op, bool key, const uint8_t* env_class);
+  // The phase and envelope update after an operator's sample, `key_on` as RunOperator() found it.
   static void EndOperatorSample(Operator& op, bool key, bool key_on, const uint8_t* env_class);
   // A channel's two slots: the modulator with its feedback, its output into the carrier's
   // phase or, additive, beside it. Returns what the carrier adds to the mix; `mod_heard`
