@@ -138,7 +138,7 @@ bool ParseVideo(const Words& args, KeyScript& script, std::string& error) {
 
 bool ParseBaud(const Words& args, KeyScript& script, std::string& error) {
   if (args.size() == 1 && textscreen::ParseBaud(std::string(args[0]), script.baud)) return true;
-  error = "baud takes one of 300, 1200, 2400, 9600, 14400, 19200, 28800, 38400, 57600, 115200 or 0 (at once)";
+  error = "baud takes one of " + textscreen::ModemSpeedList() + " or 0 (at once)";
   return false;
 }
 

@@ -64,8 +64,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       }
       const std::string value = arg == "--baud" ? args[++i] : arg.substr(7);
       if (!textscreen::ParseBaud(value, out.baud)) {
-        error = "unknown speed \"" + value +
-                "\": use 300, 1200, 2400, 9600, 14400, 19200, 28800, 38400, 57600, 115200 or 0 (at once)";
+        error = "unknown speed \"" + value + "\": use " + textscreen::ModemSpeedList() + " or 0 (at once)";
         return false;
       }
     } else {

@@ -41,6 +41,12 @@ bool ParseBaud(const std::string& text, int32_t& baud) {
   return false;
 }
 
+std::string ModemSpeedList() {
+  std::string list;
+  for (int32_t speed : kModemSpeeds) list += (list.empty() ? "" : ", ") + std::to_string(speed);
+  return list;
+}
+
 int32_t NextSpeedRound(int32_t baud) { return baud == kAtOnce ? kModemSpeeds.front() : FasterSpeed(baud); }
 
 int64_t TransferNs(int64_t bytes, int32_t baud) {

@@ -30,6 +30,8 @@ int32_t SlowerSpeed(int32_t baud);
 // A speed on a command line: one of the modem speeds or 0 for at once; false for
 // anything else.
 bool ParseBaud(const std::string& text, int32_t& baud);
+// The modem speeds as a message names them: "300, 1200, ..., 115200".
+std::string ModemSpeedList();
 // One step of a key that goes round all speeds: at once, 300, ..., 115200, at once.
 int32_t NextSpeedRound(int32_t baud);
 // The time `bytes` take at `baud` (0 at once), in nanoseconds, rounded up.
