@@ -163,7 +163,7 @@ void TerminalHost::Shutdown() {
   if (keptStderr_) {
     std::rewind(keptStderr_);
     char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, keptStderr_)) > 0;) WriteAll(STDERR_FILENO, {buffer, n});
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, keptStderr_)) > 0;) WriteAll(STDERR_FILENO, buffer, n);
     std::fclose(keptStderr_);
     keptStderr_ = nullptr;
   }
