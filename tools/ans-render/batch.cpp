@@ -18,11 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/machine/vga.h"
 #include "platform/output/write_all.h"
 #include "tools/ans-render/batch_sources.h"
+#include "tools/ans-render/font_file.h"
 #include "tools/ans-render/piece.h"
-#include "tools/common/files.h"
 
 namespace tools::ansrender {
 
@@ -251,15 +250,7 @@ std::optional<int> ReadBatchRequest(int argc, char** argv, const tools::Cli& cli
 bool Prepare(const BatchRequest& request, PieceOptions& options, std::string& problem) {
   options.thumbnailWidth = request.thumbnailWidth;
   options.syncEach = false;  // one sync of the disk at the end instead
-  if (!request.fontPath.empty()) {
-    if (!tools::ReadFileBytes(request.fontPath, tools::kEntryLimit, options.font, problem)) return false;
-    if (options.font.size() < size_t(platform::kFontSize)) {
-      problem = request.fontPath + ": " + std::to_string(options.font.size()) +
-                " bytes; a font holds 256 glyphs of 16 rows, 4096 bytes";
-      return false;
-    }
-    options.font.resize(size_t(platform::kFontSize));
-  }
+  if (!request.fontPath.empty() && !ReadFontFile(request.fontPath, options.font, problem)) return false;
   struct stat st;
   if (::mkdir(request.outputDir.c_str(), 0777) != 0 && errno != EEXIST) {
     problem = request.outputDir + ": cannot make the folder: " + std::strerror(errno);

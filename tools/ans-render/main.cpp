@@ -17,6 +17,7 @@
 #include "platform/machine/vga.h"
 #include "textscreen/art_file.h"
 #include "tools/ans-render/art_piece.h"
+#include "tools/ans-render/font_file.h"
 #include "tools/ans-render/piece.h"
 #include "tools/ans-render/utf8_output.h"
 #include "tools/common/cli.h"
@@ -110,11 +111,8 @@ std::optional<int> ReadInputs(const Request& request, std::vector<uint8_t>& art,
           ToStdout(request) ? "" : tools::CheckOutput(request.output, {request.input, request.fontPath});
       !problem.empty())
     return kCli.Fail(problem);
-  if (request.fontPath.empty()) return std::nullopt;
-  if (!tools::ReadFileBytes(request.fontPath, tools::kEntryLimit, font, error)) return kCli.Fail(error);
-  if (font.size() < size_t(platform::kFontSize))
-    return kCli.Fail(request.fontPath + ": " + std::to_string(font.size()) +
-                     " bytes; a font holds 256 glyphs of 16 rows, 4096 bytes");
+  if (!request.fontPath.empty() && !tools::ansrender::ReadFontFile(request.fontPath, font, error))
+    return kCli.Fail(error);
   return std::nullopt;
 }
 
