@@ -61,8 +61,7 @@ std::optional<int> ReadRequest(int argc, char** argv, Request& request) {
     return exit;
   request.musicPath = music.value_or("");
   if (baudText && !textscreen::ParseBaud(*baudText, request.baud))
-    return kCli.Usage("--baud takes 300, 1200, 2400, 9600, 14400, 19200, 28800, 38400, 57600, 115200 or 0, not \"" +
-                      *baudText + "\"");
+    return kCli.Usage("--baud takes " + textscreen::ModemSpeedList() + " or 0, not \"" + *baudText + "\"");
   if (holdText && !ParseHold(*holdText, request.holdS))
     return kCli.Usage("--hold takes seconds from 0 to 600, not \"" + *holdText + "\"");
   if (scaleText && !tools::ParseWholeNumber(*scaleText, 1, platform::kMaxVideoScale, request.scale))
