@@ -20,13 +20,14 @@ constexpr int64_t kLongestWaitNs = 8000000;
 
 void ShowItemArea(ViewerState& state) { state.Canvas->ShowRect(0, 0, 79, state.LastShownRow); }
 
-// The screen in view: a wide terminal's columns in view go to the item area first.
+// The screen in view: a wide terminal's columns in view go first to the item area,
+// where the open item is drawn.
 void ShowPlayback(ViewerState& state) {
   const ItemPlayback& playback = state.Playback;
   if (playback.wide) {
     textscreen::TextCanvas& canvas = *state.Canvas;
-    for (int32_t row = 0; row < playback.rows && playback.y + row < canvas.height; ++row)
-      std::memcpy(canvas.Cell(playback.x, playback.y + row), playback.wide->Cell(state.ArtColumn, row),
+    for (int32_t row = 0; row < playback.rows && state.ArtY + row < canvas.height; ++row)
+      std::memcpy(canvas.Cell(state.ArtX, state.ArtY + row), playback.wide->Cell(state.ArtColumn, row),
                   size_t(kScreenColumns) * 2);
   }
   ShowItemArea(state);
@@ -123,8 +124,6 @@ void PreparePlayback(ViewerState& state, const ForeignItem& item, const std::vec
                                                                      playback.wide ? 0 : y, playback.rows,
                                                                      state.OpeningBaud, 0, columns);
   playback.item = item;
-  playback.x = x;
-  playback.y = y;
   playback.started = false;
   state.ItemBlinks = !item.iceColours;
   platform::Pc().vga.SetBlink(state.ItemBlinks);

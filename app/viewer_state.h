@@ -33,7 +33,6 @@ struct ForeignItem {
 struct ItemPlayback {
   std::unique_ptr<textscreen::TerminalPlayback> terminal;  // null: none plays
   ForeignItem item;
-  int32_t x = 0, y = 0;
   int32_t rows = 25;  // of the terminal's screen: 50 with 8-line characters
   // A piece wider than the screen plays on a terminal of its own width, whose
   // columns in view (ArtColumn on) are copied to the item area.
